@@ -1,0 +1,11 @@
+#pragma once
+// The program's start: one running copy per user, then the windows and the event loop.
+
+class QApplication;
+class TSingleInstanceGuard;
+
+// Takes the guard; when another copy holds it, says "KorvelLite is already running" and
+// gives false, and nothing else is created.
+bool TakeSingleInstanceGuard(TSingleInstanceGuard &guard);
+// Runs the program inside application until its main window closes; the exit code.
+int RunKorvelLite(QApplication &application);

@@ -1,0 +1,45 @@
+#pragma once
+// The process-wide values every part shares: the documents folder, the trace file
+// "DebugStepper.txt" and the two key codes kept in the registry.
+
+#include "TextFile.h"
+
+#include <QDateTime>
+#include <QString>
+
+class CGlobalValues
+{
+public:
+    CGlobalValues();
+    ~CGlobalValues(); // saves the key codes, then flushes and closes the trace file
+    CGlobalValues(const CGlobalValues &) = delete;
+    CGlobalValues &operator=(const CGlobalValues &) = delete;
+
+    QString defaultDirectory;
+    qint32 missingValue = -32000;
+    QString debugStepperFileName;
+    TTextFileWriter dbgStepperFile;
+    qint32 iBackArrowKey = 0;
+    qint32 iBackSpaceKey = 0;
+
+    // One whole line to the trace file (dropped while the file is not open).
+    void WriteTraceLine(const QString &line);
+    void FlushTrace();
+
+    static constexpr const char *registryKey = "\\Software\\KorvelShared";
+    static constexpr qint32 defaultBackArrowKey = 37;
+    static constexpr qint32 defaultBackSpaceKey = 8;
+
+private:
+    bool LoadSharedGlobalValuesFromRegistry();
+    bool WriteSharedGlobalValuesToRegistry();
+    void OpenTraceFile();
+};
+
+// The start-of-run line of the trace file: the moment as a day number (days since
+// 30 December 1899, the time of day as the fraction) in 23 characters,
+// " 4.03305000000000E+0004" for noon on 1 June 2010.
+QString DayNumberTraceLine(const QDateTime &moment);
+
+// Created by the main window at start-up, released last when it closes.
+extern CGlobalValues *globalShared;

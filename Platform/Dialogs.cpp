@@ -1,0 +1,148 @@
+#include "Dialogs.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <cstdio>
+
+namespace {
+
+QMessageBox::StandardButtons ButtonsFor(TMsgDlgButtons buttons)
+{
+    switch (buttons) {
+    case TMsgDlgButtons::mbYesNo:
+        return QMessageBox::Yes | QMessageBox::No;
+    case TMsgDlgButtons::mbYesNoCancel:
+        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case TMsgDlgButtons::mbOKCancel:
+        return QMessageBox::Ok | QMessageBox::Cancel;
+    case TMsgDlgButtons::mbOK:
+        break;
+    }
+    return QMessageBox::Ok;
+}
+
+QMessageBox::Icon IconFor(TMsgDlgType type)
+{
+    switch (type) {
+    case TMsgDlgType::mtWarning:
+        return QMessageBox::Warning;
+    case TMsgDlgType::mtError:
+        return QMessageBox::Critical;
+    case TMsgDlgType::mtInformation:
+        return QMessageBox::Information;
+    case TMsgDlgType::mtConfirmation:
+        return QMessageBox::Question;
+    case TMsgDlgType::mtPlain:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QString TitleFor(TMsgDlgType type)
+{
+    switch (type) {
+    case TMsgDlgType::mtWarning:
+        return QStringLiteral("Warning");
+    case TMsgDlgType::mtError:
+        return QStringLiteral("Error");
+    case TMsgDlgType::mtInformation:
+        return QStringLiteral("Information");
+    case TMsgDlgType::mtConfirmation:
+        return QStringLiteral("Confirm");
+    case TMsgDlgType::mtPlain:
+        break;
+    }
+    return QApplication::applicationName();
+}
+
+int ResultFor(int button)
+{
+    switch (button) {
+    case QMessageBox::Yes:
+        return mrYes;
+    case QMessageBox::No:
+        return mrNo;
+    case QMessageBox::Cancel:
+        return mrCancel;
+    default:
+        return mrOk;
+    }
+}
+
+bool HaveWidgets()
+{
+    return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
+}
+
+class TWidgetDialogService : public IDialogService
+{
+public:
+    int MessageDlg(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons) override
+    {
+        if (!HaveWidgets()) {
+            // A program without windows still tells someone what went wrong.
+            std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+            return buttons == TMsgDlgButtons::mbOK ? mrOk : mrCancel;
+        }
+        QMessageBox box(IconFor(type), TitleFor(type), text, ButtonsFor(buttons),
+                        QApplication::activeWindow());
+        return ResultFor(box.exec());
+    }
+    void Beep() override
+    {
+        if (HaveWidgets())
+            QApplication::beep();
+    }
+    QString GetOpenFileName(const QString &title, const QString &folder,
+                            const QString &filter) override
+    {
+        return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, folder, filter);
+    }
+    QString GetSaveFileName(const QString &title, const QString &folder,
+                            const QString &filter) override
+    {
+        return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, folder, filter);
+    }
+    int ExecModal(QDialog *dialog) override
+    {
+        const int result = dialog->exec();
+        return result == QDialog::Accepted ? mrOk : (result == QDialog::Rejected ? mrCancel : result);
+    }
+};
+
+IDialogService *installed = nullptr;
+
+} // namespace
+
+IDialogService &Dialogs()
+{
+    static TWidgetDialogService widgets;
+    return installed ? *installed : widgets;
+}
+
+void InstallDialogService(IDialogService *service)
+{
+    installed = service;
+}
+
+IDialogService *InstalledDialogService()
+{
+    return installed;
+}
+
+void ShowMessage(const QString &text)
+{
+    Dialogs().MessageDlg(text, TMsgDlgType::mtPlain, TMsgDlgButtons::mbOK);
+}
+
+int MessageDlg(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons)
+{
+    return Dialogs().MessageDlg(text, type, buttons);
+}
+
+void Beep()
+{
+    Dialogs().Beep();
+}

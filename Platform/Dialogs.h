@@ -1,0 +1,41 @@
+#pragma once
+// Every message box, file dialog and modal showing of a window goes through one service, so
+// that the application shows real dialogs and a test records them and scripts the answers.
+// The interface itself needs no widgets.
+
+#include <QString>
+
+class QDialog;
+
+enum class TMsgDlgType { mtPlain, mtWarning, mtError, mtInformation, mtConfirmation };
+enum class TMsgDlgButtons { mbOK, mbYesNo, mbYesNoCancel, mbOKCancel };
+
+// The results a modal showing gives, with their traditional values.
+enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrYes = 6, mrNo = 7 };
+
+class IDialogService
+{
+public:
+    virtual ~IDialogService() = default;
+    virtual int MessageDlg(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons) = 0;
+    virtual void Beep() = 0;
+    // The chosen file's path, or the empty text when the user cancelled.
+    virtual QString GetOpenFileName(const QString &title, const QString &folder,
+                                    const QString &filter) = 0;
+    virtual QString GetSaveFileName(const QString &title, const QString &folder,
+                                    const QString &filter) = 0;
+    // Shows dialog modally and returns its result (mrOk, mrCancel, ...).
+    virtual int ExecModal(QDialog *dialog) = 0;
+};
+
+// The service in force: the one installed last, otherwise the widget implementation.
+IDialogService &Dialogs();
+// Installs service (not owned); nullptr goes back to the widget implementation.
+void InstallDialogService(IDialogService *service);
+// The service installed last, or nullptr when the widget implementation is in force.
+IDialogService *InstalledDialogService();
+
+// A plain box with OK.
+void ShowMessage(const QString &text);
+int MessageDlg(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons);
+void Beep();

@@ -1,0 +1,33 @@
+#pragma once
+// The one exception type of the program, and the assertion that raises it.
+
+#include <QString>
+#include <stdexcept>
+
+class EKorvelError : public std::runtime_error
+{
+public:
+    explicit EKorvelError(const QString &message)
+        : std::runtime_error(message.toStdString()), text(message)
+    {
+    }
+    QString Message() const { return text; }
+
+private:
+    QString text;
+};
+
+// A source file's path below the project root without its extension, as assertion
+// messages name it: "KorvelShared/SteppingStage".
+QString SourcePathForAssertion(const char *file);
+
+// "text (KorvelShared/SteppingStage, line 581)"
+QString AssertionMessage(const QString &text, const char *file, int line);
+
+// An internal consistency check. A failed one raises EKorvelError with the check's text
+// followed by the source path and line, whatever the build type.
+#define KORVEL_ASSERT(condition, text)                                                             \
+    do {                                                                                           \
+        if (!(condition))                                                                          \
+            throw EKorvelError(AssertionMessage((text), __FILE__, __LINE__));                      \
+    } while (false)

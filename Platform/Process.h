@@ -1,0 +1,36 @@
+#pragma once
+// Process-level facilities: the single-instance guard, pauses, pending events and file times.
+
+#include <QDateTime>
+#include <QString>
+#include <memory>
+
+class QLockFile;
+
+// One running copy per user: the first process to acquire the named guard holds it until it
+// ends. A process that crashed leaves no stuck guard: a lock whose owner has gone is taken over.
+class TSingleInstanceGuard
+{
+public:
+    explicit TSingleInstanceGuard(const QString &name);
+    ~TSingleInstanceGuard();
+    bool TryAcquire();
+    bool IsHeld() const;
+    QString LockFilePath() const;
+
+private:
+    std::unique_ptr<QLockFile> lock;
+    QString path;
+};
+
+namespace Process {
+
+void SleepMs(int milliseconds);
+// Lets the event loop handle what is waiting (painting, input) during a long operation.
+void ProcessPendingEvents();
+bool FileExists(const QString &path);
+// The last modification time; invalid when the file does not exist.
+QDateTime FileModified(const QString &path);
+bool DeleteFileAt(const QString &path);
+
+} // namespace Process

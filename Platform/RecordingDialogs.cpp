@@ -1,0 +1,59 @@
+#include "RecordingDialogs.h"
+
+TRecordingDialogs::TRecordingDialogs() : previous(InstalledDialogService())
+{
+    InstallDialogService(this);
+}
+
+TRecordingDialogs::~TRecordingDialogs()
+{
+    if (InstalledDialogService() == this)
+        InstallDialogService(previous);
+}
+
+QStringList TRecordingDialogs::Texts() const
+{
+    QStringList texts;
+    for (const TRecordedMessage &message : messages)
+        texts << message.text;
+    return texts;
+}
+
+void TRecordingDialogs::Clear()
+{
+    messages.clear();
+    modalWindows.clear();
+    fileDialogTitles.clear();
+    beeps = 0;
+}
+
+int TRecordingDialogs::MessageDlg(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons)
+{
+    messages.append({type, text, buttons});
+    if (buttons == TMsgDlgButtons::mbOK)
+        return mrOk;
+    return answers.isEmpty() ? defaultAnswer : answers.takeFirst();
+}
+
+void TRecordingDialogs::Beep()
+{
+    ++beeps;
+}
+
+QString TRecordingDialogs::GetOpenFileName(const QString &title, const QString &, const QString &)
+{
+    fileDialogTitles << title;
+    return openFileNames.isEmpty() ? QString() : openFileNames.takeFirst();
+}
+
+QString TRecordingDialogs::GetSaveFileName(const QString &title, const QString &, const QString &)
+{
+    fileDialogTitles << title;
+    return saveFileNames.isEmpty() ? QString() : saveFileNames.takeFirst();
+}
+
+int TRecordingDialogs::ExecModal(QDialog *dialog)
+{
+    modalWindows << dialog;
+    return onExecModal ? onExecModal(dialog) : int(mrCancel);
+}

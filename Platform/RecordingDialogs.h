@@ -1,0 +1,56 @@
+#pragma once
+// The test double of the dialog service: keeps every message shown, answers the questions
+// from a queue and file dialogs from lists, and lets a test act on a window that would have
+// been shown modally. It installs itself for its lifetime.
+
+#include "Dialogs.h"
+
+#include <QList>
+#include <QStringList>
+#include <functional>
+
+struct TRecordedMessage
+{
+    TMsgDlgType type;
+    QString text;
+    TMsgDlgButtons buttons;
+};
+
+class TRecordingDialogs : public IDialogService
+{
+public:
+    TRecordingDialogs();
+    ~TRecordingDialogs() override;
+    TRecordingDialogs(const TRecordingDialogs &) = delete;
+    TRecordingDialogs &operator=(const TRecordingDialogs &) = delete;
+
+    // A box with OK alone answers mrOk and takes nothing from the queue; any other box takes
+    // the next answer, or defaultAnswer when the queue is empty.
+    QList<int> answers;
+    int defaultAnswer = mrNo;
+    // Answers of the file dialogs, taken in order; none left means the user cancelled.
+    QStringList openFileNames;
+    QStringList saveFileNames;
+    // Called for a modal showing instead of blocking; its result is the dialog's result.
+    // Without it the window is "cancelled" at once.
+    std::function<int(QDialog *)> onExecModal;
+
+    QList<TRecordedMessage> messages;
+    QList<QDialog *> modalWindows;
+    QStringList fileDialogTitles;
+    int beeps = 0;
+
+    QStringList Texts() const;
+    void Clear();
+
+    int MessageDlg(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons) override;
+    void Beep() override;
+    QString GetOpenFileName(const QString &title, const QString &folder,
+                            const QString &filter) override;
+    QString GetSaveFileName(const QString &title, const QString &folder,
+                            const QString &filter) override;
+    int ExecModal(QDialog *dialog) override;
+
+private:
+    IDialogService *previous;
+};

@@ -1,0 +1,43 @@
+#pragma once
+// Per-user settings as string values under named keys ("\Software\KorvelShared"). On Windows
+// they are the real registry keys under HKEY_CURRENT_USER; elsewhere each key is one INI file
+// below the user's configuration folder (XDG_CONFIG_HOME, else HOME/.config), so a run with an
+// empty HOME is a first run. Value names are matched without regard to case, as the registry
+// does; a value keeps the spelling it was first written with.
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QSettings;
+
+class TRegistry
+{
+public:
+    TRegistry();
+    ~TRegistry();
+    TRegistry(const TRegistry &) = delete;
+    TRegistry &operator=(const TRegistry &) = delete;
+
+    // Opens key (a path such as "\Software\KorvelLite") under the current user. With
+    // canCreate a missing key is created; false when it is missing or cannot be created.
+    bool OpenKey(const QString &key, bool canCreate);
+    void CloseKey();
+    bool IsOpen() const;
+    static bool KeyExists(const QString &key);
+
+    bool ValueExists(const QString &name) const;
+    // The value's text; the empty text when there is no such value.
+    QString ReadString(const QString &name) const;
+    // Raises EKorvelError "Failed to set data for '<name>'" when the value cannot be stored.
+    void WriteString(const QString &name, const QString &value);
+    bool DeleteValue(const QString &name);
+    QStringList GetValueNames() const;
+
+    // Where keys are kept on this platform, as a user would look for them.
+    static QString StoreLocation();
+
+private:
+    QString StoredName(const QString &name) const;
+    std::unique_ptr<QSettings> settings;
+};

@@ -1,0 +1,144 @@
+#include "TextFile.h"
+
+#include <QSaveFile>
+
+namespace Win1252 {
+
+namespace {
+// Code points of bytes 0x80..0x9F; 0 marks the five bytes the code page leaves undefined,
+// which map to the C1 control of the same value.
+const char16_t kHighControls[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+char16_t CodePointOf(unsigned char byte)
+{
+    if (byte >= 0x80 && byte <= 0x9F) {
+        const char16_t mapped = kHighControls[byte - 0x80];
+        return mapped ? mapped : char16_t(byte);
+    }
+    return char16_t(byte);
+}
+
+char ByteOf(char16_t code)
+{
+    if (code < 0x80 || (code >= 0xA0 && code <= 0xFF))
+        return char(code);
+    for (int i = 0; i < 32; ++i) {
+        if (kHighControls[i] == code || (kHighControls[i] == 0 && code == 0x80 + i))
+            return char(0x80 + i);
+    }
+    return '?';
+}
+} // namespace
+
+QByteArray Encode(const QString &text)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (const QChar c : text)
+        bytes.append(ByteOf(c.unicode()));
+    return bytes;
+}
+
+QString Decode(const QByteArray &bytes)
+{
+    QString text;
+    text.reserve(bytes.size());
+    for (const char b : bytes)
+        text.append(QChar(CodePointOf(static_cast<unsigned char>(b))));
+    return text;
+}
+
+} // namespace Win1252
+
+QStringList SplitTextLines(const QByteArray &bytes)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', start);
+        if (end < 0)
+            end = bytes.size();
+        qsizetype length = end - start;
+        if (length > 0 && bytes[start + length - 1] == '\r')
+            --length;
+        lines << Win1252::Decode(bytes.mid(start, length));
+        start = end + 1;
+    }
+    return lines;
+}
+
+bool ReadTextLines(const QString &path, QStringList &lines, QString *error)
+{
+    lines.clear();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    lines = SplitTextLines(file.readAll());
+    return true;
+}
+
+QByteArray JoinTextLines(const QStringList &lines)
+{
+    QByteArray bytes;
+    for (const QString &line : lines) {
+        bytes += Win1252::Encode(line);
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+bool WriteTextFileAtomically(const QString &path, const QStringList &lines, QString *error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    const QByteArray bytes = JoinTextLines(lines);
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+bool TTextFileWriter::Open(const QString &path, Mode mode)
+{
+    Close();
+    file.setFileName(path);
+    const QIODevice::OpenMode openMode =
+        mode == Mode::Append ? QIODevice::WriteOnly | QIODevice::Append
+                             : QIODevice::WriteOnly | QIODevice::Truncate;
+    return file.open(openMode);
+}
+
+void TTextFileWriter::WriteLine(const QString &line)
+{
+    Write(line + QStringLiteral("\r\n"));
+}
+
+void TTextFileWriter::Write(const QString &text)
+{
+    if (file.isOpen())
+        file.write(Win1252::Encode(text));
+}
+
+bool TTextFileWriter::Flush()
+{
+    return file.isOpen() && file.flush();
+}
+
+void TTextFileWriter::Close()
+{
+    if (file.isOpen())
+        file.close();
+}

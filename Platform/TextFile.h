@@ -1,0 +1,47 @@
+#pragma once
+// The program's text files: 8-bit Windows-1252 bytes ("§" is A7), lines ended by CR LF on
+// writing, a bare LF accepted on reading, no byte-order mark. A file the program rewrites is
+// replaced atomically, so a crash leaves either the old file or the new one, never a torn one.
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+namespace Win1252 {
+// Characters outside the code page become "?".
+QByteArray Encode(const QString &text);
+QString Decode(const QByteArray &bytes);
+} // namespace Win1252
+
+// The lines of bytes, split at CR LF or LF; a last line without an end is kept, a final line
+// end does not make an empty last line.
+QStringList SplitTextLines(const QByteArray &bytes);
+// The lines of a file; false (and no lines) when it cannot be read.
+bool ReadTextLines(const QString &path, QStringList &lines, QString *error = nullptr);
+// Every line followed by CR LF, encoded.
+QByteArray JoinTextLines(const QStringList &lines);
+// Writes the lines to a temporary file beside path, flushes it to the disk and renames it over
+// path. On failure path is untouched and error (if given) says why.
+bool WriteTextFileAtomically(const QString &path, const QStringList &lines,
+                             QString *error = nullptr);
+
+// A text file held open for writing line by line (the trace files).
+class TTextFileWriter
+{
+public:
+    enum class Mode { Rewrite, Append };
+
+    bool Open(const QString &path, Mode mode);
+    bool IsOpen() const { return file.isOpen(); }
+    QString FileName() const { return file.fileName(); }
+    QString ErrorString() const { return file.errorString(); }
+    // Lines written while the file is not open are dropped.
+    void WriteLine(const QString &line);
+    void Write(const QString &text);
+    bool Flush();
+    void Close();
+
+private:
+    QFile file;
+};

@@ -1,0 +1,94 @@
+// One running copy per user, with real processes holding the guard.
+
+#include "Process.h"
+#include "ProgramEntry.h"
+#include "RecordingDialogs.h"
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QTest>
+#include <csignal>
+
+namespace {
+const char *kHoldGuard = "--hold-guard";
+
+// A second process that takes the guard, says so and waits to be killed.
+int HoldGuardUntilKilled()
+{
+    TSingleInstanceGuard guard(QStringLiteral("KorvelLite"));
+    if (!guard.TryAcquire())
+        return 3;
+    std::printf("held\n");
+    std::fflush(stdout);
+    for (;;)
+        Process::SleepMs(1000);
+}
+} // namespace
+
+class TestProgramEntry : public QObject
+{
+    Q_OBJECT
+private slots:
+    void secondCopyIsTurnedAwayAndACrashFreesTheGuard()
+    {
+        TTempHome home;
+        QProcess holder;
+        holder.start(QCoreApplication::applicationFilePath(), {kHoldGuard});
+        QVERIFY(holder.waitForReadyRead(10000));
+        QCOMPARE(holder.readAll(), QByteArray("held\n"));
+
+        TRecordingDialogs dialogs;
+        TSingleInstanceGuard guard(QStringLiteral("KorvelLite"));
+        QVERIFY(!TakeSingleInstanceGuard(guard));
+        QCOMPARE(dialogs.Texts(), QStringList{"KorvelLite is already running"});
+        QCOMPARE(dialogs.messages.first().type, TMsgDlgType::mtPlain);
+        QVERIFY(QApplication::topLevelWidgets().isEmpty());
+
+        // The holder dies without cleaning up: the guard must not stay stuck.
+        holder.kill();
+        QVERIFY(holder.waitForFinished(10000));
+        dialogs.Clear();
+        QVERIFY(TakeSingleInstanceGuard(guard));
+        QVERIFY(dialogs.messages.isEmpty());
+
+        // Now this process holds it and a new copy is turned away.
+        QProcess late;
+        late.start(QCoreApplication::applicationFilePath(), {kHoldGuard});
+        QVERIFY(late.waitForFinished(10000));
+        QCOMPARE(late.exitCode(), 3);
+    }
+
+    void applicationRefusesToStartTwice()
+    {
+        TTempHome home;
+        QProcess holder;
+        holder.start(QCoreApplication::applicationFilePath(), {kHoldGuard});
+        QVERIFY(holder.waitForReadyRead(10000));
+        QProcess second;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        second.setProcessEnvironment(environment);
+        second.start(ApplicationExecutable(), {});
+        // Offscreen there is nobody to press OK; the box must come before any window, so
+        // the program neither opens its main window nor writes its trace file.
+        QVERIFY(!second.waitForFinished(1500));
+        second.kill();
+        second.waitForFinished();
+        QVERIFY(!QFile::exists(home.DocumentsPath() + "/DebugStepper.txt"));
+        holder.kill();
+        holder.waitForFinished();
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    if (argc > 1 && qstrcmp(argv[1], kHoldGuard) == 0) {
+        QCoreApplication application(argc, argv);
+        return HoldGuardUntilKilled();
+    }
+    QApplication application(argc, argv);
+    TestProgramEntry test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_ProgramEntry.moc"
