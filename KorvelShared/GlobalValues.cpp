@@ -3,6 +3,7 @@
 #include "DelphiRules.h"
 #include "Dialogs.h"
 #include "KORlibUtils.h"
+#include "KorvelError.h"
 #include "Registry.h"
 
 #include <QDir>
