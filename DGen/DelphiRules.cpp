@@ -132,8 +132,9 @@ bool TryStrToInt(const QString &text, qint32 &value)
     qint64 result = 0;
     for (; i < text.size(); ++i) {
         const int digit = QString(text[i]).toInt(nullptr, 16);
-        const bool isDigit = base == 16 ? text[i].isDigit() || QStringLiteral("abcdefABCDEF").contains(text[i])
-                                        : (text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9'));
+        const bool isDigit =
+            base == 16 ? text[i].isDigit() || QStringLiteral("abcdefABCDEF").contains(text[i])
+                       : (text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9'));
         if (!isDigit)
             return false;
         result = result * base + digit;
@@ -289,8 +290,8 @@ QString FormatFixed(double value, int width, int decimals, QChar decimalSeparato
         if (integerPart.isEmpty())
             integerPart = "0";
         QByteArray fraction = digits.mid(integerDigits).leftJustified(decimals, '0').left(decimals);
-        const bool allZero = QByteArray(integerPart + fraction).count('0') ==
-                             integerPart.size() + fraction.size();
+        const bool allZero =
+            QByteArray(integerPart + fraction).count('0') == integerPart.size() + fraction.size();
         text = (d.negative && !allZero) ? QStringLiteral("-") : QString();
         text += QString::fromLatin1(integerPart);
         if (decimals > 0)

@@ -18,7 +18,8 @@ QSize ScreenSize()
 
 void ReportPlacementError(const QWidget *form)
 {
-    ShowMessage(QStringLiteral("Could not position form ") + (form ? form->objectName() : QString()));
+    ShowMessage(QStringLiteral("Could not position form ") +
+                (form ? form->objectName() : QString()));
 }
 
 } // namespace

@@ -66,10 +66,11 @@ CGlobalValues::~CGlobalValues()
 void CGlobalValues::OpenTraceFile()
 {
     try {
-        debugStepperFileName = defaultDirectory + QDir::separator() + QStringLiteral("DebugStepper.txt");
+        debugStepperFileName =
+            defaultDirectory + QDir::separator() + QStringLiteral("DebugStepper.txt");
         const bool existed = QFileInfo(debugStepperFileName).exists();
         if (!dbgStepperFile.Open(debugStepperFileName, existed ? TTextFileWriter::Mode::Append
-                                                                : TTextFileWriter::Mode::Rewrite))
+                                                               : TTextFileWriter::Mode::Rewrite))
             throw EKorvelError(dbgStepperFile.ErrorString());
         if (existed)
             dbgStepperFile.WriteLine(QString());
@@ -102,7 +103,8 @@ bool CGlobalValues::LoadSharedGlobalValuesFromRegistry()
         return true;
     } catch (const std::exception &error) {
         ShowMessage(
-            QStringLiteral("CGlobalValues.LoadSharedGlobalValuesFromRegistry, state may be incomplete: ") +
+            QStringLiteral(
+                "CGlobalValues.LoadSharedGlobalValuesFromRegistry, state may be incomplete: ") +
             ErrorText(error));
         return false;
     }
@@ -119,7 +121,8 @@ bool CGlobalValues::WriteSharedGlobalValuesToRegistry()
         return true;
     } catch (const std::exception &error) {
         ShowMessage(
-            QStringLiteral("CGlobalValues.WriteSharedGlobalValuesToRegistry, state may be incomplete: ") +
+            QStringLiteral(
+                "CGlobalValues.WriteSharedGlobalValuesToRegistry, state may be incomplete: ") +
             ErrorText(error));
         return false;
     }

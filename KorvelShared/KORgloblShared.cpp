@@ -13,6 +13,7 @@ CSharedState::CSharedState()
         lcID = SystemInfo::LocaleId(locale);
         fmtSettings = SystemInfo::FormatSettingsFor(locale);
     } catch (const std::exception &error) {
-        ShowMessage(QStringLiteral("CSharedCreate: error: ") + QString::fromStdString(error.what()));
+        ShowMessage(QStringLiteral("CSharedCreate: error: ") +
+                    QString::fromStdString(error.what()));
     }
 }

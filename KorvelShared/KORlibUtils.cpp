@@ -96,7 +96,8 @@ int ParseQuotedStr(const QString &text, QStringList &fields, QChar delimiter, QC
     try {
         return SplitQuoted(text, fields, delimiter, quote);
     } catch (const std::exception &error) {
-        ShowMessage(QStringLiteral("Error in ParseQuotedStr: ") + QString::fromStdString(error.what()));
+        ShowMessage(QStringLiteral("Error in ParseQuotedStr: ") +
+                    QString::fromStdString(error.what()));
         return -1;
     }
 }
@@ -185,15 +186,24 @@ QString WentworthClassName(double phi)
         const char *name;
     };
     static const Row rows[] = {
-        {8, "Unknown Wentworth"},       {7, "Very Fine Silt"},
-        {6, "Fine Silt"},               {5, "Medium Silt"},
-        {4, "Coarse Silt"},             {3.5, "Very Fine Sand Lower"},
-        {3, "Very Fine Sand Upper"},    {2.5, "Fine Sand Lower"},
-        {2, "Fine Sand Upper"},         {1.5, "Medium Sand Lower"},
-        {1, "Medium Sand Upper"},       {0.5, "Coarse Sand Lower"},
-        {0, "Coarse Sand Upper"},       {-0.5, "Very Coarse Sand Lower"},
-        {-1, "Very Coarse Sand Upper"}, {-2, "Granule"},
-        {-6, "Pebble"},                 {-8, "Cobble"},
+        {8, "Unknown Wentworth"},
+        {7, "Very Fine Silt"},
+        {6, "Fine Silt"},
+        {5, "Medium Silt"},
+        {4, "Coarse Silt"},
+        {3.5, "Very Fine Sand Lower"},
+        {3, "Very Fine Sand Upper"},
+        {2.5, "Fine Sand Lower"},
+        {2, "Fine Sand Upper"},
+        {1.5, "Medium Sand Lower"},
+        {1, "Medium Sand Upper"},
+        {0.5, "Coarse Sand Lower"},
+        {0, "Coarse Sand Upper"},
+        {-0.5, "Very Coarse Sand Lower"},
+        {-1, "Very Coarse Sand Upper"},
+        {-2, "Granule"},
+        {-6, "Pebble"},
+        {-8, "Cobble"},
         {-12, "Boulder"},
     };
     for (const Row &row : rows) {

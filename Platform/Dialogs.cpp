@@ -108,7 +108,8 @@ public:
     int ExecModal(QDialog *dialog) override
     {
         const int result = dialog->exec();
-        return result == QDialog::Accepted ? mrOk : (result == QDialog::Rejected ? mrCancel : result);
+        return result == QDialog::Accepted ? mrOk
+                                           : (result == QDialog::Rejected ? mrCancel : result);
     }
 };
 

@@ -22,7 +22,8 @@ QString KeyPathPart(const QString &key)
 #ifndef Q_OS_WIN
 QString IniFileFor(const QString &key)
 {
-    return TRegistry::StoreLocation() + QLatin1Char('/') + KeyPathPart(key) + QStringLiteral(".ini");
+    return TRegistry::StoreLocation() + QLatin1Char('/') + KeyPathPart(key) +
+           QStringLiteral(".ini");
 }
 #endif
 

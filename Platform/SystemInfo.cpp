@@ -53,8 +53,8 @@ TFormatSettings FormatSettingsFor(const QLocale &locale)
 {
     TFormatSettings formats;
     formats.decimalSeparator = locale.decimalPoint().at(0);
-    formats.thousandSeparator = locale.groupSeparator().isEmpty() ? QChar(' ')
-                                                                  : locale.groupSeparator().at(0);
+    formats.thousandSeparator =
+        locale.groupSeparator().isEmpty() ? QChar(' ') : locale.groupSeparator().at(0);
     formats.shortDateFormat = locale.dateFormat(QLocale::ShortFormat);
     QString time = locale.timeFormat(QLocale::LongFormat);
     // Files carry local time without a zone name.

@@ -7,10 +7,10 @@ namespace Win1252 {
 namespace {
 // Code points of bytes 0x80..0x9F; 0 marks the five bytes the code page leaves undefined,
 // which map to the C1 control of the same value.
-const char16_t kHighControls[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+const char16_t kHighControls[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 char16_t CodePointOf(unsigned char byte)
 {
@@ -115,9 +115,9 @@ bool TTextFileWriter::Open(const QString &path, Mode mode)
 {
     Close();
     file.setFileName(path);
-    const QIODevice::OpenMode openMode =
-        mode == Mode::Append ? QIODevice::WriteOnly | QIODevice::Append
-                             : QIODevice::WriteOnly | QIODevice::Truncate;
+    const QIODevice::OpenMode openMode = mode == Mode::Append
+                                             ? QIODevice::WriteOnly | QIODevice::Append
+                                             : QIODevice::WriteOnly | QIODevice::Truncate;
     return file.open(openMode);
 }
 

@@ -51,11 +51,21 @@ private slots:
         const qint32 max = std::numeric_limits<qint32>::max();
         try {
             switch (operation) {
-            case 0: Delphi::Add(max, 1); break;
-            case 1: Delphi::Mul(65536, 65536); break;
-            case 2: Delphi::Sub(std::numeric_limits<qint32>::min(), 1); break;
-            case 3: Delphi::Round(3e9); break;
-            case 4: Delphi::Trunc(-3e9); break;
+            case 0:
+                Delphi::Add(max, 1);
+                break;
+            case 1:
+                Delphi::Mul(65536, 65536);
+                break;
+            case 2:
+                Delphi::Sub(std::numeric_limits<qint32>::min(), 1);
+                break;
+            case 3:
+                Delphi::Round(3e9);
+                break;
+            case 4:
+                Delphi::Trunc(-3e9);
+                break;
             }
             QFAIL("no error raised");
         } catch (const EKorvelError &error) {
@@ -63,10 +73,7 @@ private slots:
         }
     }
 
-    void divisionByZeroRaises()
-    {
-        QVERIFY_THROWS_EXCEPTION(EKorvelError, Delphi::Div(1, 0));
-    }
+    void divisionByZeroRaises() { QVERIFY_THROWS_EXCEPTION(EKorvelError, Delphi::Div(1, 0)); }
 
     void parsesIntegersAsTheProgramDoes_data()
     {
@@ -129,14 +136,22 @@ private slots:
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("dot");
         QTest::addColumn<QString>("comma");
-        QTest::newRow("integer") << 7.0 << "7" << "7";
-        QTest::newRow("fraction") << 2.5 << "2.5" << "2,5";
-        QTest::newRow("negative") << -0.125 << "-0.125" << "-0,125";
-        QTest::newRow("15 digits") << 0.1 + 0.2 << "0.3" << "0,3";
-        QTest::newRow("small") << 0.0001 << "0.0001" << "0,0001";
-        QTest::newRow("tiny") << 1.5e-7 << "1.5E-7" << "1,5E-7";
-        QTest::newRow("huge") << 1e20 << "1E20" << "1E20";
-        QTest::newRow("zero") << 0.0 << "0" << "0";
+        QTest::newRow("integer") << 7.0 << "7"
+                                 << "7";
+        QTest::newRow("fraction") << 2.5 << "2.5"
+                                  << "2,5";
+        QTest::newRow("negative") << -0.125 << "-0.125"
+                                  << "-0,125";
+        QTest::newRow("15 digits") << 0.1 + 0.2 << "0.3"
+                                   << "0,3";
+        QTest::newRow("small") << 0.0001 << "0.0001"
+                               << "0,0001";
+        QTest::newRow("tiny") << 1.5e-7 << "1.5E-7"
+                              << "1,5E-7";
+        QTest::newRow("huge") << 1e20 << "1E20"
+                              << "1E20";
+        QTest::newRow("zero") << 0.0 << "0"
+                              << "0";
     }
     void generalFormat()
     {

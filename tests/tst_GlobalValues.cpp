@@ -21,8 +21,8 @@ private slots:
         QTest::addColumn<QString>("line");
         QTest::newRow("noon 1 June 2010")
             << QDateTime(QDate(2010, 6, 1), QTime(12, 0)) << " 4.03305000000000E+0004";
-        QTest::newRow("the epoch") << QDateTime(QDate(1899, 12, 30), QTime(0, 0))
-                                   << " 0.00000000000000E+0000";
+        QTest::newRow("the epoch")
+            << QDateTime(QDate(1899, 12, 30), QTime(0, 0)) << " 0.00000000000000E+0000";
         QTest::newRow("six in the morning, day 1")
             << QDateTime(QDate(1899, 12, 31), QTime(6, 0)) << " 1.25000000000000E+0000";
     }
@@ -77,8 +77,10 @@ private slots:
         QTest::addColumn<int>("expectedBackArrow");
         QTest::addColumn<int>("expectedDelete");
         QTest::newRow("missing") << QString() << QString() << 37 << 8;
-        QTest::newRow("stored") << "40" << "46" << 40 << 46;
-        QTest::newRow("not a number") << "abc" << "8.5" << 37 << 8;
+        QTest::newRow("stored") << "40"
+                                << "46" << 40 << 46;
+        QTest::newRow("not a number") << "abc"
+                                      << "8.5" << 37 << 8;
     }
     void keyCodes()
     {

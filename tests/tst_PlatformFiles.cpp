@@ -40,8 +40,10 @@ private slots:
         QTest::addColumn<QStringList>("lines");
         QTest::newRow("crlf") << QByteArray("a\r\nb\r\n") << QStringList{"a", "b"};
         QTest::newRow("lf") << QByteArray("a\nb\n") << QStringList{"a", "b"};
-        QTest::newRow("mixed, no final end") << QByteArray("a\r\nb\nc") << QStringList{"a", "b", "c"};
-        QTest::newRow("empty line kept") << QByteArray("a\r\n\r\nb\r\n") << QStringList{"a", "", "b"};
+        QTest::newRow("mixed, no final end")
+            << QByteArray("a\r\nb\nc") << QStringList{"a", "b", "c"};
+        QTest::newRow("empty line kept")
+            << QByteArray("a\r\n\r\nb\r\n") << QStringList{"a", "", "b"};
         QTest::newRow("empty file") << QByteArray() << QStringList{};
     }
     void readsCrLfAndBareLf()

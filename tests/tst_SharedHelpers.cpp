@@ -15,24 +15,25 @@ private slots:
         QTest::addColumn<QString>("quote");
         QTest::addColumn<QStringList>("fields");
         const QString quote = QStringLiteral("'");
-        QTest::newRow("plain record") << "65,A,100,200" << quote
-                                      << QStringList{"65", "A", "100", "200"};
+        QTest::newRow("plain record")
+            << "65,A,100,200" << quote << QStringList{"65", "A", "100", "200"};
         QTest::newRow("control key") << QString::fromUtf8("10,§,100,200") << quote
                                      << QStringList{"10", QString::fromUtf8("§"), "100", "200"};
         QTest::newRow("control key 13") << QString::fromUtf8("13,§,100,200") << quote
                                         << QStringList{"13", QString::fromUtf8("§"), "100", "200"};
-        QTest::newRow("quoted first field") << "'My place',100,200" << quote
-                                            << QStringList{"My place", "100", "200"};
-        QTest::newRow("apostrophe key") << "39,',100,200" << quote
-                                        << QStringList{"39", "'", "100", "200"};
-        QTest::newRow("quoted last field") << "65,A,'x, y'" << quote
-                                           << QStringList{"65", "A", "x, y", "'x, y'"};
-        QTest::newRow("double quotes") << "\"Grain, 2\",1500,-3" << "\""
-                                       << QStringList{"Grain, 2", "1500", "-3"};
+        QTest::newRow("quoted first field")
+            << "'My place',100,200" << quote << QStringList{"My place", "100", "200"};
+        QTest::newRow("apostrophe key")
+            << "39,',100,200" << quote << QStringList{"39", "'", "100", "200"};
+        QTest::newRow("quoted last field")
+            << "65,A,'x, y'" << quote << QStringList{"65", "A", "x, y", "'x, y'"};
+        QTest::newRow("double quotes") << "\"Grain, 2\",1500,-3"
+                                       << "\"" << QStringList{"Grain, 2", "1500", "-3"};
         QTest::newRow("no delimiter") << "lonely" << quote << QStringList{"lonely"};
         QTest::newRow("empty") << "" << quote << QStringList{};
         QTest::newRow("blank") << "   \t " << quote << QStringList{};
-        QTest::newRow("unterminated quote") << "'open,1" << quote << QStringList{"open,1", "'open,1"};
+        QTest::newRow("unterminated quote")
+            << "'open,1" << quote << QStringList{"open,1", "'open,1"};
     }
     void parseQuotedStr()
     {
@@ -47,7 +48,8 @@ private slots:
     void parseQuotedStrWithTab()
     {
         QStringList parsed;
-        QCOMPARE(ParseQuotedStr(QStringLiteral("65\tA\t1\t2"), parsed, QChar(9), QLatin1Char('\'')), 4);
+        QCOMPARE(ParseQuotedStr(QStringLiteral("65\tA\t1\t2"), parsed, QChar(9), QLatin1Char('\'')),
+                 4);
         QCOMPARE(parsed, (QStringList{"65", "A", "1", "2"}));
     }
 

@@ -60,15 +60,16 @@ bool WriteFileBytes(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
 }
 
 QString StageSimExecutable()
 {
     const QString fromEnvironment = qEnvironmentVariable("KORVEL_STAGE_SIM");
-    return fromEnvironment.isEmpty()
-               ? QStringLiteral(KORVEL_BINARY_DIR) + QStringLiteral("/tools/stage-sim/korvel-stage-sim")
-               : fromEnvironment;
+    return fromEnvironment.isEmpty() ? QStringLiteral(KORVEL_BINARY_DIR) +
+                                           QStringLiteral("/tools/stage-sim/korvel-stage-sim")
+                                     : fromEnvironment;
 }
 
 QString ApplicationExecutable()
