@@ -10,102 +10,121 @@
 
 namespace {
 
-struct TOptionSpec {
-  const char *name;
-  bool takesValue;
-  std::function<bool(TSimCommandLine &, const QByteArray &)> apply;
+struct TOptionSpec
+{
+    const char *name;
+    bool takesValue;
+    std::function<bool(TSimCommandLine &, const QByteArray &)> apply;
 };
 
 bool TakePath(QString &target, const QByteArray &value, TSimCommandLine &line, const char *name)
 {
-  if (value.isEmpty()) {
-    line.error = QStringLiteral("%1 needs a file name").arg(QLatin1String(name));
-    return false;
-  }
-  target = QFile::decodeName(value);
-  return true;
+    if (value.isEmpty()) {
+        line.error = QStringLiteral("%1 needs a file name").arg(QLatin1String(name));
+        return false;
+    }
+    target = QFile::decodeName(value);
+    return true;
 }
 
 bool TakeText(QByteArray &target, const QByteArray &value, TSimCommandLine &line, const char *name)
 {
-  QString reason;
-  if (UnescapeText(value, target, reason))
-    return true;
-  line.error = QStringLiteral("%1: %2").arg(QLatin1String(name), reason);
-  return false;
+    QString reason;
+    if (UnescapeText(value, target, reason))
+        return true;
+    line.error = QStringLiteral("%1: %2").arg(QLatin1String(name), reason);
+    return false;
 }
 
 const QList<TOptionSpec> &OptionSpecs()
 {
-  static const QList<TOptionSpec> specs = {
-    {"--link", true, [](TSimCommandLine &l, const QByteArray &v) { return TakePath(l.linkPath, v, l, "--link"); }},
-    {"--serial", true, [](TSimCommandLine &l, const QByteArray &v) { return TakeText(l.options.serialText, v, l, "--serial"); }},
-    {"--id", true, [](TSimCommandLine &l, const QByteArray &v) { return TakeText(l.options.idText, v, l, "--id"); }},
-    {"--move-reply", true, [](TSimCommandLine &l, const QByteArray &v) { return TakeText(l.options.moveReply, v, l, "--move-reply"); }},
-    {"--log", true, [](TSimCommandLine &l, const QByteArray &v) { return TakePath(l.options.logFile, v, l, "--log"); }},
-    {"--silent", false, [](TSimCommandLine &l, const QByteArray &) { return l.options.silent = true; }},
-    {"--unknown", false, [](TSimCommandLine &l, const QByteArray &) { return l.options.unknown = true; }},
-    {"--early-firmware", false, [](TSimCommandLine &l, const QByteArray &) { return l.options.earlyFirmware = true; }},
-    {"--help", false, [](TSimCommandLine &l, const QByteArray &) { return l.showHelp = true; }},
-    {"-h", false, [](TSimCommandLine &l, const QByteArray &) { return l.showHelp = true; }},
-  };
-  return specs;
+    static const QList<TOptionSpec> specs = {
+        {"--link", true,
+         [](TSimCommandLine &l, const QByteArray &v) {
+             return TakePath(l.linkPath, v, l, "--link");
+         }},
+        {"--serial", true,
+         [](TSimCommandLine &l, const QByteArray &v) {
+             return TakeText(l.options.serialText, v, l, "--serial");
+         }},
+        {"--id", true,
+         [](TSimCommandLine &l, const QByteArray &v) {
+             return TakeText(l.options.idText, v, l, "--id");
+         }},
+        {"--move-reply", true,
+         [](TSimCommandLine &l, const QByteArray &v) {
+             return TakeText(l.options.moveReply, v, l, "--move-reply");
+         }},
+        {"--log", true,
+         [](TSimCommandLine &l, const QByteArray &v) {
+             return TakePath(l.options.logFile, v, l, "--log");
+         }},
+        {"--silent", false,
+         [](TSimCommandLine &l, const QByteArray &) { return l.options.silent = true; }},
+        {"--unknown", false,
+         [](TSimCommandLine &l, const QByteArray &) { return l.options.unknown = true; }},
+        {"--early-firmware", false,
+         [](TSimCommandLine &l, const QByteArray &) { return l.options.earlyFirmware = true; }},
+        {"--help", false, [](TSimCommandLine &l, const QByteArray &) { return l.showHelp = true; }},
+        {"-h", false, [](TSimCommandLine &l, const QByteArray &) { return l.showHelp = true; }},
+    };
+    return specs;
 }
 
 const TOptionSpec *FindSpec(const QByteArray &name)
 {
-  for (const TOptionSpec &spec : OptionSpecs()) {
-    if (name == spec.name)
-      return &spec;
-  }
-  return nullptr;
+    for (const TOptionSpec &spec : OptionSpecs()) {
+        if (name == spec.name)
+            return &spec;
+    }
+    return nullptr;
 }
 
 // Takes the option at arguments[i] ("--name value" or "--name=value"); advances i.
 bool TakeOption(const QByteArrayList &arguments, int &i, TSimCommandLine &line)
 {
-  const QByteArray argument = arguments[i++];
-  const int equals = argument.startsWith("--") ? argument.indexOf('=') : -1;
-  const QByteArray name = equals < 0 ? argument : argument.left(equals);
-  const TOptionSpec *spec = FindSpec(name);
-  if (!spec) {
-    line.error = QStringLiteral("unknown option %1").arg(QString::fromLocal8Bit(argument));
-    return false;
-  }
-  if (!spec->takesValue) {
-    if (equals >= 0) {
-      line.error = QStringLiteral("%1 takes no value").arg(QLatin1String(spec->name));
-      return false;
+    const QByteArray argument = arguments[i++];
+    const int equals = argument.startsWith("--") ? argument.indexOf('=') : -1;
+    const QByteArray name = equals < 0 ? argument : argument.left(equals);
+    const TOptionSpec *spec = FindSpec(name);
+    if (!spec) {
+        line.error = QStringLiteral("unknown option %1").arg(QString::fromLocal8Bit(argument));
+        return false;
     }
-    return spec->apply(line, {});
-  }
-  if (equals >= 0)
-    return spec->apply(line, argument.mid(equals + 1));
-  if (i >= arguments.size()) {
-    line.error = QStringLiteral("%1 needs a value").arg(QLatin1String(spec->name));
-    return false;
-  }
-  return spec->apply(line, arguments[i++]);
+    if (!spec->takesValue) {
+        if (equals >= 0) {
+            line.error = QStringLiteral("%1 takes no value").arg(QLatin1String(spec->name));
+            return false;
+        }
+        return spec->apply(line, {});
+    }
+    if (equals >= 0)
+        return spec->apply(line, argument.mid(equals + 1));
+    if (i >= arguments.size()) {
+        line.error = QStringLiteral("%1 needs a value").arg(QLatin1String(spec->name));
+        return false;
+    }
+    return spec->apply(line, arguments[i++]);
 }
 
 } // namespace
 
 TSimCommandLine TSimCommandLine::Parse(const QByteArrayList &arguments)
 {
-  TSimCommandLine line;
-  for (int i = 0; i < arguments.size();) {
-    if (!TakeOption(arguments, i, line))
-      return line;
-  }
-  if (!line.showHelp && line.linkPath.isEmpty())
-    line.error = QStringLiteral("--link PATH is required");
-  return line;
+    TSimCommandLine line;
+    for (int i = 0; i < arguments.size();) {
+        if (!TakeOption(arguments, i, line))
+            return line;
+    }
+    if (!line.showHelp && line.linkPath.isEmpty())
+        line.error = QStringLiteral("--link PATH is required");
+    return line;
 }
 
 QString TSimCommandLine::HelpText()
 {
-  return QStringLiteral(
-R"(Usage: korvel-stage-sim --link PATH [options]
+    return QStringLiteral(
+               R"(Usage: korvel-stage-sim --link PATH [options]
 
 A simulated KorvelLite stage controller on a pseudo-terminal. It makes PATH a
 symbolic link to its device (for example KORVEL_COM1=PATH for the application),
@@ -147,6 +166,6 @@ Log: one line per command, exactly its bytes (0X0000, 0Y0000, Q, ?). Bytes
 that fit no command are skipped and logged as one line per fragment (at most
 %2 bytes), in the form  noise: "<bytes>"  with the escapes above.
 )")
-      .arg(TStageSimulator::idleGapMs)
-      .arg(TCommandSplitter::maxNoiseFragment);
+        .arg(TStageSimulator::idleGapMs)
+        .arg(TCommandSplitter::maxNoiseFragment);
 }

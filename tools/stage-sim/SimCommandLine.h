@@ -6,13 +6,14 @@
 #include <QString>
 
 // The options of korvel-stage-sim.
-struct TSimCommandLine {
-  TStageSimOptions options;
-  QString linkPath;
-  bool showHelp = false;
-  QString error; // not empty: the arguments were refused
+struct TSimCommandLine
+{
+    TStageSimOptions options;
+    QString linkPath;
+    bool showHelp = false;
+    QString error; // not empty: the arguments were refused
 
-  // arguments without the program name, as the bytes the shell passed.
-  static TSimCommandLine Parse(const QByteArrayList &arguments);
-  static QString HelpText();
+    // arguments without the program name, as the bytes the shell passed.
+    static TSimCommandLine Parse(const QByteArrayList &arguments);
+    static QString HelpText();
 };

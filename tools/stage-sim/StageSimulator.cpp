@@ -18,155 +18,160 @@
 // Everything one serving session needs; lives from Start() until the next
 // Start() or the simulator's end, so the log and positions stay readable
 // after Stop().
-class TStageSimulator::TServer {
+class TStageSimulator::TServer
+{
 public:
-  explicit TServer(const TStageSimOptions &options) : m_controller(options) {}
-  ~TServer() { Stop(); }
+    explicit TServer(const TStageSimOptions &options) : m_controller(options) {}
+    ~TServer() { Stop(); }
 
-  bool Start(const TStageSimOptions &options, const QString &linkPath, QString &error);
-  void Stop();
-  bool IsRunning() const { return m_thread.joinable(); }
+    bool Start(const TStageSimOptions &options, const QString &linkPath, QString &error);
+    void Stop();
+    bool IsRunning() const { return m_thread.joinable(); }
 
-  QString DevicePath() const { return m_pty.DevicePath(); }
-  TCommandLog &Log() { return m_log; }
-  int Position(char axis) const;
-  QByteArray ReceivedBytes() const;
+    QString DevicePath() const { return m_pty.DevicePath(); }
+    TCommandLog &Log() { return m_log; }
+    int Position(char axis) const;
+    QByteArray ReceivedBytes() const;
 
 private:
-  bool OpenWakePipe(QString &error);
-  void CloseWakePipe();
-  void Serve();
-  bool ReadFromLine();
-  void Handle(const QList<TStageCommand> &commands);
-  void WriteReply(const QByteArray &reply);
+    bool OpenWakePipe(QString &error);
+    void CloseWakePipe();
+    void Serve();
+    bool ReadFromLine();
+    void Handle(const QList<TStageCommand> &commands);
+    void WriteReply(const QByteArray &reply);
 
-  TPseudoTerminal m_pty;
-  TDeviceLink m_link;
-  TClientWatch m_clients;
-  TCommandLog m_log;
-  TCommandSplitter m_splitter;
-  TStageController m_controller;
-  QByteArray m_received;
-  mutable std::mutex m_mutex; // guards m_controller and m_received
-  int m_wake[2] = {-1, -1};
-  std::thread m_thread;
+    TPseudoTerminal m_pty;
+    TDeviceLink m_link;
+    TClientWatch m_clients;
+    TCommandLog m_log;
+    TCommandSplitter m_splitter;
+    TStageController m_controller;
+    QByteArray m_received;
+    mutable std::mutex m_mutex; // guards m_controller and m_received
+    int m_wake[2] = {-1, -1};
+    std::thread m_thread;
 };
 
-bool TStageSimulator::TServer::Start(const TStageSimOptions &options, const QString &linkPath, QString &error)
+bool TStageSimulator::TServer::Start(const TStageSimOptions &options, const QString &linkPath,
+                                     QString &error)
 {
-  if (!options.logFile.isEmpty() && !m_log.OpenFile(options.logFile, error))
-    return false;
-  if (!m_pty.Open(error) || !OpenWakePipe(error)) {
-    Stop();
-    return false;
-  }
-  if (!linkPath.isEmpty() && !m_link.Create(linkPath, m_pty.DevicePath(), error)) {
-    Stop();
-    return false;
-  }
-  // Without the watch a client's leftover exclusive lock is simply not lifted.
-  m_clients.Start(m_pty.DevicePath());
-  m_thread = std::thread([this] { Serve(); });
-  return true;
+    if (!options.logFile.isEmpty() && !m_log.OpenFile(options.logFile, error))
+        return false;
+    if (!m_pty.Open(error) || !OpenWakePipe(error)) {
+        Stop();
+        return false;
+    }
+    if (!linkPath.isEmpty() && !m_link.Create(linkPath, m_pty.DevicePath(), error)) {
+        Stop();
+        return false;
+    }
+    // Without the watch a client's leftover exclusive lock is simply not lifted.
+    m_clients.Start(m_pty.DevicePath());
+    m_thread = std::thread([this] { Serve(); });
+    return true;
 }
 
 void TStageSimulator::TServer::Stop()
 {
-  if (m_thread.joinable()) {
-    const char wake = 1;
-    while (write(m_wake[1], &wake, 1) < 0 && errno == EINTR) {
+    if (m_thread.joinable()) {
+        const char wake = 1;
+        while (write(m_wake[1], &wake, 1) < 0 && errno == EINTR) {
+        }
+        m_thread.join();
     }
-    m_thread.join();
-  }
-  m_link.Remove();
-  m_clients.Stop();
-  CloseWakePipe();
-  m_pty.Close();
-  m_log.CloseFile();
+    m_link.Remove();
+    m_clients.Stop();
+    CloseWakePipe();
+    m_pty.Close();
+    m_log.CloseFile();
 }
 
 int TStageSimulator::TServer::Position(char axis) const
 {
-  std::lock_guard<std::mutex> lock(m_mutex);
-  return m_controller.Position(axis);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_controller.Position(axis);
 }
 
 QByteArray TStageSimulator::TServer::ReceivedBytes() const
 {
-  std::lock_guard<std::mutex> lock(m_mutex);
-  return m_received;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_received;
 }
 
 bool TStageSimulator::TServer::OpenWakePipe(QString &error)
 {
-  if (pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) == 0)
-    return true;
-  error = QStringLiteral("cannot create a pipe: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
-  m_wake[0] = m_wake[1] = -1;
-  return false;
+    if (pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) == 0)
+        return true;
+    error = QStringLiteral("cannot create a pipe: %1")
+                .arg(QString::fromLocal8Bit(std::strerror(errno)));
+    m_wake[0] = m_wake[1] = -1;
+    return false;
 }
 
 void TStageSimulator::TServer::CloseWakePipe()
 {
-  for (int &fd : m_wake) {
-    if (fd >= 0)
-      close(fd);
-    fd = -1;
-  }
+    for (int &fd : m_wake) {
+        if (fd >= 0)
+            close(fd);
+        fd = -1;
+    }
 }
 
 void TStageSimulator::TServer::Serve()
 {
-  for (;;) {
-    pollfd fds[3] = {{m_wake[0], POLLIN, 0}, {m_pty.ControllerFd(), POLLIN, 0}, {m_clients.Fd(), POLLIN, 0}};
-    const int ready = poll(fds, m_clients.Fd() >= 0 ? 3 : 2, m_splitter.HasPending() ? idleGapMs : -1);
-    if (ready < 0 && errno == EINTR)
-      continue;
-    if (ready < 0 || fds[0].revents) {
-      Handle(m_splitter.IdleGap()); // what arrived just before the stop still counts
-      return;
+    for (;;) {
+        pollfd fds[3] = {
+            {m_wake[0], POLLIN, 0}, {m_pty.ControllerFd(), POLLIN, 0}, {m_clients.Fd(), POLLIN, 0}};
+        const int ready =
+            poll(fds, m_clients.Fd() >= 0 ? 3 : 2, m_splitter.HasPending() ? idleGapMs : -1);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready < 0 || fds[0].revents) {
+            Handle(m_splitter.IdleGap()); // what arrived just before the stop still counts
+            return;
+        }
+        if (ready == 0) {
+            Handle(m_splitter.IdleGap());
+            continue;
+        }
+        if (fds[2].revents & POLLIN && m_clients.LastClientLeft())
+            m_pty.LiftExclusiveUse();
+        if (fds[1].revents & POLLIN) {
+            ReadFromLine();
+        } else if (fds[1].revents & (POLLHUP | POLLERR)) {
+            // Cannot happen while the device side is held open; do not spin if it does.
+            poll(fds, 1, 10);
+        }
     }
-    if (ready == 0) {
-      Handle(m_splitter.IdleGap());
-      continue;
-    }
-    if (fds[2].revents & POLLIN && m_clients.LastClientLeft())
-      m_pty.LiftExclusiveUse();
-    if (fds[1].revents & POLLIN) {
-      ReadFromLine();
-    } else if (fds[1].revents & (POLLHUP | POLLERR)) {
-      // Cannot happen while the device side is held open; do not spin if it does.
-      poll(fds, 1, 10);
-    }
-  }
 }
 
 bool TStageSimulator::TServer::ReadFromLine()
 {
-  char buffer[4096];
-  const ssize_t length = read(m_pty.ControllerFd(), buffer, sizeof buffer);
-  if (length <= 0)
-    return false;
-  const QByteArray chunk(buffer, int(length));
-  {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_received += chunk;
-  }
-  Handle(m_splitter.Feed(chunk));
-  return true;
+    char buffer[4096];
+    const ssize_t length = read(m_pty.ControllerFd(), buffer, sizeof buffer);
+    if (length <= 0)
+        return false;
+    const QByteArray chunk(buffer, int(length));
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_received += chunk;
+    }
+    Handle(m_splitter.Feed(chunk));
+    return true;
 }
 
 void TStageSimulator::TServer::Handle(const QList<TStageCommand> &commands)
 {
-  for (const TStageCommand &command : commands) {
-    QByteArray reply;
-    {
-      std::lock_guard<std::mutex> lock(m_mutex);
-      reply = m_controller.Execute(command);
+    for (const TStageCommand &command : commands) {
+        QByteArray reply;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            reply = m_controller.Execute(command);
+        }
+        m_log.Append(command.LogLine());
+        WriteReply(reply);
     }
-    m_log.Append(command.LogLine());
-    WriteReply(reply);
-  }
 }
 
 // A reply that the line cannot take at once is dropped, as a controller's
@@ -174,82 +179,83 @@ void TStageSimulator::TServer::Handle(const QList<TStageCommand> &commands)
 // never blocks on a client.
 void TStageSimulator::TServer::WriteReply(const QByteArray &reply)
 {
-  qsizetype done = 0;
-  while (done < reply.size()) {
-    const ssize_t n = write(m_pty.ControllerFd(), reply.constData() + done, size_t(reply.size() - done));
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      return;
-    done += n;
-  }
+    qsizetype done = 0;
+    while (done < reply.size()) {
+        const ssize_t n =
+            write(m_pty.ControllerFd(), reply.constData() + done, size_t(reply.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        done += n;
+    }
 }
 
 TStageSimulator::TStageSimulator(const TStageSimOptions &options) : m_options(options) {}
 
 TStageSimulator::~TStageSimulator()
 {
-  Stop();
+    Stop();
 }
 
 bool TStageSimulator::Start(const QString &linkPath)
 {
-  if (IsRunning()) {
-    m_error = QStringLiteral("the simulator is already serving %1").arg(DevicePath());
-    return false;
-  }
-  m_error.clear();
-  m_server = std::make_unique<TServer>(m_options);
-  return m_server->Start(m_options, linkPath, m_error);
+    if (IsRunning()) {
+        m_error = QStringLiteral("the simulator is already serving %1").arg(DevicePath());
+        return false;
+    }
+    m_error.clear();
+    m_server = std::make_unique<TServer>(m_options);
+    return m_server->Start(m_options, linkPath, m_error);
 }
 
 void TStageSimulator::Stop()
 {
-  if (m_server)
-    m_server->Stop();
+    if (m_server)
+        m_server->Stop();
 }
 
 bool TStageSimulator::IsRunning() const
 {
-  return m_server && m_server->IsRunning();
+    return m_server && m_server->IsRunning();
 }
 
 QString TStageSimulator::ErrorString() const
 {
-  return m_error;
+    return m_error;
 }
 
 QString TStageSimulator::DevicePath() const
 {
-  return m_server ? m_server->DevicePath() : QString();
+    return m_server ? m_server->DevicePath() : QString();
 }
 
 QStringList TStageSimulator::Log() const
 {
-  return m_server ? m_server->Log().Lines() : QStringList();
+    return m_server ? m_server->Log().Lines() : QStringList();
 }
 
 void TStageSimulator::ClearLog()
 {
-  if (m_server)
-    m_server->Log().Clear();
+    if (m_server)
+        m_server->Log().Clear();
 }
 
 bool TStageSimulator::WaitForLogCount(int count, int timeoutMs) const
 {
-  if (!m_server)
-    return count <= 0;
-  return m_server->Log().WaitForCount(count, timeoutMs);
+    if (!m_server)
+        return count <= 0;
+    return m_server->Log().WaitForCount(count, timeoutMs);
 }
 
 int TStageSimulator::Position(char axis) const
 {
-  if (!m_server)
-    return TStageController(m_options).Position(axis);
-  return m_server->Position(axis);
+    if (!m_server)
+        return TStageController(m_options).Position(axis);
+    return m_server->Position(axis);
 }
 
 QByteArray TStageSimulator::ReceivedBytes() const
 {
-  return m_server ? m_server->ReceivedBytes() : QByteArray();
+    return m_server ? m_server->ReceivedBytes() : QByteArray();
 }
