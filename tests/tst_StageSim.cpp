@@ -326,16 +326,18 @@ void TestStageSim::randomGarbageLosesAndInventsNothing()
     for (int round = 0; round < 300; ++round) {
         QByteArray input;
         QByteArray output;
+        QStringList badPieces;
         auto collect = [&](const QList<TStageCommand> &commands) {
             for (const TStageCommand &command : commands) {
                 output += command.bytes;
-                if (command.kind == TStageCommand::TKind::Move)
-                    QVERIFY2(movePattern.match(QString::fromLatin1(command.bytes)).hasMatch(),
-                             command.bytes.constData());
-                else if (command.kind == TStageCommand::TKind::Noise)
-                    QVERIFY(command.bytes.size() <= TCommandSplitter::maxNoiseFragment);
-                else
-                    QCOMPARE(command.bytes.size(), 1);
+                const bool wellFormed =
+                    command.kind == TStageCommand::TKind::Move
+                        ? movePattern.match(QString::fromLatin1(command.bytes)).hasMatch()
+                    : command.kind == TStageCommand::TKind::Noise
+                        ? command.bytes.size() <= TCommandSplitter::maxNoiseFragment
+                        : command.bytes.size() == 1;
+                if (!wellFormed)
+                    badPieces.append(command.LogLine());
             }
         };
         const int chunks = random.bounded(1, 40);
@@ -352,8 +354,9 @@ void TestStageSim::randomGarbageLosesAndInventsNothing()
                 collect(splitter.IdleGap());
         }
         collect(splitter.IdleGap());
-        QVERIFY2(output == input,
-                 qPrintable(QStringLiteral("seed %1, round %2").arg(seed).arg(round)));
+        const QString where = QStringLiteral("seed %1, round %2").arg(seed).arg(round);
+        QVERIFY2(badPieces.isEmpty(), qPrintable(where + ": " + badPieces.join(", ")));
+        QVERIFY2(output == input, qPrintable(where));
         const QList<TStageCommand> after = splitter.Feed("0X1234");
         QVERIFY(after.isEmpty());
         const QList<TStageCommand> ended = splitter.IdleGap();
