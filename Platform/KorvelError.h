@@ -31,3 +31,12 @@ QString AssertionMessage(const QString &text, const char *file, int line);
         if (!(condition))                                                                          \
             throw EKorvelError(AssertionMessage((text), __FILE__, __LINE__));                      \
     } while (false)
+
+// The same check for the units whose assertion texts name a fixed line ("Bad idx ...
+// (DGen/DIntegerList, line 137)"): operators quote these texts in their reports, so the line
+// stays the one they know wherever the check sits in today's file.
+#define KORVEL_ASSERT_AT_LINE(condition, text, line)                                               \
+    do {                                                                                           \
+        if (!(condition))                                                                          \
+            throw EKorvelError(AssertionMessage((text), __FILE__, (line)));                        \
+    } while (false)
