@@ -1,0 +1,111 @@
+#pragma once
+// The operating-system side of a serial port: which device a numbered port stands for, and an
+// open device with line settings, non-blocking reads, bounded writes, modem lines and a wait for
+// port events that another thread can interrupt. This machine's implementation is POSIX termios;
+// nothing above this interface knows which one is compiled.
+//
+// Failing calls return false and leave the platform's error number for the calling thread
+// (SerialLastError()), as the platform's own calls do.
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// How a numbered port ("COM" n) was resolved to a device.
+struct TSerialPortMapping
+{
+    int portNumber = 0;
+    QString devicePath;  // empty when the number stands for no device
+    bool fromEnvironment = false; // KORVEL_COM<n> was set
+    // One line for the trace: "COM1 = /dev/ttyUSB0 (automatic: COM1 = /dev/ttyUSB0, ...)".
+    QString Description() const;
+};
+
+// The environment variable that overrides the device of port n: "KORVEL_COM3".
+QString SerialPortVariableName(int portNumber);
+// The machine's serial devices in the order the automatic mapping numbers them from COM1:
+// USB adapters first (ttyUSB, then ttyACM, each by number), then the built-in ports that have
+// hardware behind them (ttyS by number). devRoot and sysRoot are "/dev" and "/sys" except in
+// tests.
+QStringList AutomaticSerialDevices(const QString &devRoot = QStringLiteral("/dev"),
+                                   const QString &sysRoot = QStringLiteral("/sys"));
+TSerialPortMapping ResolveSerialPort(int portNumber);
+
+// Event bits reported by ISerialDevice::WaitEvent, with the values the port's event mask uses.
+enum TSerialEvent : unsigned {
+    seRxChar = 0x0001,
+    seTxEmpty = 0x0004,
+    seCTS = 0x0008,
+    seDSR = 0x0010,
+    seRLSD = 0x0020,
+    seBreak = 0x0040,
+    seRing = 0x0100,
+};
+
+// Modem status bits reported by ISerialDevice::ModemStatus.
+enum TSerialModemStatus : unsigned {
+    smsCTSOn = 0x0010,
+    smsDSROn = 0x0020,
+    smsRingOn = 0x0040,
+    smsRLSDOn = 0x0080,
+};
+
+enum class TSerialParity { none, odd, even, mark, space };
+enum class TSerialFlow { none, rtsCts, dtrDsr, xonXoff };
+
+struct TSerialLineSettings
+{
+    int baudrate = 19200;
+    int dataBits = 8; // 7 or 8
+    TSerialParity parity = TSerialParity::none;
+    int stopBits = 1; // 1 or 2
+    bool checkParity = true;
+    TSerialFlow flow = TSerialFlow::none;
+    unsigned char xonChar = 17;
+    unsigned char xoffChar = 19;
+};
+
+class ISerialDevice
+{
+public:
+    virtual ~ISerialDevice() = default;
+
+    // Opens the device for reading and writing, exclusively: while it is open a second opener
+    // fails. Line settings start raw; reads never wait.
+    virtual bool Open(const QString &path) = 0;
+    virtual bool IsOpen() const = 0;
+    // Releases a thread in WaitEvent, then closes.
+    virtual bool Close() = 0;
+
+    virtual bool SetBufferSizes(int rxBytes, int txBytes) = 0;
+    virtual bool ApplyLineSettings(const TSerialLineSettings &settings) = 0;
+    // The limit for writes while output flow control may hold them back; 0 means none.
+    virtual void SetWriteTimeout(int milliseconds) = 0;
+
+    // Writes all bytes, waiting at most timeoutMs (and the write time-out, when set) for the
+    // driver to take them. written receives the bytes taken. A time-out fails with ETIMEDOUT.
+    virtual bool Write(const char *data, int length, int timeoutMs, int &written) = 0;
+    // Takes at most maxLength bytes of what has been received; 0 when nothing is there.
+    virtual bool Read(char *data, int maxLength, int &received) = 0;
+    // Cancels reads or writes in progress. The queues keep their bytes.
+    virtual bool CancelPending(bool transmit, bool receive) = 0;
+    virtual bool QueueCounts(unsigned &receiveQueue, unsigned &transmitQueue) = 0;
+
+    virtual bool SetBreakState(bool on) = 0;
+    virtual bool SetRTS(bool on) = 0;
+    virtual bool SetDTR(bool on) = 0;
+    virtual bool ModemStatus(unsigned &status) = 0; // TSerialModemStatus bits
+
+    // The events WaitEvent reports; changing it ends a wait in progress with no events.
+    virtual bool SetEventMask(unsigned mask) = 0;
+    // Blocks until an event in the mask happens, the mask changes or the device is closed.
+    // events receives the TSerialEvent bits (0 when the wait was ended from outside).
+    virtual bool WaitEvent(unsigned &events) = 0;
+};
+
+std::unique_ptr<ISerialDevice> CreateSerialDevice();
+
+// The calling thread's last error number, and the platform's text for an error number.
+int SerialLastError();
+QString SerialErrorText(int code);
