@@ -718,18 +718,22 @@ void TestStageSim::refusesToReplaceAFile()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("notes.txt");
-    {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("keep me");
+    const QString log = dir.filePath("stage.log");
+    for (const QString &file : {path, log}) {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("keep me");
     }
-    TStageSimulator simulator;
+    TStageSimOptions options;
+    options.logFile = log;
+    TStageSimulator simulator(options);
     QVERIFY(!simulator.Start(path));
     QVERIFY(simulator.ErrorString().contains(path));
     QVERIFY(!simulator.IsRunning());
     QCOMPARE(FileBytes(path), QByteArray("keep me"));
+    QCOMPARE(FileBytes(log), QByteArray("keep me"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
-             QStringList{"notes.txt"});
+             (QStringList{"notes.txt", "stage.log"}));
 }
 
 void TestStageSim::refusesAnUnwritableLogFile()

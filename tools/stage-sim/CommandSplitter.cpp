@@ -19,12 +19,12 @@ quint64 HexToNumber(const QByteArray &digits)
     return value;
 }
 
-} // namespace
-
 bool IsUpperHexDigit(char c)
 {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
 }
+
+} // namespace
 
 QString TStageCommand::LogLine() const
 {

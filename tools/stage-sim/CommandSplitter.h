@@ -72,5 +72,3 @@ private:
     QByteArray m_noise;
     QList<TStageCommand> m_output;
 };
-
-bool IsUpperHexDigit(char c);

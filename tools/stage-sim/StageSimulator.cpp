@@ -21,10 +21,10 @@
 class TStageSimulator::TServer
 {
 public:
-    explicit TServer(const TStageSimOptions &options) : m_controller(options) {}
+    explicit TServer(const TStageSimOptions &options) : m_options(options), m_controller(options) {}
     ~TServer() { Stop(); }
 
-    bool Start(const TStageSimOptions &options, const QString &linkPath, QString &error);
+    bool Start(const QString &linkPath, QString &error);
     void Stop();
     bool IsRunning() const { return m_thread.joinable(); }
 
@@ -41,6 +41,7 @@ private:
     void Handle(const QList<TStageCommand> &commands);
     void WriteReply(const QByteArray &reply);
 
+    TStageSimOptions m_options;
     TPseudoTerminal m_pty;
     TDeviceLink m_link;
     TClientWatch m_clients;
@@ -53,16 +54,15 @@ private:
     std::thread m_thread;
 };
 
-bool TStageSimulator::TServer::Start(const TStageSimOptions &options, const QString &linkPath,
-                                     QString &error)
+bool TStageSimulator::TServer::Start(const QString &linkPath, QString &error)
 {
-    if (!options.logFile.isEmpty() && !m_log.OpenFile(options.logFile, error))
-        return false;
-    if (!m_pty.Open(error) || !OpenWakePipe(error)) {
-        Stop();
-        return false;
-    }
-    if (!linkPath.isEmpty() && !m_link.Create(linkPath, m_pty.DevicePath(), error)) {
+    // The link comes before the log file, so a refused start empties no
+    // earlier log.
+    const bool started =
+        m_pty.Open(error) && OpenWakePipe(error) &&
+        (linkPath.isEmpty() || m_link.Create(linkPath, m_pty.DevicePath(), error)) &&
+        (m_options.logFile.isEmpty() || m_log.OpenFile(m_options.logFile, error));
+    if (!started) {
         Stop();
         return false;
     }
@@ -206,7 +206,7 @@ bool TStageSimulator::Start(const QString &linkPath)
     }
     m_error.clear();
     m_server = std::make_unique<TServer>(m_options);
-    return m_server->Start(m_options, linkPath, m_error);
+    return m_server->Start(linkPath, m_error);
 }
 
 void TStageSimulator::Stop()
