@@ -1,0 +1,875 @@
+#include "SteppingStage.h"
+
+#include "DelphiRules.h"
+#include "Dialogs.h"
+#include "GlobalValues.h"
+#include "KORgloblShared.h"
+#include "KORlibUtils.h"
+#include "KorvelError.h"
+#include "Process.h"
+#include "Registry.h"
+#include "SystemInfo.h"
+
+#include <QFileInfo>
+#include <exception>
+
+namespace {
+
+const char *const stageKey = "\\Software\\KorvelShared";
+constexpr qint32 baudrateOfController = 19200;
+constexpr int settleForReplyMs = 250;
+
+QString ErrorText(const std::exception &error)
+{
+    if (const auto *korvel = dynamic_cast<const EKorvelError *>(&error))
+        return korvel->Message();
+    return QString::fromStdString(error.what());
+}
+
+QString Number(qint32 value)
+{
+    return QString::number(value);
+}
+
+QString BytesAsText(const QByteArray &bytes)
+{
+    return QString::fromLatin1(bytes);
+}
+
+bool IsAxis(const QString &axis, char letter)
+{
+    return axis.compare(QString(QLatin1Char(letter)), Qt::CaseInsensitive) == 0;
+}
+
+// The separator the user's locale writes reals with.
+QChar LocaleDecimalSeparator()
+{
+    if (sharedState)
+        return sharedState->fmtSettings.decimalSeparator;
+    return SystemInfo::FormatSettingsFor(SystemInfo::UserLocale()).decimalSeparator;
+}
+
+// "%x" of a 32-bit value: upper-case hexadecimal of its two's complement, at least width digits.
+QByteArray Hex(qint32 value, int width)
+{
+    return QByteArray::number(quint32(value), 16).toUpper().rightJustified(width, '0');
+}
+
+// One axis command: address, axis letter, target ("0X1234").
+QByteArray AxisCommand(qint32 address, const QString &axis, qint32 pos)
+{
+    return Hex(address, 1) + axis.toUpper().toLatin1() + Hex(pos, 4);
+}
+
+qint32 DivideByIncrement(double value, double increment, const char *routine, const char *field)
+{
+    if (increment == 0.0)
+        throw EKorvelError(QStringLiteral("%1: %2 is 0, so no distance can be converted")
+                               .arg(QLatin1String(routine), QLatin1String(field)));
+    return Delphi::Round(value / increment);
+}
+
+// The serial number in the answer to "?": the six characters that end where the trimmed
+// answer ends, or the whole answer when it is short.
+QString SerialNumberFromReply(const QByteArray &reply)
+{
+    const QString text = BytesAsText(reply);
+    const int trimmedLength = int(TrimmedText(text).size());
+    if (trimmedLength > 6)
+        return text.mid(trimmedLength - 6, 6);
+    return text;
+}
+
+// The identifier that ends the answer to "Q": its last four characters, or the whole answer
+// when it is short.
+QString UniqueIDFromReply(const QByteArray &reply)
+{
+    const QString text = BytesAsText(reply);
+    if (TrimmedText(text).size() <= 4)
+        return text;
+    return text.right(4);
+}
+
+// The stored settings: one registry value per field, read with the field's default.
+class TStageSettingsReader
+{
+public:
+    TStageSettingsReader(const TRegistry &registry, QChar decimalSeparator)
+        : registry(registry), separator(decimalSeparator)
+    {
+    }
+
+    qint32 Integer(const char *name, qint32 fallback) const
+    {
+        qint32 value = 0;
+        return Delphi::TryStrToInt(Text(name), value) ? value : fallback;
+    }
+
+    // Reals written under either separator load under the user's.
+    double Real(const char *name, double fallback) const
+    {
+        QString text = Text(name);
+        if (separator == QLatin1Char(','))
+            text.replace(QLatin1Char('.'), QLatin1Char(','));
+        else if (separator == QLatin1Char('.'))
+            text.replace(QLatin1Char(','), QLatin1Char('.'));
+        double value = 0;
+        return Delphi::TryStrToFloat(text, value, separator) ? value : fallback;
+    }
+
+private:
+    QString Text(const char *name) const { return registry.ReadString(QString::fromLatin1(name)); }
+
+    const TRegistry &registry;
+    QChar separator;
+};
+
+// Values of 0 or less are not written, so what was stored before them stays.
+class TStageSettingsWriter
+{
+public:
+    TStageSettingsWriter(TRegistry &registry, QChar decimalSeparator)
+        : registry(registry), separator(decimalSeparator)
+    {
+    }
+
+    void Integer(const char *name, qint32 value)
+    {
+        if (value > 0)
+            registry.WriteString(QString::fromLatin1(name), Number(value));
+    }
+
+    void Real(const char *name, double value)
+    {
+        if (value > 0)
+            registry.WriteString(QString::fromLatin1(name), Delphi::FloatToStr(value, separator));
+    }
+
+private:
+    TRegistry &registry;
+    QChar separator;
+};
+
+// The stage cannot trace without globalShared; this check runs before the port part exists.
+QObject *OwnerWithGlobalValues(QObject *owner)
+{
+    const QString ownerName = owner ? owner->objectName() : QString();
+    KORVEL_ASSERT(globalShared != nullptr,
+                  QStringLiteral("AOwner: ") + ownerName +
+                      QStringLiteral("TSteppingStage.Create: globalShared = nil"));
+    return owner;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Creation and release
+
+TSteppingStage::TSteppingStage(QObject *owner) : TSerial(OwnerWithGlobalValues(owner))
+{
+    gS = globalShared;
+    ReopenTraceFile();
+    Initialise();
+}
+
+TSteppingStage::~TSteppingStage()
+{
+    Trace(QStringLiteral("TSteppingStage.Destroy"));
+    QString failure;
+    if (!WriteStepperValuesToRegistry(failure))
+        ShowMessage(QStringLiteral("TSteppingStage.Destroy error, WriteStepperValuesToRegistry: ") +
+                    failure);
+    if (gS)
+        gS->FlushTrace();
+}
+
+void TSteppingStage::ReopenTraceFile()
+{
+    TTextFileWriter &file = gS->dbgStepperFile;
+    const QString fileName = gS->debugStepperFileName;
+    if (file.IsOpen() && !file.Flush()) {
+        ShowMessage(QStringLiteral("TSteppingStage.Create, could not close file ") + fileName +
+                    QStringLiteral(": ") + file.ErrorString());
+    }
+    file.Close();
+    if (fileName.isEmpty()) {
+        ShowMessage(QStringLiteral("TSteppingStage.Create, AssignFile failed: ") +
+                    QStringLiteral("the trace file has no name"));
+        return;
+    }
+    const bool exists = QFileInfo(fileName).exists();
+    if (!file.Open(fileName, exists ? TTextFileWriter::Mode::Append
+                                    : TTextFileWriter::Mode::Rewrite)) {
+        ShowMessage(QStringLiteral("TSteppingStage.Create, failed to initialise debug reporting: ") +
+                    file.ErrorString() + QStringLiteral(". Check permissions on file ") + fileName);
+    }
+}
+
+void TSteppingStage::Initialise()
+{
+    try {
+        QString failure;
+        if (LoadStepperValuesFromRegistry(failure)) {
+            SelectPortFromSettings();
+            usableTravelX = Delphi::Sub(maxExtensionX, minUsableX);
+            usableTravelY = Delphi::Sub(maxExtensionY, minUsableY);
+        } else {
+            ShowMessage(
+                QStringLiteral("TSteppingStage.Create error, LoadStepperValuesFromRegistry: ") +
+                failure);
+            portNumber = 1;
+            SetPort(1);
+            lastErrorCode = ErrorCode();
+        }
+
+        SetBaudrate(baudrateOfController);
+        SetDataBits(d8bit);
+        SetParity(paNone);
+        SetStopBits(st1bit);
+        SetActive(true);
+
+        lastErrorCode = ErrorCode();
+        lastCommand.clear();
+        xDirection = 1;
+        yDirection = 1;
+        dummyMove = false;
+        centreX = Delphi::Div(Delphi::Sub(maxExtensionX, minExtensionX), 2);
+        centreY = Delphi::Div(Delphi::Sub(maxExtensionY, minExtensionY), 2);
+
+        // Home: the minimum of the travel on both axes.
+        x = minExtensionX;
+        y = minExtensionY;
+        MoveTo(x, y);
+        lastErrorCode = ErrorCode();
+        stepperTraverse = stRight;
+
+        qint32 identifier = 0;
+        unitID = Delphi::TryStrToInt(GetUniqueID(), identifier) ? identifier : 0;
+    } catch (const std::exception &error) {
+        ShowMessage(QStringLiteral("TSteppingStage - create error ") + ErrorText(error));
+        ShowMessage(TSerial::ErrorCodeText(ErrorCode()));
+    }
+}
+
+void TSteppingStage::SelectPortFromSettings()
+{
+    if (portNumber < minPortNumber || portNumber > maxPortNumber)
+        throw EKorvelError(QStringLiteral("Range check error: port number %1 is not between %2 "
+                                          "and %3")
+                               .arg(portNumber)
+                               .arg(minPortNumber)
+                               .arg(maxPortNumber));
+    SetPort(portNumber);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Commands and motion
+
+void TSteppingStage::WriteStringToSerial4(const QByteArray &cmd)
+{
+    Trace(QStringLiteral("TSteppingStage.WriteStringToSerial4"));
+    if (Baudrate() <= 0) {
+        ShowMessage(QStringLiteral("TSteppingStage.WriteStringToSerial4: cmd = <<") +
+                    BytesAsText(cmd) + QStringLiteral(">> but baudrate = ") + Number(Baudrate()));
+        return;
+    }
+    if (!dummyMove)
+        WriteStringAnsi(cmd);
+}
+
+void TSteppingStage::DiscardInput()
+{
+    QByteArray earlierReplies;
+    ReadStringFromSerialAnsi(earlierReplies);
+}
+
+bool TSteppingStage::Move(const QString &axis, qint32 &pos)
+{
+    try {
+        Trace(QStringLiteral("Move (on arrival), axis = %1, currPos = %2").arg(axis).arg(pos));
+        const qint32 lowest = MinAxis(axis);
+        if (pos < lowest)
+            pos = lowest;
+        const qint32 highest = MaxAxis(axis);
+        if (pos > highest)
+            pos = highest;
+
+        const QByteArray cmd = AxisCommand(stageAddress, axis, pos);
+        lastCommand = cmd;
+        Trace(BytesAsText(cmd));
+        Trace(QStringLiteral("TSteppingStage.Move  cmd = ") + BytesAsText(cmd));
+        WriteStringToSerial4(cmd);
+
+        QByteArray reply;
+        ReadStringFromSerialAnsi(reply);
+        Trace(QStringLiteral("Returned from ReadStringFromSerialAnsi: <<") + BytesAsText(reply) +
+              QStringLiteral(">>"));
+
+        if (IsAxis(axis, 'X'))
+            x = pos;
+        else
+            y = pos;
+        Trace(QStringLiteral("Move, after executing, now at: ") + Number(x) +
+              QStringLiteral(", ") + Number(y));
+        return true;
+    } catch (const std::exception &error) {
+        ShowMessage(QStringLiteral("TSteppingStage.Move() error: ") + ErrorText(error));
+        return false;
+    }
+}
+
+bool TSteppingStage::MoveTo(qint32 xPos, qint32 yPos)
+{
+    Trace(QStringLiteral("TSteppingStage.MoveTo on entry: [xPos, yPos] = %1, %2")
+              .arg(xPos)
+              .arg(yPos));
+    DiscardInput();
+
+    qint32 xTarget = xPos == -1 ? x : ApplyCalibrationX(xPos);
+    qint32 yTarget = yPos == -1 ? y : ApplyCalibrationY(yPos);
+    xTarget = CorrectPosFor100hexError(xTarget);
+    yTarget = CorrectPosFor100hexError(yTarget);
+
+    const bool xSent = MoveToX(xTarget);
+    const QByteArray xCommand = xSent ? lastCommand : QByteArray();
+    MoveToY(yTarget);
+    if (!xCommand.isEmpty())
+        lastCommand = xCommand + '+' + lastCommand;
+
+    Trace(QStringLiteral("TSteppingStage.MoveTo on exit: [xPos, yPos] = %1, %2, [x, y] = %3, %4")
+              .arg(xTarget)
+              .arg(yTarget)
+              .arg(x)
+              .arg(y));
+    return true;
+}
+
+bool TSteppingStage::MoveToX(qint32 pos)
+{
+    Trace(QStringLiteral("TSteppingStage.MoveToX, on arrival: current x-Position = %1; move to = %2")
+              .arg(x)
+              .arg(pos));
+    if (pos < 0) {
+        qint32 newCurrPos = x;
+        Trace(QStringLiteral("MoveToX, currPos < 0, writing: newCurrPos = %1, x = %2, y = %3")
+                  .arg(newCurrPos)
+                  .arg(x)
+                  .arg(y));
+        Move(QStringLiteral("X"), newCurrPos);
+        return false;
+    }
+    Trace(QStringLiteral("MoveToX, , old position ") + Number(x) +
+          QStringLiteral(" writing: currPos = %1, x = %2").arg(pos).arg(x));
+    return Move(QStringLiteral("X"), pos);
+}
+
+bool TSteppingStage::MoveToY(qint32 pos)
+{
+    Trace(QStringLiteral("TSteppingStage.MoveToY, on arrival: current y-Position = %1; move to = %2")
+              .arg(y)
+              .arg(pos));
+    if (pos < 0) {
+        qint32 newCurrPos = y;
+        Trace(QStringLiteral("MoveToY, currPos < 0, writing: newCurrPos = %1, x = %2, y = %3")
+                  .arg(newCurrPos)
+                  .arg(x)
+                  .arg(y));
+        Move(QStringLiteral("Y"), newCurrPos);
+        return false;
+    }
+    Trace(QStringLiteral("MoveToY, old position ") + Number(y) +
+          QStringLiteral(" writing: newCurrPos = %1").arg(pos));
+    return Move(QStringLiteral("Y"), pos);
+}
+
+bool TSteppingStage::MoveToRelative(qint32 xPos, qint32 yPos)
+{
+    const qint32 xTarget = xPos >= 0 ? Delphi::Add(x, xPos) : x;
+    const qint32 yTarget = yPos >= 0 ? Delphi::Add(y, yPos) : y;
+    const bool result = MoveTo(xTarget, yTarget);
+    Trace(QStringLiteral("MoveToRelative, written: [xPos, yPos] = %1, %2").arg(xTarget).arg(yTarget));
+    return result;
+}
+
+bool TSteppingStage::Centre()
+{
+    Trace(QStringLiteral("TSteppingStage.Centre"));
+    return MoveTo(Delphi::Div(Delphi::Add(maxExtensionX, minExtensionX), 2),
+                  Delphi::Div(Delphi::Add(maxExtensionY, minExtensionY), 2));
+}
+
+bool TSteppingStage::BottomLeftOfTravel()
+{
+    Trace(QStringLiteral("TSteppingStage.BottomLeftOfTravel"));
+    return MoveTo(0, 0);
+}
+
+bool TSteppingStage::TopRightOfTravel()
+{
+    Trace(QStringLiteral("TSteppingStage.TopRightOfTravel"));
+    return MoveTo(maxExtensionX, maxExtensionY);
+}
+
+void TSteppingStage::Park() {}
+
+void TSteppingStage::StepTo(qint32 n)
+{
+    Q_UNUSED(n);
+    Trace(QStringLiteral("TSteppingStage.StepTo"));
+    ShowMessage(QStringLiteral("StepTo not currently used"));
+}
+
+// Early controllers do not execute a target whose high and low bytes add up to 0x100; one
+// unit further on is the nearest target they do execute.
+qint32 TSteppingStage::CorrectPosFor100hexError(qint32 pos) const
+{
+    if (unitID < 1 || unitID > 119)
+        return pos;
+    Trace(QStringLiteral("CorrectPosFor100hexError, on arrival: pos = %1").arg(pos));
+    const qint32 high = Delphi::Div(pos, 256);
+    const qint32 low = Delphi::Mod(pos, 256);
+    if (high + low != 256)
+        return pos;
+    Trace(QStringLiteral("    pos (%1) incremented to avoid magic value").arg(pos));
+    return Delphi::Add(pos, 1);
+}
+
+// The stage overshoots when it reverses; a move against the calibrated direction gets the
+// correction measured for it.
+qint32 TSteppingStage::ApplyCalibrationX(qint32 pos) const
+{
+    if (pos == 0)
+        return 0;
+    if (xDirection == 1 && pos < x)
+        return Delphi::Add(pos, xCalibrationLeftToRight);
+    if (xDirection == -1 && pos > x)
+        return Delphi::Add(pos, xCalibrationRightToLeft);
+    return pos;
+}
+
+qint32 TSteppingStage::ApplyCalibrationY(qint32 pos) const
+{
+    if (pos == 0)
+        return 0;
+    if (yDirection == 1 && pos < y)
+        return Delphi::Add(pos, yCalibrationBottomToTop);
+    if (yDirection == -1 && pos > y)
+        return Delphi::Add(pos, yCalibrationTopToBottom);
+    return pos;
+}
+
+qint32 TSteppingStage::CurrentX() const
+{
+    Trace(QStringLiteral("TSteppingStage.CurrentX: ") + Number(x));
+    return x;
+}
+
+qint32 TSteppingStage::CurrentY() const
+{
+    Trace(QStringLiteral("TSteppingStage.CurrentY: ") + Number(y));
+    return y;
+}
+
+QByteArray TSteppingStage::GetLastCommand() const
+{
+    Trace(QStringLiteral("TSteppingStage.GetLastCommand: ") + BytesAsText(lastCommand));
+    return lastCommand;
+}
+
+void TSteppingStage::SetDebugOn(bool value)
+{
+    debugOn = value;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Geometry and units
+
+double TSteppingStage::XToMM(qint32 xPos) const
+{
+    Trace(QStringLiteral("TSteppingStage.XToMM"));
+    return xPos * xIncrementInMicrons / 1000;
+}
+
+double TSteppingStage::YToMM(qint32 yPos) const
+{
+    Trace(QStringLiteral("TSteppingStage.YToMM"));
+    return yPos * yIncrementInMicrons / 1000;
+}
+
+double TSteppingStage::IntrinsicUnitsToMicronsX(qint32 n) const
+{
+    Trace(QStringLiteral("TSteppingStage.IntrinsicUnitsToMicronsX"));
+    return n * xIncrementInMicrons;
+}
+
+double TSteppingStage::IntrinsicUnitsToMicronsY(qint32 n) const
+{
+    Trace(QStringLiteral("TSteppingStage.IntrinsicUnitsToMicronsY"));
+    return n * yIncrementInMicrons;
+}
+
+qint32 TSteppingStage::MicronsToIntrinsicUnitsX(double microns) const
+{
+    Trace(QStringLiteral("TSteppingStage.MicronsToIntrinsicUnitsX"));
+    return DivideByIncrement(microns, xIncrementInMicrons, "MicronsToIntrinsicUnitsX",
+                             "xIncrementInMicrons");
+}
+
+qint32 TSteppingStage::MicronsToIntrinsicUnitsY(double microns) const
+{
+    Trace(QStringLiteral("TSteppingStage.MicronsToIntrinsicUnitsY"));
+    return DivideByIncrement(microns, yIncrementInMicrons, "MicronsToIntrinsicUnitsY",
+                             "yIncrementInMicrons");
+}
+
+qint32 TSteppingStage::MMtoIntrinsicUnitsX(double mm) const
+{
+    Trace(QStringLiteral("TSteppingStage.MMtoIntrinsicUnitsX"));
+    return DivideByIncrement(mm * 1000, xIncrementInMicrons, "MMtoIntrinsicUnitsX",
+                             "xIncrementInMicrons");
+}
+
+qint32 TSteppingStage::MMtoIntrinsicUnitsY(double mm) const
+{
+    Trace(QStringLiteral("TSteppingStage.MMtoIntrinsicUnitsY"));
+    return DivideByIncrement(mm * 1000, yIncrementInMicrons, "MMtoIntrinsicUnitsY",
+                             "yIncrementInMicrons");
+}
+
+qint32 TSteppingStage::MinAxis(const QString &axis) const
+{
+    Trace(QStringLiteral("TSteppingStage.MinAxis: ") + axis);
+    qint32 result = 0;
+    if (IsAxis(axis, 'X'))
+        result = minExtensionX;
+    else if (IsAxis(axis, 'Y'))
+        result = minExtensionY;
+    else
+        KORVEL_ASSERT(false, QStringLiteral("MinAxis: axis neither x nor y"));
+    Trace(QStringLiteral("              result = ") + Number(result));
+    return result;
+}
+
+qint32 TSteppingStage::MaxAxis(const QString &axis) const
+{
+    Trace(QStringLiteral("TSteppingStage.MaxAxis: ") + axis);
+    qint32 result = 0;
+    if (IsAxis(axis, 'X'))
+        result = maxExtensionX;
+    else if (IsAxis(axis, 'Y'))
+        result = maxExtensionY;
+    else
+        KORVEL_ASSERT(false, QStringLiteral("MaxAxis: axis neither x nor y"));
+    Trace(QStringLiteral("              result = ") + Number(result));
+    return result;
+}
+
+void TSteppingStage::SetEnglandFinderOriginRow(qint32 i)
+{
+    englandFinderOriginRow = i;
+}
+
+void TSteppingStage::SetEnglandFinderOriginCol(qint32 i)
+{
+    englandFinderOriginCol = i;
+}
+
+void TSteppingStage::SetEnglandFinderCalibrationRow(qint32 i)
+{
+    englandFinderCalibrationRow = i;
+}
+
+void TSteppingStage::SetEnglandFinderCalibrationCol(qint32 i)
+{
+    englandFinderCalibrationCol = i;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Stored settings
+
+bool TSteppingStage::LoadStepperValuesFromRegistry(QString &failure)
+{
+    Trace(QStringLiteral("TSteppingStage.LoadStepperValuesFromRegistry"));
+    try {
+        TRegistry registry;
+        if (registry.OpenKey(QString::fromLatin1(stageKey), true)) {
+            const TStageSettingsReader stored(registry, LocaleDecimalSeparator());
+            portNumber = stored.Integer("Port_Number", 1);
+            smallStepSizeX = stored.Integer("SmallStepSize_X", 100);
+            largeStepSizeX = stored.Integer("LargeStepSize_X", 1000);
+            smallStepSizeY = stored.Integer("SmallStepSize_Y", 100);
+            largeStepSizeY = stored.Integer("LargeStepSize_Y", 1000);
+            minExtensionX = 0;
+            maxExtensionX = stored.Integer("MaxExtension_X", 52500);
+            minExtensionY = 0;
+            maxExtensionY = stored.Integer("MaxExtension_Y", 36900);
+            xIncrementInMicrons = stored.Real("Increment_X", 1.0);
+            yIncrementInMicrons = stored.Real("Increment_Y", 1.0);
+            xCalibrationLeftToRight = stored.Integer("CalibrationLeftToRight_X", 0);
+            xCalibrationRightToLeft = stored.Integer("CalibrationRightToLeft_X", 0);
+            yCalibrationBottomToTop = stored.Integer("CalibrationLeftToRight_Y", 0);
+            yCalibrationTopToBottom = stored.Integer("CalibrationRightToLeft_Y", 0);
+            // A reversal correction holds only for the run in which it was measured.
+            xCalibrationLeftToRight = 0;
+            xCalibrationRightToLeft = 0;
+            yCalibrationBottomToTop = 0;
+            yCalibrationTopToBottom = 0;
+            englandFinderOriginRow = stored.Integer("EnglandFinderOrigin_Row", 0);
+            englandFinderOriginCol = stored.Integer("EnglandFinderOrigin_Col", 0);
+            englandFinderCalibrationRow = stored.Integer("EnglandFinderCalibration_Row", 10);
+            englandFinderCalibrationCol = stored.Integer("EnglandFinderCalibration_Col", 10);
+            minUsableX = stored.Integer("Minimum_Usable_X", minUsableX);
+            minUsableY = stored.Integer("Minimum_Usable_Y", minUsableY);
+        } else {
+            portNumber = 1;
+            smallStepSizeX = 100;
+            largeStepSizeX = 1000;
+            smallStepSizeY = 100;
+            largeStepSizeY = 1000;
+            minExtensionX = 0;
+            maxExtensionX = 52500;
+            minExtensionY = 0;
+            maxExtensionY = 36900;
+            xIncrementInMicrons = 1.0;
+            yIncrementInMicrons = 1.0;
+            xCalibrationLeftToRight = 0;
+            xCalibrationRightToLeft = 0;
+            yCalibrationBottomToTop = 0;
+            yCalibrationTopToBottom = 0;
+            englandFinderOriginRow = 0;
+            englandFinderOriginCol = 0;
+            englandFinderCalibrationRow = 10;
+            englandFinderCalibrationCol = 10;
+            usableTravelX = Delphi::Sub(maxExtensionX, minExtensionX);
+            usableTravelY = Delphi::Sub(maxExtensionY, minExtensionY);
+        }
+        return true;
+    } catch (const std::exception &error) {
+        failure = ErrorText(error);
+        ShowMessage(QStringLiteral("LoadStepperValuesFromRegistry, loading parameters may be "
+                                   "incomplete: ") +
+                    failure);
+        return false;
+    }
+}
+
+bool TSteppingStage::WriteStepperValuesToRegistry(QString &failure)
+{
+    Trace(QStringLiteral("TSteppingStage.WriteStepperValuesToRegistry"));
+    try {
+        TRegistry registry;
+        if (!registry.OpenKey(QString::fromLatin1(stageKey), true)) {
+            MessageDlg(QStringLiteral("Cannot save state because root key "
+                                      "HKEY_CURRENT_USER\\Software\\KorvelShared does not exist "
+                                      "and we cannot create it."),
+                       TMsgDlgType::mtWarning, TMsgDlgButtons::mbOK);
+            failure = QStringLiteral("the key \\Software\\KorvelShared cannot be opened");
+            return false;
+        }
+        registry.WriteString(QStringLiteral("Port_Number"),
+                             portNumber <= 0 ? QStringLiteral("1") : Number(portNumber));
+        TStageSettingsWriter store(registry, LocaleDecimalSeparator());
+        store.Integer("SmallStepSize_X", smallStepSizeX);
+        store.Integer("LargeStepSize_X", largeStepSizeX);
+        store.Integer("SmallStepSize_Y", smallStepSizeY);
+        store.Integer("LargeStepSize_Y", largeStepSizeY);
+        store.Integer("MinExtension_X", minExtensionX);
+        store.Integer("MaxExtension_X", maxExtensionX);
+        store.Integer("MinExtension_Y", minExtensionY);
+        store.Integer("MaxExtension_Y", maxExtensionY);
+        store.Real("Increment_X", xIncrementInMicrons);
+        store.Real("Increment_Y", yIncrementInMicrons);
+        store.Integer("CalibrationLeftToRight_X", xCalibrationLeftToRight);
+        store.Integer("CalibrationRightToLeft_X", xCalibrationRightToLeft);
+        store.Integer("CalibrationLeftToRight_Y", yCalibrationBottomToTop);
+        store.Integer("CalibrationRightToLeft_Y", yCalibrationTopToBottom);
+        store.Integer("EnglandFinderOrigin_Row", englandFinderOriginRow);
+        store.Integer("EnglandFinderOrigin_Col", englandFinderOriginCol);
+        store.Integer("EnglandFinderCalibration_Row", englandFinderCalibrationRow);
+        store.Integer("EnglandFinderCalibration_Col", englandFinderCalibrationCol);
+        store.Integer("Minimum_Usable_X", minUsableX);
+        store.Integer("Minimum_Usable_Y", minUsableY);
+        return true;
+    } catch (const std::exception &error) {
+        failure = ErrorText(error);
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reports and copies
+
+void TSteppingStage::ReportCurrentStepperValues(QStringList &list) const
+{
+    const QChar separator = LocaleDecimalSeparator();
+    list << QStringLiteral("id: ") + Number(unitID)
+         << QStringLiteral("portNumber: ") + Number(portNumber)
+         << QStringLiteral("stepperTraverse: ") + ReportStepperTraverse()
+         << QStringLiteral("x: ") + Number(x) << QStringLiteral("y: ") + Number(y)
+         << QStringLiteral("xIncrementInMicrons: ") +
+                Delphi::FloatToStr(xIncrementInMicrons, separator)
+         << QStringLiteral("yIncrementInMicrons: ") +
+                Delphi::FloatToStr(yIncrementInMicrons, separator)
+         << QStringLiteral("smallStepSizeX: ") + Number(smallStepSizeX)
+         << QStringLiteral("largeStepSizeX: ") + Number(largeStepSizeX)
+         << QStringLiteral("smallStepSizeY: ") + Number(smallStepSizeY)
+         << QStringLiteral("largeStepSizeY: ") + Number(largeStepSizeY)
+         << QStringLiteral("minExtensionX: ") + Number(minExtensionX)
+         << QStringLiteral("minExtensionY: ") + Number(minExtensionY)
+         << QStringLiteral("maxExtensionX: ") + Number(maxExtensionX)
+         << QStringLiteral("maxExtensionY: ") + Number(maxExtensionY)
+         << QStringLiteral("lastCommand: ") + BytesAsText(lastCommand)
+         << QStringLiteral("centreX: ") + Number(centreX)
+         << QStringLiteral("centreY: ") + Number(centreY)
+         << QStringLiteral("lastErrorCode: ") + Number(lastErrorCode)
+         << QStringLiteral("xCalibrationLeftToRight: ") + Number(xCalibrationLeftToRight)
+         << QStringLiteral("xCalibrationRightToLeft: ") + Number(xCalibrationRightToLeft)
+         << QStringLiteral("yCalibrationBottomToTop: ") + Number(yCalibrationBottomToTop)
+         << QStringLiteral("yCalibrationTopToBottom: ") + Number(yCalibrationTopToBottom)
+         << QStringLiteral("EnglandFinderOriginRow: ") + Number(englandFinderOriginRow)
+         << QStringLiteral("EnglandFinderOriginCol: ") + Number(englandFinderOriginCol)
+         << QStringLiteral("EnglandFinderCalibrationRow: ") + Number(englandFinderCalibrationRow)
+         << QStringLiteral("EnglandFinderCalibrationCol: ") + Number(englandFinderCalibrationCol);
+}
+
+QString TSteppingStage::ReportStepperPosition() const
+{
+    Trace(QStringLiteral("TSteppingStage.ReportStepperPosition"));
+    return QStringLiteral("(") + Number(x) + QStringLiteral(", ") + Number(y) +
+           QStringLiteral(")");
+}
+
+QString TSteppingStage::ReportStepperTraverse() const
+{
+    switch (stepperTraverse) {
+    case stLeft:
+        return QStringLiteral("Left");
+    case stRight:
+        return QStringLiteral("Right");
+    }
+    return QStringLiteral("Unknown");
+}
+
+QString TSteppingStage::FileNameFromCurrentPosition() const
+{
+    return QStringLiteral("X") + ZeroPaddedInt(x, 5) + QStringLiteral("Y") + ZeroPaddedInt(y, 5);
+}
+
+bool TSteppingStage::CopyValues(const TSteppingStage *source)
+{
+    Trace(QStringLiteral("TSteppingStage.CopyValues"));
+    try {
+        if (!source)
+            throw EKorvelError(QStringLiteral("there is no stage to copy from"));
+        portNumber = source->portNumber;
+        xIncrementInMicrons = source->xIncrementInMicrons;
+        yIncrementInMicrons = source->yIncrementInMicrons;
+        x = source->x;
+        y = source->y;
+        minExtensionX = source->minExtensionX;
+        maxExtensionX = source->maxExtensionX;
+        minExtensionY = source->minExtensionY;
+        maxExtensionY = source->maxExtensionY;
+        smallStepSizeX = source->smallStepSizeX;
+        largeStepSizeX = source->largeStepSizeX;
+        smallStepSizeY = source->smallStepSizeY;
+        largeStepSizeY = source->largeStepSizeY;
+        centreX = source->centreX;
+        centreY = source->centreY;
+        lastCommand = source->lastCommand;
+        xDirection = source->xDirection;
+        yDirection = source->yDirection;
+        xCalibrationLeftToRight = source->xCalibrationLeftToRight;
+        xCalibrationRightToLeft = source->xCalibrationRightToLeft;
+        yCalibrationBottomToTop = source->yCalibrationBottomToTop;
+        yCalibrationTopToBottom = source->yCalibrationTopToBottom;
+        englandFinderOriginRow = source->englandFinderOriginRow;
+        englandFinderOriginCol = source->englandFinderOriginCol;
+        englandFinderCalibrationRow = source->englandFinderCalibrationRow;
+        englandFinderCalibrationCol = source->englandFinderCalibrationCol;
+        return true;
+    } catch (const std::exception &error) {
+        ShowMessage(QStringLiteral("TSteppingStage - copy error ") + ErrorText(error));
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Identification
+
+QString TSteppingStage::GetSerialNumber()
+{
+    QString result;
+    try {
+        Trace(QStringLiteral("TSteppingStage.GetSerialNumber: port no. = ") + Number(port()));
+        QByteArray reply;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            WriteStringToSerial4("?");
+            ReadStringFromSerialAnsi(reply);
+            Trace(QStringLiteral("    try no. ") + Number(attempt) + QStringLiteral(": ") +
+                  BytesAsText(reply));
+        }
+        WriteStringToSerial4("?");
+        lastCommand = "?";
+        Process::SleepMs(settleForReplyMs);
+        ReadStringFromSerialAnsi(reply);
+        Trace(QStringLiteral("    try no. 3 (after 250 milliseconds sleep): ") + BytesAsText(reply));
+        result = SerialNumberFromReply(reply);
+        Trace(QStringLiteral("       result: ") + result);
+    } catch (const std::exception &error) {
+        result = ErrorText(error);
+        TraceAlways(QStringLiteral("GetSerialNumber, error: ") + result);
+    }
+    if (gS)
+        gS->FlushTrace();
+    return result;
+}
+
+QString TSteppingStage::GetUniqueID()
+{
+    QString result;
+    TraceAlways(QStringLiteral("TSteppingStage.GetUniqueID: port no. = ") + Number(port()));
+    try {
+        QByteArray reply;
+        WriteStringToSerial4("Q");
+        ReadStringFromSerialAnsi(reply);
+        if (reply.isEmpty()) {
+            Trace(QStringLiteral("    try no. 1: nothing returned"));
+            lastCommand = "Q";
+            WriteStringToSerial4("Q");
+            ReadStringFromSerialAnsi(reply);
+        }
+        if (reply.isEmpty()) {
+            Trace(QStringLiteral("    try no. 2: nothing returned"));
+            WriteStringToSerial4("Q");
+            lastCommand = "Q";
+            Process::SleepMs(settleForReplyMs);
+            ReadStringFromSerialAnsi(reply);
+            Trace(QStringLiteral("    try no. 3 (after 250 milliseconds sleep): ") +
+                  BytesAsText(reply));
+        }
+        result = UniqueIDFromReply(reply);
+    } catch (const std::exception &error) {
+        result = ErrorText(error);
+        TraceAlways(QStringLiteral("GetUniqueID, error: ") + result);
+    }
+    TraceAlways(QStringLiteral("       result: <<") + result + QStringLiteral(">>"));
+    if (gS)
+        gS->FlushTrace();
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Trace
+
+void TSteppingStage::Trace(const QString &line) const
+{
+    if (debugOn)
+        TraceAlways(line);
+}
+
+void TSteppingStage::TraceAlways(const QString &line) const
+{
+    if (gS)
+        gS->WriteTraceLine(line);
+}

@@ -1,0 +1,138 @@
+#pragma once
+// The motorised microscope stage and its controller, seen through one serial port: the stage
+// object is the port. It records the position it last commanded on each axis (the controller
+// is never asked where it is), holds the geometry and step settings every window works with,
+// keeps them in the registry between runs, and identifies the controller.
+//
+// Creating a stage loads its settings, opens its port, sends the stage home and reads the
+// controller's identifier; destroying it saves the settings and closes the port.
+
+#include "KorvelTypes.h"
+#include "SERIAL4.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class CGlobalValues;
+
+class TSteppingStage : public TSerial
+{
+public:
+    // Raises EKorvelError when there is no globalShared (the trace file's owner); every other
+    // failure is shown to the user and the stage is still made, with whatever steps completed.
+    explicit TSteppingStage(QObject *owner = nullptr);
+    ~TSteppingStage() override;
+
+    // Motion. Every move returns once its commands are written and the immediate reply read;
+    // none waits for the stage to arrive. Targets outside the travel are clamped to it, and
+    // x, y afterwards hold the targets actually sent.
+    // -1 on an axis leaves that axis where it is. Always true.
+    bool MoveTo(qint32 xPos, qint32 yPos);
+    // A negative target re-sends the current position and gives false.
+    bool MoveToX(qint32 pos);
+    bool MoveToY(qint32 pos);
+    // Moves by the offsets; a negative offset leaves its axis where it is.
+    bool MoveToRelative(qint32 xPos, qint32 yPos);
+    bool Centre();
+    bool BottomLeftOfTravel();
+    bool TopRightOfTravel();
+    void Park();
+    void StepTo(qint32 n);
+
+    qint32 CurrentX() const;
+    qint32 CurrentY() const;
+    QByteArray GetLastCommand() const;
+    void SetDebugOn(bool value);
+
+    // Unit conversions. A zero increment or a result beyond 32 bits raises EKorvelError.
+    double XToMM(qint32 xPos) const;
+    double YToMM(qint32 yPos) const;
+    double IntrinsicUnitsToMicronsX(qint32 n) const;
+    double IntrinsicUnitsToMicronsY(qint32 n) const;
+    qint32 MicronsToIntrinsicUnitsX(double microns) const;
+    qint32 MicronsToIntrinsicUnitsY(double microns) const;
+    qint32 MMtoIntrinsicUnitsX(double mm) const;
+    qint32 MMtoIntrinsicUnitsY(double mm) const;
+
+    // The travel limits of axis "X"/"x" or "Y"/"y"; any other letter is a programming error.
+    qint32 MinAxis(const QString &axis) const;
+    qint32 MaxAxis(const QString &axis) const;
+
+    void SetEnglandFinderOriginRow(qint32 i);
+    void SetEnglandFinderOriginCol(qint32 i);
+    void SetEnglandFinderCalibrationRow(qint32 i);
+    void SetEnglandFinderCalibrationCol(qint32 i);
+
+    // Appends the 28 lines of the settings report.
+    void ReportCurrentStepperValues(QStringList &list) const;
+    QString ReportStepperPosition() const;        // "(1234, 56)"
+    QString ReportStepperTraverse() const;        // "Left", "Right" or "Unknown"
+    QString FileNameFromCurrentPosition() const;  // "X01234Y00056"
+    // Takes over the settings and position of another stage (the port's own settings, the
+    // identifier and the usable area excepted). False after showing the error.
+    bool CopyValues(const TSteppingStage *source);
+
+    // Identification on the stage's open port: the serial number or type text answered to "?",
+    // and the identifier that ends the answer to "Q". An error gives its message.
+    QString GetSerialNumber();
+    QString GetUniqueID();
+
+    // Fields, in the order the settings are kept.
+    qint32 unitID = 0;
+    qint32 stageAddress = 0;
+    bool debugOn = false;
+    CGlobalValues *gS = nullptr; // not owned
+    qint32 xDirection = 1;
+    qint32 yDirection = 1;
+    qint32 englandFinderOriginRow = 0;
+    qint32 englandFinderOriginCol = 0;
+    qint32 englandFinderCalibrationRow = 10;
+    qint32 englandFinderCalibrationCol = 10;
+    qint32 portNumber = 1;
+    TStepperTraverse stepperTraverse = stRight;
+    qint32 x = 0;
+    qint32 y = 0;
+    double xIncrementInMicrons = 1.0;
+    double yIncrementInMicrons = 1.0;
+    qint32 smallStepSizeX = 100;
+    qint32 largeStepSizeX = 1000;
+    qint32 smallStepSizeY = 100;
+    qint32 largeStepSizeY = 1000;
+    qint32 minExtensionX = 0;
+    qint32 minExtensionY = 0;
+    qint32 maxExtensionX = 52500;
+    qint32 maxExtensionY = 36900;
+    qint32 minUsableX = 0;
+    qint32 minUsableY = 0;
+    qint32 usableTravelX = 52500;
+    qint32 usableTravelY = 36900;
+    qint32 centreX = 26250;
+    qint32 centreY = 18450;
+    bool dummyMove = false;
+    qint32 lastErrorCode = 0;
+    qint32 xCalibrationLeftToRight = 0;
+    qint32 xCalibrationRightToLeft = 0;
+    qint32 yCalibrationBottomToTop = 0;
+    qint32 yCalibrationTopToBottom = 0;
+    QByteArray lastCommand;
+
+private:
+    void ReopenTraceFile();
+    void Initialise();
+    void SelectPortFromSettings();
+
+    void WriteStringToSerial4(const QByteArray &cmd);
+    bool Move(const QString &axis, qint32 &pos);
+    void DiscardInput();
+    qint32 CorrectPosFor100hexError(qint32 pos) const;
+    qint32 ApplyCalibrationX(qint32 pos) const;
+    qint32 ApplyCalibrationY(qint32 pos) const;
+
+    bool LoadStepperValuesFromRegistry(QString &failure);
+    bool WriteStepperValuesToRegistry(QString &failure);
+
+    // A trace line written only while debugOn, and one written always.
+    void Trace(const QString &line) const;
+    void TraceAlways(const QString &line) const;
+};
