@@ -170,7 +170,7 @@ private:
     void ProcessLastError();
     void RecordError(int code);
     void RaiseOnError();
-    void ReadErrorState();
+    bool ReadErrorState(unsigned &rx, unsigned &tx);
     void TraceMapping(const QString &line);
 
     // Event thread side.
@@ -180,6 +180,7 @@ private:
     void AssembleMessages();
     void TakeMessageByte(char c);
     void CancelHandOffs();
+    void PauseUnlessClosing(int milliseconds);
 
     sPorts fPort = 1;
     qint32 FBaudrate = 19200;
