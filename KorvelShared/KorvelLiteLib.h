@@ -1,0 +1,66 @@
+#pragma once
+// The point-counting files (the itemised file, one record per logged point, and the
+// cumulative file, one record per key and its total) and the help launcher that opens the
+// manual at the topic of the calling window.
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+class QObject;
+
+// --- Point-counting files ---
+
+// "KORVEL lite logging file 1" and the creation date and time.
+void AddItemisedFileHeader(QStringList &list);
+// "KORVEL lite logging file 2" and the creation date and time.
+void AddCumulativeFileHeader(QStringList &list);
+// The date and time of a file header: short date, a blank, long time; the time is left out
+// when it is exactly midnight.
+QString FileHeaderDateTime(const QDateTime &moment);
+// Writes name2 holding only the cumulative header; false if anything fails.
+bool CreateCumulativeFile(const QString &name1, const QString &name2);
+
+// 9 (tab) when the line's first tab is its second character or a later one, else 44 (comma).
+qint32 DetectDelimiter(const QString &line);
+// Moves the text before the first delimiter into field and leaves the text after it; with no
+// delimiter, or one in first place, both become empty.
+void SplitFirstField(QString &text, QString &field, QChar delimiter);
+// Reads "key d sum d percent d change". The skip key's record (a blank or "§" key) may leave
+// the percentage empty.
+bool ParseCumulativeCountRecord(const QString &line, qint32 delimiter, QString &key,
+                                double &percent, qint32 &sum);
+// Checks the itemised file against the cumulative file, appending one text per problem to
+// errors. The number of lines of file 1 after its header, or -1 when file 1 cannot be read.
+qint32 CheckPointCountFilesConsistent(const QString &file1, const QString &file2,
+                                      qint32 nHeaderLines, QStringList &errors,
+                                      qint32 delimiter);
+
+// --- Help launcher ---
+
+// Where users are sent for a new manual or for assistance.
+#ifndef KORVEL_WEB_SITE
+#define KORVEL_WEB_SITE "https://www.korvellite.org"
+#endif
+#ifndef KORVEL_SUPPORT_EMAIL
+#define KORVEL_SUPPORT_EMAIL "support@korvellite.org"
+#endif
+
+// The manual installed with the program (<prefix>/share/korvellite/Help/KorvelLiteManual.pdf);
+// a development build without an installed manual uses the copy in the source tree's
+// docs/Help when there is one.
+QString DefaultHelpFile();
+// The application's help file: the one set last, otherwise the registry value "Help_File" of
+// "\Software\KorvelLite" when it is not blank, otherwise the default.
+QString ApplicationHelpFile();
+void SetApplicationHelpFile(const QString &path);
+
+// The manual's named destination for a window; known is false for a window without one.
+QString NamedDestinationFor(const QString &windowName, bool &known);
+// Opens the manual at the topic of the window (its component name, e.g. "frmPointCounting";
+// empty for the main menu). Every problem ends in a message; nothing is retried.
+void KorvelLiteHelp(QObject *owner, const QString &windowName);
+// The program the desktop opens the document with, or the empty text.
+QString FindDefaultViewer(const QString &document);
+QString ShellExecuteErrorText(int code);
