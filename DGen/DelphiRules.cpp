@@ -72,6 +72,14 @@ qint32 Trunc(double value)
     return Checked(static_cast<qint64>(std::trunc(value)));
 }
 
+double Divide(double a, double b)
+{
+    if (b == 0.0)
+        throw EKorvelError(a == 0.0 ? QStringLiteral("Invalid floating point operation")
+                                    : QStringLiteral("Floating point division by zero"));
+    return a / b;
+}
+
 qint32 Checked(qint64 value)
 {
     if (value < kMin32 || value > kMax32)

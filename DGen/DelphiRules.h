@@ -26,6 +26,10 @@ qint32 Checked(qint64 value);
 // "Division by zero".
 qint32 Div(qint32 a, qint32 b);
 qint32 Mod(qint32 a, qint32 b);
+// Real division ("/"): a zero divisor raises "Floating point division by zero", or
+// "Invalid floating point operation" when the dividend is zero too, instead of giving an
+// infinity or a NaN that later arithmetic would carry on with.
+double Divide(double a, double b);
 
 // Whole-number parsing as the program does it everywhere: leading blanks, an optional sign,
 // decimal digits (or "$"/"0x" followed by hexadecimal digits), nothing after them, and a
