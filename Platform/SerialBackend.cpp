@@ -128,6 +128,22 @@ QString SerialErrorText(int code)
 // ---- the POSIX device ------------------------------------------------------------------------
 
 namespace {
+void SetFraming(termios2 &t, const TSerialLineSettings &s);
+void SetInputAndFlow(termios2 &t, const TSerialLineSettings &s);
+} // namespace
+
+void ComposeTerminalFlags(const TSerialLineSettings &settings, unsigned &cflag, unsigned &iflag)
+{
+    termios2 t{};
+    t.c_cflag = tcflag_t(cflag);
+    t.c_iflag = tcflag_t(iflag);
+    SetFraming(t, settings);
+    SetInputAndFlow(t, settings);
+    cflag = unsigned(t.c_cflag);
+    iflag = unsigned(t.c_iflag);
+}
+
+namespace {
 
 struct TSpeedCode
 {

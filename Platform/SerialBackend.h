@@ -67,6 +67,11 @@ struct TSerialLineSettings
     unsigned char xoffChar = 19;
 };
 
+// The terminal's control and input flags (termios c_cflag, c_iflag) for settings, starting from
+// the flags in force. Part of the POSIX device; a pseudo-terminal keeps neither the data bits nor
+// the parity bit it is given, so this is where those can be seen.
+void ComposeTerminalFlags(const TSerialLineSettings &settings, unsigned &cflag, unsigned &iflag);
+
 class ISerialDevice
 {
 public:
