@@ -20,7 +20,7 @@ constexpr int singleByteWriteTimeoutMs = 1000;
 constexpr int idlePauseMs = 100;
 constexpr int flowControlWriteTimeoutMs = 10000;
 
-const qint32 validBaudrates[] = {110,   300,   600,   1200,   2400,   4800,   9600,  14400,
+const qint32 validBaudrates[] = {110,   300,   600,   1200,  2400,   4800,   9600,  14400,
                                  19200, 38400, 56000, 57600, 115200, 128000, 256000};
 
 TSerialParity BackendParity(eParity parity)

@@ -137,7 +137,7 @@ public:
     void WriteCharAnsi(char c);
     void WriteStringAnsi(const QByteArray &s);
     // Reads never wait for bytes to arrive: they return what the driver holds at the moment.
-    int ReadCharAnsi(char &c);                  // 0 or 1
+    int ReadCharAnsi(char &c);                   // 0 or 1
     int ReadStringFromSerialAnsi(QByteArray &s); // at most RxQueueSize + 1 bytes
 
     // Cancel pending transmit or receive operations; queued bytes stay.

@@ -16,7 +16,7 @@
 struct TSerialPortMapping
 {
     int portNumber = 0;
-    QString devicePath;  // empty when the number stands for no device
+    QString devicePath;           // empty when the number stands for no device
     bool fromEnvironment = false; // KORVEL_COM<n> was set
     QStringList automaticDevices; // the automatic mapping's devices, when it was used
     // One line for the trace: "COM1 = /dev/ttyUSB0 (automatic: COM1 = /dev/ttyUSB0, ...)".

@@ -302,10 +302,10 @@ private slots:
         QTest::addColumn<uint>("iflagSet");
         QTest::addColumn<uint>("iflagClear");
         const uint none = 0;
-        QTest::newRow("stage line 8N1") << int(d8bit) << int(paNone) << int(st1bit) << int(fcNone)
-                                        << true << uint(CS8 | CREAD | CLOCAL)
-                                        << uint(PARENB | CSTOPB | CRTSCTS) << none
-                                        << uint(INPCK | IXON | IXOFF | ICRNL | PARMRK);
+        QTest::newRow("stage line 8N1")
+            << int(d8bit) << int(paNone) << int(st1bit) << int(fcNone) << true
+            << uint(CS8 | CREAD | CLOCAL) << uint(PARENB | CSTOPB | CRTSCTS) << none
+            << uint(INPCK | IXON | IXOFF | ICRNL | PARMRK);
         QTest::newRow("7 data bits, even, 2 stop")
             << int(d7bit) << int(paEven) << int(st2bit) << int(fcNone) << true
             << uint(CS7 | PARENB | CSTOPB) << uint(PARODD | CMSPAR) << uint(INPCK) << none;
@@ -405,7 +405,8 @@ private slots:
         QVERIFY(!serial.Active());
         QCOMPARE(serial.ErrorCode(), error);
         QCOMPARE(errors, 1);
-        QCOMPARE(TSerial::ErrorCodeText(serial.ErrorCode()), QString::fromLocal8Bit(strerror(error)));
+        QCOMPARE(TSerial::ErrorCodeText(serial.ErrorCode()),
+                 QString::fromLocal8Bit(strerror(error)));
         QVERIFY(dialogs.messages.isEmpty());
         QByteArray reply;
         QCOMPARE(serial.ReadStringFromSerialAnsi(reply), 0);
@@ -468,17 +469,33 @@ private slots:
         QTest::addColumn<QByteArray>("received");
         QTest::addColumn<int>("appendCount");
         QTest::addColumn<QList<QByteArray>>("messages");
-        QTest::newRow("two appended bytes")
-            << QByteArray("\x02" "AB\x03xy") << 2 << QList<QByteArray>{"\x02" "AB\x03xy"};
-        QTest::newRow("bytes before the start are dropped")
-            << QByteArray("noise\x03\x02" "AB\x03xy") << 2 << QList<QByteArray>{"\x02" "AB\x03xy"};
-        QTest::newRow("no appended bytes, two messages")
-            << QByteArray("\x02" "A\x03zz\x02" "B\x03") << 0
-            << QList<QByteArray>{"\x02" "A\x03", "\x02" "B\x03"};
-        QTest::newRow("a new start restarts the message")
-            << QByteArray("\x02" "A\x02" "B\x03") << 0 << QList<QByteArray>{"\x02" "B\x03"};
-        QTest::newRow("incomplete message gives nothing")
-            << QByteArray("\x02" "AB\x03x") << 2 << QList<QByteArray>{};
+        QTest::newRow("two appended bytes") << QByteArray("\x02"
+                                                          "AB\x03xy")
+                                            << 2
+                                            << QList<QByteArray>{"\x02"
+                                                                 "AB\x03xy"};
+        QTest::newRow("bytes before the start are dropped") << QByteArray("noise\x03\x02"
+                                                                          "AB\x03xy")
+                                                            << 2
+                                                            << QList<QByteArray>{"\x02"
+                                                                                 "AB\x03xy"};
+        QTest::newRow("no appended bytes, two messages") << QByteArray("\x02"
+                                                                       "A\x03zz\x02"
+                                                                       "B\x03")
+                                                         << 0
+                                                         << QList<QByteArray>{"\x02"
+                                                                              "A\x03",
+                                                                              "\x02"
+                                                                              "B\x03"};
+        QTest::newRow("a new start restarts the message") << QByteArray("\x02"
+                                                                        "A\x02"
+                                                                        "B\x03")
+                                                          << 0
+                                                          << QList<QByteArray>{"\x02"
+                                                                               "B\x03"};
+        QTest::newRow("incomplete message gives nothing") << QByteArray("\x02"
+                                                                        "AB\x03x")
+                                                          << 2 << QList<QByteArray>{};
     }
     void messageModeFramesMessages()
     {
@@ -670,8 +687,8 @@ private slots:
             if (type)
                 QVERIFY(WriteFileBytes(sys + "/class/tty/" + name + "/type", type));
         };
-        uart("ttyS0", "4\n");  // a 16550A
-        uart("ttyS1", "0\n");  // listed by the kernel, no hardware
+        uart("ttyS0", "4\n"); // a 16550A
+        uart("ttyS1", "0\n"); // listed by the kernel, no hardware
         uart("ttyS10", "4\n");
         QDir().mkpath(sys + "/class/tty/ttyS2/device"); // a driver without a type file
         const QStringList expected{dev + "/ttyUSB2", dev + "/ttyUSB10", dev + "/ttyACM0",
