@@ -763,6 +763,19 @@ qint32 TMicroscopeSlide::TraverseStart(qint32 r, qint32 spacing)
     return result;
 }
 
+// An oversize slide is twice the usual height: the part beyond the reach is counted after
+// the slide has been turned round.
+bool TMicroscopeSlide::SetAreaOfInterestParametersOversizeRect()
+{
+    slideHeight = 5.0;
+    qint32 nPtsX = 0;
+    qint32 nPtsY = 0;
+    SetAreaOfInterestParametersRectangular(nPtsX, nPtsY);
+    nRowsX = std::max(nRowsX, 1);
+    nColsY = std::max(nColsY, 1);
+    return true;
+}
+
 // The rows beyond the stage's reach are counted after the slide is turned through 180
 // degrees: they are re-mapped as the slide will then lie, the AoI's top row coming to the
 // lowest usable y.
@@ -792,5 +805,77 @@ void TMicroscopeSlide::RotateOversizePattern()
                               std::max(minUsableY, Delphi::Add(minUsableY, Delphi::Sub(top, y))));
         previousX = x;
         previousY = y;
+    }
+}
+
+// ---- England Finder references -------------------------------------------------------------
+
+// The reference spreads the stage's whole extension over 75 numbered columns and 25 lettered
+// rows ("I" is never used); the quarter comes from the position within a block of 1000 units:
+// 1 upper left, 2 upper right, 3 lower left, 4 lower right.
+QString TMicroscopeSlide::EnglandFinderReference(qint32 x, qint32 y) const
+{
+    try {
+        const TSteppingStage &stage = Stage();
+        const double rowScale = Delphi::Mul(Delphi::Sub(y, stage.minExtensionY), 25);
+        const double columnScale = Delphi::Mul(Delphi::Sub(x, stage.minExtensionX), 75);
+        qint32 letter =
+            Delphi::Add(Delphi::Trunc(Delphi::Divide(
+                            rowScale, Delphi::Sub(stage.maxExtensionY, stage.minExtensionY))),
+                        64);
+        if (letter > 'H')
+            letter = letter + 1;
+        letter = std::max(std::min(letter, qint32('Z')), qint32('A'));
+        const qint32 number = Delphi::Trunc(
+            Delphi::Divide(columnScale, Delphi::Sub(stage.maxExtensionX, stage.minExtensionX)));
+        const qint32 qx = x % 1000;
+        const qint32 qy = y % 1000;
+        QChar quarter = QLatin1Char('3');
+        if (qy > 500 && qx > 500)
+            quarter = QLatin1Char('2');
+        else if (qy > 500)
+            quarter = QLatin1Char('1');
+        else if (qx > 500)
+            quarter = QLatin1Char('4');
+        return QChar(char16_t(letter)) + QString::number(number) + QLatin1Char('/') + quarter;
+    } catch (const std::exception &error) {
+        return QStringLiteral("TMicroscopeSlide.EnglandFinderReference Error: ") + ErrorText(error);
+    }
+}
+
+// The letter's alphabet index and the number are read directly as millimetres.
+bool TMicroscopeSlide::EnglandFinderToAbsoluteCoords(const QString &s, qint32 &x, qint32 &y) const
+{
+    const TSteppingStage &stage = Stage();
+    const auto refuse = [&] {
+        x = stage.x;
+        y = stage.y;
+        return false;
+    };
+    if (s.isEmpty() || s.at(0) < QLatin1Char('A') || s.at(0) > QLatin1Char('Z') ||
+        s.at(0) == QLatin1Char('I'))
+        return refuse();
+    try {
+        const qint32 row = s.at(0).unicode() - 'A';
+        qint32 yFound = stage.MMtoIntrinsicUnitsY(row);
+        const int slash = s.indexOf(QLatin1Char('/')); // -1 when there is none
+        const QString numberText = slash < 0 ? QString() : s.mid(1, slash - 1);
+        qint32 number = 0;
+        if (!Delphi::TryStrToInt(numberText, number))
+            return refuse();
+        qint32 xFound = stage.MMtoIntrinsicUnitsX(number);
+        const QString quarter = slash < 0 ? QString() : s.mid(slash + 1);
+        if (!quarter.isEmpty()) {
+            const bool upper = quarter == QLatin1String("1") || quarter == QLatin1String("2");
+            const bool right = quarter == QLatin1String("2") || quarter == QLatin1String("4");
+            yFound = Delphi::Add(yFound, upper ? 750 : 250);
+            xFound = Delphi::Add(xFound, right ? 750 : 250);
+        }
+        x = xFound;
+        y = yFound;
+        return true;
+    } catch (const EKorvelError &) {
+        // A stage whose increments cannot convert millimetres cannot place the reference.
+        return refuse();
     }
 }

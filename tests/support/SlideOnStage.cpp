@@ -1,0 +1,62 @@
+#include "SlideOnStage.h"
+
+#include "Registry.h"
+#include "StageSimulator.h"
+
+#include <QTest>
+
+namespace {
+const QString sharedKey = QStringLiteral("\\Software\\KorvelShared");
+// Creation sends x home, y home and the identifier request.
+constexpr int creationCommands = 3;
+} // namespace
+
+TSlideOnStage::TSlideOnStage(const TStageSimOptions &options) : port(1, options)
+{
+    stage = std::make_unique<TSteppingStage>();
+    port.sim.WaitForLogCount(creationCommands, 3000);
+}
+
+TSlideOnStage::~TSlideOnStage()
+{
+    slide.reset();
+    stage.reset();
+}
+
+TMicroscopeSlide &TSlideOnStage::MakeSlide(qint32 nSkips)
+{
+    slide = std::make_unique<TMicroscopeSlide>(stage.get(), nSkips);
+    return *slide;
+}
+
+void TSlideOnStage::ReleaseSlide()
+{
+    slide.reset();
+}
+
+void TSlideOnStage::ClearSent()
+{
+    // A move is logged once the line has been idle for a moment.
+    QTest::qWait(3 * TStageSimulator::idleGapMs);
+    port.sim.ClearLog();
+}
+
+QStringList TSlideOnStage::Sent(int count, int timeoutMs) const
+{
+    return port.LogAfter(count, timeoutMs);
+}
+
+void StoreSharedValue(const QString &name, const QString &value)
+{
+    TRegistry registry;
+    if (registry.OpenKey(sharedKey, true))
+        registry.WriteString(name, value);
+}
+
+QString StoredSharedValue(const QString &name)
+{
+    TRegistry registry;
+    if (!registry.OpenKey(sharedKey, false) || !registry.ValueExists(name))
+        return QString();
+    return registry.ReadString(name);
+}
