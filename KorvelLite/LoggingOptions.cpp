@@ -1,0 +1,541 @@
+#include "LoggingOptions.h"
+
+#include "DelphiRules.h"
+#include "Dialogs.h"
+#include "KORlibUtils.h"
+#include "KorvelLiteLib.h"
+#include "TextFile.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+#include <exception>
+
+namespace {
+
+const int kSkipKeyEnterItem = 1;
+const qint32 kSpaceBar = 32;
+const qint32 kEnterKey = 10;
+const qint32 kComma = 44;
+
+// A titled group of radio buttons whose checked item is known by its index, the buttons named
+// after the group ("radGrpLogModeItem1").
+QGroupBox *CreateRadioGroup(QWidget *parent, const QString &name, const QString &title,
+                            const QStringList &items, QButtonGroup *&buttons)
+{
+    auto *group = new QGroupBox(title, parent);
+    group->setObjectName(name);
+    buttons = new QButtonGroup(group);
+    auto *layout = new QVBoxLayout(group);
+    for (int i = 0; i < items.size(); ++i) {
+        auto *button = new QRadioButton(items[i], group);
+        button->setObjectName(name + QStringLiteral("Item") + QString::number(i));
+        buttons->addButton(button, i);
+        layout->addWidget(button);
+    }
+    return group;
+}
+
+// An index without an item leaves no item checked.
+void CheckItem(QButtonGroup *buttons, int index)
+{
+    if (QAbstractButton *button = buttons->button(index)) {
+        button->setChecked(true);
+        return;
+    }
+    buttons->setExclusive(false);
+    for (QAbstractButton *button : buttons->buttons())
+        button->setChecked(false);
+    buttons->setExclusive(true);
+}
+
+QCheckBox *CreateCheckBox(QWidget *parent, const QString &name, const QString &caption)
+{
+    auto *box = new QCheckBox(caption, parent);
+    box->setObjectName(name);
+    return box;
+}
+
+QLabel *CreateLabel(QWidget *parent, const QString &name, const QString &caption)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    return label;
+}
+
+QPushButton *CreateButton(QWidget *parent, const QString &name, const QString &caption)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    return button;
+}
+
+// The delimiter as the character box shows it; a code that is no character shows nothing.
+QString DelimiterCharacter(qint32 code)
+{
+    if (code <= 0 || code > 0xFFFF)
+        return QString();
+    return QString(QChar(char16_t(code)));
+}
+
+// The logging files are 8-bit text split into lines, so a delimiter must be a character of
+// their code page and must not end a line.
+bool IsUsableDelimiter(qint32 code)
+{
+    if (code <= 0 || code > 0xFFFF || code == '\n' || code == '\r')
+        return false;
+    const QString character = DelimiterCharacter(code);
+    return code == '?' || Win1252::Encode(character) != QByteArrayLiteral("?");
+}
+
+QString ErrorText(const std::exception &error)
+{
+    return QString::fromUtf8(error.what());
+}
+
+// The open-file dialog adds the default extension to a name typed without one.
+QString WithDefaultExtension(const QString &name, const QString &extension)
+{
+    if (extension.isEmpty() || !QFileInfo(name).suffix().isEmpty())
+        return name;
+    return name + QLatin1Char('.') + extension;
+}
+
+} // namespace
+
+TfrmLoggingOptions::TfrmLoggingOptions(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmLoggingOptions"));
+    setWindowTitle(QStringLiteral("KorvelLite: Logging options"));
+    auto *layout = new QVBoxLayout(this);
+    // The window is exactly as tall as its visible sections and the buttons.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(CreateDebugPanel());
+    layout->addWidget(CreateEnvironmentPanel());
+    layout->addWidget(CreateSpecifyKeysGroup());
+    layout->addWidget(CreateSpecialKeysGroup());
+    radCaseSignificant = CreateRadioGroup(
+        this, QStringLiteral("radCaseSignificant"), QStringLiteral("Case Significant?"),
+        {QStringLiteral("Treat lowercase and uppercase characters identically (i.e. ignore "
+                        "\"Shift\")"),
+         QStringLiteral("Add an extra 26 possible keys by treating shifted alpha-keys as "
+                        "different to unshifted")},
+        caseSignificantItems);
+    layout->addWidget(radCaseSignificant);
+    radNumericKeypad =
+        CreateRadioGroup(this, QStringLiteral("radNumericKeypad"), QStringLiteral("Numeric Keypad"),
+                         {QStringLiteral("Ignore numeric keypad"),
+                          QStringLiteral("Treat numeric keypad keys as numbers"),
+                          QStringLiteral("Treat numeric keypad keys as different "
+                                         "keys")},
+                         numericKeypadItems);
+    radNumericKeypad->hide();
+    layout->addWidget(radNumericKeypad);
+    radGrpLogMode =
+        CreateRadioGroup(this, QStringLiteral("radGrpLogMode"), QStringLiteral("Logging Mode"),
+                         {QStringLiteral("Point Counting (normal mode)"),
+                          QStringLiteral("Point Logging (Ridadevav)")},
+                         logModeItems);
+    layout->addWidget(radGrpLogMode);
+    layout->addWidget(CreateButtonsPanel());
+    ConnectImmediateChanges();
+}
+
+QWidget *TfrmLoggingOptions::CreateDebugPanel()
+{
+    pnlDebug_Hidden = new QWidget(this);
+    pnlDebug_Hidden->setObjectName(QStringLiteral("pnlDebug_Hidden"));
+    chkDebug_Hidden =
+        CreateCheckBox(pnlDebug_Hidden, QStringLiteral("chkDebug_Hidden"),
+                       QStringLiteral("Debug (write commands to file DebugLogging.dbg)"));
+    auto *layout = new QVBoxLayout(pnlDebug_Hidden);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(chkDebug_Hidden);
+    pnlDebug_Hidden->hide();
+    return pnlDebug_Hidden;
+}
+
+QWidget *TfrmLoggingOptions::CreateEnvironmentPanel()
+{
+    auto *panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("pnlEnvironment"));
+    chkBeepInvalidKeys = CreateCheckBox(panel, QStringLiteral("chkBeepInvalidKeys"),
+                                        QStringLiteral("Beep when invalid key is pressed"));
+    edtDelimiter = new QLineEdit(panel);
+    edtDelimiter->setObjectName(QStringLiteral("edtDelimiter"));
+    // One character is the whole delimiter; the user empties the box and types the new one.
+    edtDelimiter->setMaxLength(1);
+    edtDelimiter->setFixedWidth(32);
+    edtDelimiterASCII = new QLineEdit(panel);
+    edtDelimiterASCII->setObjectName(QStringLiteral("edtDelimiterASCII"));
+    edtDelimiterASCII->setFixedWidth(56);
+    chkLoggingAlwaysOnTop = CreateCheckBox(panel, QStringLiteral("chkLoggingAlwaysOnTop"),
+                                           QStringLiteral("Keep logging window on top"));
+
+    auto *delimiterRow = new QHBoxLayout;
+    delimiterRow->addWidget(edtDelimiter);
+    delimiterRow->addWidget(edtDelimiterASCII);
+    delimiterRow->addWidget(CreateLabel(
+        panel, QStringLiteral("lblDelimiter"),
+        QStringLiteral("Character to use as delimiter in logging files - ASCII  code")));
+    delimiterRow->addStretch();
+
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(chkBeepInvalidKeys);
+    layout->addLayout(delimiterRow);
+    layout->addWidget(chkLoggingAlwaysOnTop);
+    return panel;
+}
+
+QGroupBox *TfrmLoggingOptions::CreateSpecifyKeysGroup()
+{
+    grpSpecifyKeys = new QGroupBox(QStringLiteral("Specify Keys To Use"), this);
+    grpSpecifyKeys->setObjectName(QStringLiteral("grpSpecifyKeys"));
+    edtSpecificKeysFile = new QLineEdit(grpSpecifyKeys);
+    edtSpecificKeysFile->setObjectName(QStringLiteral("edtSpecificKeysFile"));
+    QPushButton *browse = CreateButton(grpSpecifyKeys, QStringLiteral("btnBrowseSpecificKeysFiles"),
+                                       QStringLiteral("..."));
+    connect(browse, &QPushButton::clicked, this,
+            &TfrmLoggingOptions::btnBrowseSpecificKeysFilesClick);
+    auto *layout = new QHBoxLayout(grpSpecifyKeys);
+    layout->addWidget(edtSpecificKeysFile);
+    layout->addWidget(browse);
+    grpSpecifyKeys->hide();
+    return grpSpecifyKeys;
+}
+
+QGroupBox *TfrmLoggingOptions::CreateSpecialKeysGroup()
+{
+    auto *group = new QGroupBox(QStringLiteral("Special Keys"), this);
+    group->setObjectName(QStringLiteral("grpSpecialKeys"));
+    cmbSkipKey = new QComboBox(group);
+    cmbSkipKey->setObjectName(QStringLiteral("cmbSkipKey"));
+    cmbSkipKey->addItems({QStringLiteral("Space bar"), QStringLiteral("\"Enter\" key"), QString()});
+    chkUsebackArrow =
+        CreateCheckBox(group, QStringLiteral("chkUsebackArrow"),
+                       QStringLiteral("Use \"Back Arrow\" key as \"Undo last\" while logging"));
+    chkUseBackspace =
+        CreateCheckBox(group, QStringLiteral("chkUseBackspace"),
+                       QStringLiteral("Use \"Backspace\" key as \"Undo last\" while logging"));
+
+    auto *skipKeyRow = new QHBoxLayout;
+    skipKeyRow->addWidget(cmbSkipKey);
+    skipKeyRow->addWidget(
+        CreateLabel(group, QStringLiteral("lblSkipKey"),
+                    QStringLiteral("\"Skip\" key (use this key to skip bad or missing material)")));
+    skipKeyRow->addStretch();
+
+    auto *layout = new QVBoxLayout(group);
+    layout->addLayout(skipKeyRow);
+    layout->addWidget(
+        CreateLabel(group, QStringLiteral("lblSkipKeyNote"),
+                    QStringLiteral("(Currently, there are only 2 choices; more coming soon)")));
+    layout->addWidget(CreateIsolatedChannelsPanel());
+    layout->addWidget(chkUsebackArrow);
+    layout->addWidget(chkUseBackspace);
+    return group;
+}
+
+QWidget *TfrmLoggingOptions::CreateIsolatedChannelsPanel()
+{
+    auto *panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("pnlIsolatedChannels"));
+    lblIsolatedChannels = CreateLabel(panel, QStringLiteral("lblIsolatedChannels"), QString());
+    cmbIsolatedChannels = new QComboBox(panel);
+    cmbIsolatedChannels->setObjectName(QStringLiteral("cmbIsolatedChannels"));
+    QPushButton *add =
+        CreateButton(panel, QStringLiteral("btnAddToList"), QStringLiteral("Add to List ->"));
+    connect(add, &QPushButton::clicked, this, &TfrmLoggingOptions::btnAddToListClick);
+
+    lstIsolatedKeys = new QListWidget(panel);
+    lstIsolatedKeys->setObjectName(QStringLiteral("lstIsolatedKeys"));
+    lstIsolatedKeys->setFixedSize(64, 96);
+    popUpMnuIsolatedKeys = new QMenu(lstIsolatedKeys);
+    popUpMnuIsolatedKeys->setObjectName(QStringLiteral("popUpMnuIsolatedKeys"));
+    QAction *deleteKey = popUpMnuIsolatedKeys->addAction(QStringLiteral("Delete"));
+    deleteKey->setObjectName(QStringLiteral("mnuDeleteIsolatedKey"));
+    deleteKey->setShortcut(QKeySequence::Delete);
+    deleteKey->setShortcutContext(Qt::WidgetShortcut);
+    lstIsolatedKeys->addAction(deleteKey);
+    lstIsolatedKeys->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(lstIsolatedKeys, &QListWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) {
+                popUpMnuIsolatedKeys->popup(lstIsolatedKeys->viewport()->mapToGlobal(at));
+            });
+    connect(deleteKey, &QAction::triggered, this, &TfrmLoggingOptions::mnuDeleteIsolatedKeyClick);
+
+    auto *chooser = new QVBoxLayout;
+    chooser->addWidget(cmbIsolatedChannels);
+    chooser->addWidget(add);
+    chooser->addStretch();
+    auto *layout = new QHBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(lblIsolatedChannels, 1);
+    layout->addLayout(chooser);
+    layout->addWidget(lstIsolatedKeys);
+    return panel;
+}
+
+QWidget *TfrmLoggingOptions::CreateButtonsPanel()
+{
+    auto *panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("pnlButtons"));
+    btnOK = CreateButton(panel, QStringLiteral("btnOK"), QStringLiteral("OK"));
+    btnOK->setDefault(true);
+    QPushButton *cancel =
+        CreateButton(panel, QStringLiteral("btnCancel"), QStringLiteral("Cancel"));
+    QPushButton *help = CreateButton(panel, QStringLiteral("btnHelp"), QStringLiteral("Help"));
+    connect(btnOK, &QPushButton::clicked, this, &TfrmLoggingOptions::btnOKClick);
+    connect(cancel, &QPushButton::clicked, this, &TfrmLoggingOptions::reject);
+    connect(help, &QPushButton::clicked, this, &TfrmLoggingOptions::btnHelpClick);
+    auto *layout = new QHBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addStretch();
+    layout->addWidget(btnOK);
+    layout->addWidget(cancel);
+    layout->addWidget(help);
+    return panel;
+}
+
+void TfrmLoggingOptions::ConnectImmediateChanges()
+{
+    connect(chkBeepInvalidKeys, &QCheckBox::toggled, this, [this](bool checked) {
+        if (klState)
+            klState->beepInvalid = checked;
+    });
+    connect(chkUseBackspace, &QCheckBox::toggled, this, [this](bool checked) {
+        if (klState)
+            klState->useBackSpace = checked;
+    });
+    connect(chkUsebackArrow, &QCheckBox::toggled, this, [this](bool checked) {
+        if (klState)
+            klState->useBackArrow = checked;
+    });
+    connect(caseSignificantItems, &QButtonGroup::idToggled, this, [this](int index, bool on) {
+        if (!klState || !on)
+            return;
+        klState->caseSignificant = index == 1;
+        RefillIsolatedChoices();
+    });
+    connect(numericKeypadItems, &QButtonGroup::idToggled, this, [this](int index, bool on) {
+        if (klState && on)
+            klState->numericKeypad = index;
+    });
+    connect(logModeItems, &QButtonGroup::idToggled, this, [this](int index, bool on) {
+        if (klState && on)
+            klState->logMode = IndexOfKorvelLiteLogMode(index);
+    });
+    connect(edtDelimiterASCII, &QLineEdit::textEdited, this,
+            &TfrmLoggingOptions::edtDelimiterASCIIChange);
+    connect(edtDelimiter, &QLineEdit::textEdited, this, &TfrmLoggingOptions::edtDelimiterChange);
+}
+
+void TfrmLoggingOptions::SetUp(CKLState &state)
+{
+    klState = &state;
+    logModeOnEntry = state.logMode;
+    caseSignificantOnEntry = state.caseSignificant;
+    numericKeypadOnEntry = state.numericKeypad;
+    delimiterAsciiOnEntry = state.delimiterAscii;
+    skipKeyOnEntry = state.skipKeyAscii;
+
+    chkLoggingAlwaysOnTop->setChecked(state.loggingAlwaysOnTop);
+    chkUseBackspace->setChecked(state.useBackSpace);
+    chkUsebackArrow->setChecked(state.useBackArrow);
+    chkBeepInvalidKeys->setChecked(state.beepInvalid);
+    lstIsolatedKeys->clear();
+    lstIsolatedKeys->addItems(state.strLstIsolatedChannels);
+    RefillIsolatedChoices();
+    lblIsolatedChannels->setText(QStringLiteral("\"Isolated channels\"\n(counted separately, "
+                                                "not contributing to the target no. of points "
+                                                "to be counted)"));
+}
+
+void TfrmLoggingOptions::showEvent(QShowEvent *event)
+{
+    if (!event->spontaneous())
+        FormShow();
+    QDialog::showEvent(event);
+}
+
+void TfrmLoggingOptions::FormShow()
+{
+    chkDebug_Hidden->setChecked(false);
+    // The list opens on the space bar whatever the current skip key: OK without a choice
+    // makes the space bar the skip key.
+    cmbSkipKey->setCurrentIndex(0);
+    if (!klState)
+        return;
+    CheckItem(logModeItems, klState->logMode == lmPointLogger ? 1 : 0);
+    CheckItem(numericKeypadItems, klState->numericKeypad);
+    CheckItem(caseSignificantItems, klState->caseSignificant ? 1 : 0);
+    ShowDelimiter();
+    edtSpecificKeysFile->setText(klState->lgFileName3);
+}
+
+// The choices are the letters not yet isolated: A to Z, and a to z when case is significant.
+void TfrmLoggingOptions::RefillIsolatedChoices()
+{
+    QStringList isolated;
+    for (int i = 0; i < lstIsolatedKeys->count(); ++i)
+        isolated << lstIsolatedKeys->item(i)->text();
+    QStringList choices;
+    const bool withLowerCase = klState && klState->caseSignificant;
+    for (const char first : {'A', 'a'}) {
+        if (first == 'a' && !withLowerCase)
+            break;
+        for (char letter = first; letter < first + 26; ++letter) {
+            const QString choice(QLatin1Char{letter});
+            if (!isolated.contains(choice))
+                choices << choice;
+        }
+    }
+    cmbIsolatedChannels->clear();
+    cmbIsolatedChannels->addItems(choices);
+    cmbIsolatedChannels->setCurrentIndex(-1);
+}
+
+void TfrmLoggingOptions::ShowDelimiter()
+{
+    edtDelimiterASCII->setText(QString::number(klState->delimiterAscii));
+    edtDelimiter->setText(DelimiterCharacter(klState->delimiterAscii));
+}
+
+void TfrmLoggingOptions::ResetDelimiterToComma(const QString &warning)
+{
+    klState->delimiterAscii = kComma;
+    MessageDlg(warning, TMsgDlgType::mtWarning, TMsgDlgButtons::mbOK);
+}
+
+void TfrmLoggingOptions::edtDelimiterASCIIChange(const QString &text)
+{
+    if (!klState)
+        return;
+    qint32 code = 0;
+    if (Delphi::TryStrToInt(text, code))
+        klState->delimiterAscii = code;
+    else
+        ResetDelimiterToComma(
+            QStringLiteral("Delimiter must be an integer; re-setting to 44 (comma)"));
+    edtDelimiter->setText(DelimiterCharacter(klState->delimiterAscii));
+}
+
+void TfrmLoggingOptions::edtDelimiterChange(const QString &text)
+{
+    if (!klState || text.isEmpty())
+        return;
+    klState->delimiterAscii = text.at(0).unicode();
+    edtDelimiterASCII->setText(QString::number(klState->delimiterAscii));
+}
+
+void TfrmLoggingOptions::btnAddToListClick()
+{
+    const int index = cmbIsolatedChannels->currentIndex();
+    if (index < 0)
+        return;
+    lstIsolatedKeys->addItem(cmbIsolatedChannels->itemText(index));
+    cmbIsolatedChannels->removeItem(index);
+    cmbIsolatedChannels->setCurrentIndex(-1);
+}
+
+void TfrmLoggingOptions::mnuDeleteIsolatedKeyClick()
+{
+    const QList<QListWidgetItem *> selected = lstIsolatedKeys->selectedItems();
+    if (selected.isEmpty())
+        return;
+    delete selected.first();
+    // The letter becomes a choice again.
+    RefillIsolatedChoices();
+}
+
+void TfrmLoggingOptions::btnBrowseSpecificKeysFilesClick()
+{
+    if (!klState)
+        return;
+    try {
+        const QString extension = klState->ext3;
+        const QString chosen = Dialogs().GetOpenFileName(
+            QStringLiteral("Key-mapping Files"), klState->lastDirectory,
+            QStringLiteral("Key-mapping files (*.") + extension + QLatin1Char(')'));
+        if (chosen.isEmpty())
+            return;
+        const QString name = WithDefaultExtension(TrimmedText(chosen), extension);
+        klState->lgFileName3 = name;
+        klState->lastDirectory = QFileInfo(name).absolutePath();
+        if (!QFileInfo(name).isFile()) {
+            MessageDlg(QStringLiteral("File ") + name + QStringLiteral(" does not exist."),
+                       TMsgDlgType::mtWarning, TMsgDlgButtons::mbOK);
+            klState->lgFileName3.clear();
+        }
+    } catch (const std::exception &error) {
+        MessageDlg(QStringLiteral("btnBrowseSpecificKeysFiles: ") + ErrorText(error),
+                   TMsgDlgType::mtError, TMsgDlgButtons::mbOK);
+        klState->lgFileName3.clear();
+    }
+    edtSpecificKeysFile->setText(klState->lgFileName3);
+}
+
+void TfrmLoggingOptions::btnOKClick()
+{
+    if (!klState) {
+        accept();
+        return;
+    }
+    klState->skipKeyAscii = cmbSkipKey->currentIndex() == kSkipKeyEnterItem ? kEnterKey : kSpaceBar;
+    klState->strLstIsolatedChannels.clear();
+    for (int i = 0; i < lstIsolatedKeys->count(); ++i)
+        klState->strLstIsolatedChannels << lstIsolatedKeys->item(i)->text();
+    if (klState->logMode != logModeOnEntry)
+        klState->LogModeChanged();
+    klState->loggingAlwaysOnTop = chkLoggingAlwaysOnTop->isChecked();
+    // A code typed on the way to another ("10" before "100") is harmless while the dialog is
+    // open; what leaves it must be a delimiter the logging files can hold.
+    if (!IsUsableDelimiter(klState->delimiterAscii)) {
+        ResetDelimiterToComma(QStringLiteral("Delimiter code ") +
+                              QString::number(klState->delimiterAscii) +
+                              QStringLiteral(" cannot separate fields in the logging files; "
+                                             "re-setting to 44 (comma)"));
+        ShowDelimiter();
+    }
+    accept();
+}
+
+void TfrmLoggingOptions::reject()
+{
+    if (klState) {
+        klState->logMode = logModeOnEntry;
+        klState->caseSignificant = caseSignificantOnEntry;
+        klState->numericKeypad = numericKeypadOnEntry;
+        klState->delimiterAscii = delimiterAsciiOnEntry;
+        klState->skipKeyAscii = skipKeyOnEntry;
+    }
+    QDialog::reject();
+}
+
+void TfrmLoggingOptions::done(int result)
+{
+    // The debug option is never offered, so using this dialog switches the logging runs'
+    // trace and debug files off for the rest of the program run.
+    if (klState)
+        klState->debugStepper = chkDebug_Hidden->isChecked();
+    QDialog::done(result);
+}
+
+void TfrmLoggingOptions::btnHelpClick()
+{
+    KorvelLiteHelp(this, QStringLiteral("frmLoggingOptions"));
+}

@@ -1,0 +1,30 @@
+#pragma once
+// Lists the lines of the key-mapping file. The lines mean nothing to the logging runs; the
+// window only shows them.
+
+#include "KorvelLiteState.h"
+
+#include <QDialog>
+
+class QGroupBox;
+class QLineEdit;
+class QTableWidget;
+
+class TfrmSpecifyKeys : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TfrmSpecifyKeys(QWidget *parent = nullptr);
+
+    // Fills the table from klState.lgFileName3; false, after telling the user, when there is
+    // no such file or it cannot be read.
+    bool SetUp(const CKLState &klState);
+
+private:
+    QGroupBox *CreateKeyMappingFileGroup();
+    void FillTable(const QStringList &lines);
+    void btnHelpClick();
+
+    QLineEdit *edtKeyMappingFile = nullptr;
+    QTableWidget *strGrdKeyMapping = nullptr;
+};
