@@ -198,10 +198,11 @@ void TSteppingStage::ReopenTraceFile()
         return;
     }
     const bool exists = QFileInfo(fileName).exists();
-    if (!file.Open(fileName, exists ? TTextFileWriter::Mode::Append
-                                    : TTextFileWriter::Mode::Rewrite)) {
-        ShowMessage(QStringLiteral("TSteppingStage.Create, failed to initialise debug reporting: ") +
-                    file.ErrorString() + QStringLiteral(". Check permissions on file ") + fileName);
+    if (!file.Open(fileName,
+                   exists ? TTextFileWriter::Mode::Append : TTextFileWriter::Mode::Rewrite)) {
+        ShowMessage(
+            QStringLiteral("TSteppingStage.Create, failed to initialise debug reporting: ") +
+            file.ErrorString() + QStringLiteral(". Check permissions on file ") + fileName);
     }
 }
 
@@ -309,8 +310,8 @@ bool TSteppingStage::Move(const QString &axis, qint32 &pos)
             x = pos;
         else
             y = pos;
-        Trace(QStringLiteral("Move, after executing, now at: ") + Number(x) +
-              QStringLiteral(", ") + Number(y));
+        Trace(QStringLiteral("Move, after executing, now at: ") + Number(x) + QStringLiteral(", ") +
+              Number(y));
         return true;
     } catch (const std::exception &error) {
         ShowMessage(QStringLiteral("TSteppingStage.Move() error: ") + ErrorText(error));
@@ -346,9 +347,10 @@ bool TSteppingStage::MoveTo(qint32 xPos, qint32 yPos)
 
 bool TSteppingStage::MoveToX(qint32 pos)
 {
-    Trace(QStringLiteral("TSteppingStage.MoveToX, on arrival: current x-Position = %1; move to = %2")
-              .arg(x)
-              .arg(pos));
+    Trace(
+        QStringLiteral("TSteppingStage.MoveToX, on arrival: current x-Position = %1; move to = %2")
+            .arg(x)
+            .arg(pos));
     if (pos < 0) {
         qint32 newCurrPos = x;
         Trace(QStringLiteral("MoveToX, currPos < 0, writing: newCurrPos = %1, x = %2, y = %3")
@@ -365,9 +367,10 @@ bool TSteppingStage::MoveToX(qint32 pos)
 
 bool TSteppingStage::MoveToY(qint32 pos)
 {
-    Trace(QStringLiteral("TSteppingStage.MoveToY, on arrival: current y-Position = %1; move to = %2")
-              .arg(y)
-              .arg(pos));
+    Trace(
+        QStringLiteral("TSteppingStage.MoveToY, on arrival: current y-Position = %1; move to = %2")
+            .arg(y)
+            .arg(pos));
     if (pos < 0) {
         qint32 newCurrPos = y;
         Trace(QStringLiteral("MoveToY, currPos < 0, writing: newCurrPos = %1, x = %2, y = %3")
@@ -387,7 +390,8 @@ bool TSteppingStage::MoveToRelative(qint32 xPos, qint32 yPos)
     const qint32 xTarget = xPos >= 0 ? Delphi::Add(x, xPos) : x;
     const qint32 yTarget = yPos >= 0 ? Delphi::Add(y, yPos) : y;
     const bool result = MoveTo(xTarget, yTarget);
-    Trace(QStringLiteral("MoveToRelative, written: [xPos, yPos] = %1, %2").arg(xTarget).arg(yTarget));
+    Trace(
+        QStringLiteral("MoveToRelative, written: [xPos, yPos] = %1, %2").arg(xTarget).arg(yTarget));
     return result;
 }
 
@@ -735,8 +739,7 @@ void TSteppingStage::ReportCurrentStepperValues(QStringList &list) const
 QString TSteppingStage::ReportStepperPosition() const
 {
     Trace(QStringLiteral("TSteppingStage.ReportStepperPosition"));
-    return QStringLiteral("(") + Number(x) + QStringLiteral(", ") + Number(y) +
-           QStringLiteral(")");
+    return QStringLiteral("(") + Number(x) + QStringLiteral(", ") + Number(y) + QStringLiteral(")");
 }
 
 QString TSteppingStage::ReportStepperTraverse() const
@@ -813,7 +816,8 @@ QString TSteppingStage::GetSerialNumber()
         lastCommand = "?";
         Process::SleepMs(settleForReplyMs);
         ReadStringFromSerialAnsi(reply);
-        Trace(QStringLiteral("    try no. 3 (after 250 milliseconds sleep): ") + BytesAsText(reply));
+        Trace(QStringLiteral("    try no. 3 (after 250 milliseconds sleep): ") +
+              BytesAsText(reply));
         result = SerialNumberFromReply(reply);
         Trace(QStringLiteral("       result: ") + result);
     } catch (const std::exception &error) {

@@ -66,9 +66,9 @@ public:
 
     // Appends the 28 lines of the settings report.
     void ReportCurrentStepperValues(QStringList &list) const;
-    QString ReportStepperPosition() const;        // "(1234, 56)"
-    QString ReportStepperTraverse() const;        // "Left", "Right" or "Unknown"
-    QString FileNameFromCurrentPosition() const;  // "X01234Y00056"
+    QString ReportStepperPosition() const;       // "(1234, 56)"
+    QString ReportStepperTraverse() const;       // "Left", "Right" or "Unknown"
+    QString FileNameFromCurrentPosition() const; // "X01234Y00056"
     // Takes over the settings and position of another stage (the port's own settings, the
     // identifier and the usable area excepted). False after showing the error.
     bool CopyValues(const TSteppingStage *source);

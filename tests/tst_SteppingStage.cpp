@@ -249,8 +249,8 @@ private slots:
         QTest::addColumn<int>("recorded");
         QTest::addColumn<int>("reached");
         QTest::newRow("id 42, 511") << QByteArray("ID0042") << 511 << "0X0200" << 512 << 512;
-        QTest::newRow("id 42, 32896") << QByteArray("ID0042") << 32896 << "0X8081" << 32897
-                                      << 32897;
+        QTest::newRow("id 42, 32896")
+            << QByteArray("ID0042") << 32896 << "0X8081" << 32897 << 32897;
         QTest::newRow("id 42, 512") << QByteArray("ID0042") << 512 << "0X0200" << 512 << 512;
         QTest::newRow("id 1, 511") << QByteArray("0001") << 511 << "0X0200" << 512 << 512;
         QTest::newRow("id 119, 511") << QByteArray("0119") << 511 << "0X0200" << 512 << 512;
@@ -377,15 +377,12 @@ private slots:
         QTest::addColumn<QByteArray>("serialText");
         QTest::addColumn<QByteArray>("idText");
         QTest::addColumn<QString>("report");
-        QTest::newRow("default controller")
-            << QByteArray("S/N 123456789\r") << QByteArray("ID0042")
-            << "Stepper 456789 (0042) is attached to port COM1";
-        QTest::newRow("no identifier")
-            << QByteArray("S/N 123456789\r") << QByteArray()
-            << "Stepper Type 456789 is attached to port COM1";
-        QTest::newRow("other serial number")
-            << QByteArray("SN 000987654\r") << QByteArray("ID0007")
-            << "Stepper 987654 (0007) is attached to port COM1";
+        QTest::newRow("default controller") << QByteArray("S/N 123456789\r") << QByteArray("ID0042")
+                                            << "Stepper 456789 (0042) is attached to port COM1";
+        QTest::newRow("no identifier") << QByteArray("S/N 123456789\r") << QByteArray()
+                                       << "Stepper Type 456789 is attached to port COM1";
+        QTest::newRow("other serial number") << QByteArray("SN 000987654\r") << QByteArray("ID0007")
+                                             << "Stepper 987654 (0007) is attached to port COM1";
     }
     void reportOfTheAttachedStepper()
     {
@@ -561,8 +558,8 @@ private slots:
         const QString lastTry = "    try no. 3 (after 250 milliseconds sleep): ";
         bool lastTryTraced = false;
         for (const QString &line : lines)
-            lastTryTraced |= line.startsWith(lastTry + "S/N 123456789\r") &&
-                             line.endsWith("S/N 123456789\r");
+            lastTryTraced |=
+                line.startsWith(lastTry + "S/N 123456789\r") && line.endsWith("S/N 123456789\r");
         QVERIFY2(lastTryTraced, qPrintable(lines.join('\n')));
     }
 
@@ -586,10 +583,12 @@ private slots:
                                    "CopyValues"};
         for (const QString &operation : plain)
             QTest::newRow(qPrintable(operation)) << operation << "TSteppingStage." + operation;
-        QTest::newRow("CurrentX") << "CurrentX" << "TSteppingStage.CurrentX: 0";
-        QTest::newRow("CurrentY") << "CurrentY" << "TSteppingStage.CurrentY: 0";
-        QTest::newRow("GetLastCommand")
-            << "GetLastCommand" << "TSteppingStage.GetLastCommand: 0X0000+0Y0000";
+        QTest::newRow("CurrentX") << "CurrentX"
+                                  << "TSteppingStage.CurrentX: 0";
+        QTest::newRow("CurrentY") << "CurrentY"
+                                  << "TSteppingStage.CurrentY: 0";
+        QTest::newRow("GetLastCommand") << "GetLastCommand"
+                                        << "TSteppingStage.GetLastCommand: 0X0000+0Y0000";
     }
     void traceOfTheOtherOperations()
     {
@@ -640,8 +639,9 @@ private slots:
         rig.Start().SetDebugOn(true);
         rig.stage.reset();
         const QStringList lines = TraceLines(rig.home);
-        QCOMPARE(lines.mid(lines.size() - 2),
-                 QStringList({"TSteppingStage.Destroy", "TSteppingStage.WriteStepperValuesToRegistry"}));
+        QCOMPARE(
+            lines.mid(lines.size() - 2),
+            QStringList({"TSteppingStage.Destroy", "TSteppingStage.WriteStepperValuesToRegistry"}));
     }
 
     void traceFileThatCannotBeReopenedIsReported()

@@ -116,8 +116,8 @@ private slots:
         QTest::addColumn<int>("opSys");
         QTest::addColumn<QString>("portExistsMessage");
         QTest::addColumn<QString>("validPortMessage");
-        const QString unrecognisedValid = "ValidPort: Unrecognised Windows operating system: " +
-                                          ContactText();
+        const QString unrecognisedValid =
+            "ValidPort: Unrecognised Windows operating system: " + ContactText();
         QTest::newRow("unknown") << int(opsysTypeUnknown)
                                  << "PortExists: Unrecognised Windows operating system: " +
                                         ContactText()
@@ -128,8 +128,7 @@ private slots:
         QTest::newRow("98") << int(opsysTypeWin98) << old << unrecognisedValid;
         QTest::newRow("Vista")
             << int(opsysTypeVista)
-            << "PortExists: Unrecognised or Unsupported Windows operating system: " +
-                   ContactText()
+            << "PortExists: Unrecognised or Unsupported Windows operating system: " + ContactText()
             << unrecognisedValid;
     }
     void portTestsOnSystemsThatCannotTestPorts()

@@ -27,7 +27,10 @@ const QString stageKey = QStringLiteral("\\Software\\KorvelShared");
 class TLocaleScope
 {
 public:
-    explicit TLocaleScope(const QString &name) : saved(QLocale()) { QLocale::setDefault(QLocale(name)); }
+    explicit TLocaleScope(const QString &name) : saved(QLocale())
+    {
+        QLocale::setDefault(QLocale(name));
+    }
     ~TLocaleScope() { QLocale::setDefault(saved); }
 
 private:
@@ -131,13 +134,17 @@ private slots:
                                 "EnglandFinderCalibration_Col"};
         expected.sort();
         QCOMPARE(names, expected);
-        const QHash<QString, QString> values = {
-            {"Port_Number", "1"},         {"SmallStepSize_X", "100"},
-            {"LargeStepSize_X", "1000"},  {"SmallStepSize_Y", "100"},
-            {"LargeStepSize_Y", "1000"},  {"MaxExtension_X", "52500"},
-            {"MaxExtension_Y", "36900"},  {"Increment_X", "1"},
-            {"Increment_Y", "1"},         {"EnglandFinderCalibration_Row", "10"},
-            {"EnglandFinderCalibration_Col", "10"}};
+        const QHash<QString, QString> values = {{"Port_Number", "1"},
+                                                {"SmallStepSize_X", "100"},
+                                                {"LargeStepSize_X", "1000"},
+                                                {"SmallStepSize_Y", "100"},
+                                                {"LargeStepSize_Y", "1000"},
+                                                {"MaxExtension_X", "52500"},
+                                                {"MaxExtension_Y", "36900"},
+                                                {"Increment_X", "1"},
+                                                {"Increment_Y", "1"},
+                                                {"EnglandFinderCalibration_Row", "10"},
+                                                {"EnglandFinderCalibration_Col", "10"}};
         for (auto it = values.begin(); it != values.end(); ++it)
             QCOMPARE(registry.ReadString(it.key()), it.value());
         QVERIFY(rig.dialogs.messages.isEmpty());
@@ -150,40 +157,74 @@ private slots:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("field");
         QTest::addColumn<double>("expected");
-        QTest::newRow("step size") << "SmallStepSize_X" << "250" << "C" << "smallStepSizeX" << 250.0;
-        QTest::newRow("step size, not a number")
-            << "SmallStepSize_X" << "abc" << "C" << "smallStepSizeX" << 100.0;
-        QTest::newRow("step size, empty") << "LargeStepSize_Y" << "" << "C" << "largeStepSizeY"
-                                          << 1000.0;
-        QTest::newRow("step size, a real") << "SmallStepSize_X" << "12.5" << "C"
+        QTest::newRow("step size") << "SmallStepSize_X"
+                                   << "250"
+                                   << "C"
+                                   << "smallStepSizeX" << 250.0;
+        QTest::newRow("step size, not a number") << "SmallStepSize_X"
+                                                 << "abc"
+                                                 << "C"
+                                                 << "smallStepSizeX" << 100.0;
+        QTest::newRow("step size, empty") << "LargeStepSize_Y"
+                                          << ""
+                                          << "C"
+                                          << "largeStepSizeY" << 1000.0;
+        QTest::newRow("step size, a real") << "SmallStepSize_X"
+                                           << "12.5"
+                                           << "C"
                                            << "smallStepSizeX" << 100.0;
-        QTest::newRow("maximum extension") << "MaxExtension_Y" << "40000" << "C" << "maxExtensionY"
-                                           << 40000.0;
-        QTest::newRow("centre follows the travel") << "MaxExtension_X" << "60001" << "C"
+        QTest::newRow("maximum extension") << "MaxExtension_Y"
+                                           << "40000"
+                                           << "C"
+                                           << "maxExtensionY" << 40000.0;
+        QTest::newRow("centre follows the travel") << "MaxExtension_X"
+                                                   << "60001"
+                                                   << "C"
                                                    << "centreX" << 30000.0;
-        QTest::newRow("minimum extension is not loaded")
-            << "MinExtension_X" << "500" << "C" << "minExtensionX" << 0.0;
-        QTest::newRow("increment with a comma, dot locale")
-            << "Increment_X" << "2,5" << "C" << "xIncrementInMicrons" << 2.5;
-        QTest::newRow("increment with a dot, comma locale")
-            << "Increment_X" << "2.5" << "de_DE" << "xIncrementInMicrons" << 2.5;
-        QTest::newRow("increment with a comma, comma locale")
-            << "Increment_Y" << "0,25" << "de_DE" << "yIncrementInMicrons" << 0.25;
-        QTest::newRow("increment, not a number")
-            << "Increment_Y" << "fine" << "C" << "yIncrementInMicrons" << 1.0;
-        QTest::newRow("calibration is not kept")
-            << "CalibrationLeftToRight_X" << "12" << "C" << "xCalibrationLeftToRight" << 0.0;
-        QTest::newRow("y calibration is not kept")
-            << "CalibrationRightToLeft_Y" << "9" << "C" << "yCalibrationTopToBottom" << 0.0;
-        QTest::newRow("England Finder origin")
-            << "EnglandFinderOrigin_Row" << "3" << "C" << "englandFinderOriginRow" << 3.0;
-        QTest::newRow("England Finder calibration")
-            << "EnglandFinderCalibration_Col" << "12" << "C" << "englandFinderCalibrationCol"
-            << 12.0;
-        QTest::newRow("usable minimum") << "Minimum_Usable_X" << "1500" << "C" << "minUsableX"
-                                        << 1500.0;
-        QTest::newRow("usable travel") << "Minimum_Usable_X" << "1500" << "C" << "usableTravelX"
-                                       << 51000.0;
+        QTest::newRow("minimum extension is not loaded") << "MinExtension_X"
+                                                         << "500"
+                                                         << "C"
+                                                         << "minExtensionX" << 0.0;
+        QTest::newRow("increment with a comma, dot locale") << "Increment_X"
+                                                            << "2,5"
+                                                            << "C"
+                                                            << "xIncrementInMicrons" << 2.5;
+        QTest::newRow("increment with a dot, comma locale") << "Increment_X"
+                                                            << "2.5"
+                                                            << "de_DE"
+                                                            << "xIncrementInMicrons" << 2.5;
+        QTest::newRow("increment with a comma, comma locale") << "Increment_Y"
+                                                              << "0,25"
+                                                              << "de_DE"
+                                                              << "yIncrementInMicrons" << 0.25;
+        QTest::newRow("increment, not a number") << "Increment_Y"
+                                                 << "fine"
+                                                 << "C"
+                                                 << "yIncrementInMicrons" << 1.0;
+        QTest::newRow("calibration is not kept") << "CalibrationLeftToRight_X"
+                                                 << "12"
+                                                 << "C"
+                                                 << "xCalibrationLeftToRight" << 0.0;
+        QTest::newRow("y calibration is not kept") << "CalibrationRightToLeft_Y"
+                                                   << "9"
+                                                   << "C"
+                                                   << "yCalibrationTopToBottom" << 0.0;
+        QTest::newRow("England Finder origin") << "EnglandFinderOrigin_Row"
+                                               << "3"
+                                               << "C"
+                                               << "englandFinderOriginRow" << 3.0;
+        QTest::newRow("England Finder calibration") << "EnglandFinderCalibration_Col"
+                                                    << "12"
+                                                    << "C"
+                                                    << "englandFinderCalibrationCol" << 12.0;
+        QTest::newRow("usable minimum") << "Minimum_Usable_X"
+                                        << "1500"
+                                        << "C"
+                                        << "minUsableX" << 1500.0;
+        QTest::newRow("usable travel") << "Minimum_Usable_X"
+                                       << "1500"
+                                       << "C"
+                                       << "usableTravelX" << 51000.0;
     }
     void loadingStoredValues()
     {
@@ -309,18 +350,18 @@ private slots:
         QTest::newRow("9 mm in y, 1.0") << "MMtoIntrinsicUnitsY" << 1.0 << 9.0 << 9000.0;
         QTest::newRow("9 mm in y, 2.5") << "MMtoIntrinsicUnitsY" << 2.5 << 9.0 << 3600.0;
         QTest::newRow("mm in x") << "MMtoIntrinsicUnitsX" << 0.5 << 1.25 << 2500.0;
-        QTest::newRow("microns, half to even down") << "MicronsToIntrinsicUnitsX" << 1.0 << 2.5
-                                                    << 2.0;
-        QTest::newRow("microns, half to even up") << "MicronsToIntrinsicUnitsY" << 1.0 << 3.5
-                                                  << 4.0;
-        QTest::newRow("microns, negative half") << "MicronsToIntrinsicUnitsX" << 1.0 << -2.5
-                                                << -2.0;
+        QTest::newRow("microns, half to even down")
+            << "MicronsToIntrinsicUnitsX" << 1.0 << 2.5 << 2.0;
+        QTest::newRow("microns, half to even up")
+            << "MicronsToIntrinsicUnitsY" << 1.0 << 3.5 << 4.0;
+        QTest::newRow("microns, negative half")
+            << "MicronsToIntrinsicUnitsX" << 1.0 << -2.5 << -2.0;
         QTest::newRow("units to mm in x") << "XToMM" << 1.0 << 52500.0 << 52.5;
         QTest::newRow("units to mm in y") << "YToMM" << 2.0 << 1500.0 << 3.0;
-        QTest::newRow("units to microns in x") << "IntrinsicUnitsToMicronsX" << 0.25 << 1000.0
-                                               << 250.0;
-        QTest::newRow("units to microns in y") << "IntrinsicUnitsToMicronsY" << 1.5 << -10.0
-                                               << -15.0;
+        QTest::newRow("units to microns in x")
+            << "IntrinsicUnitsToMicronsX" << 0.25 << 1000.0 << 250.0;
+        QTest::newRow("units to microns in y")
+            << "IntrinsicUnitsToMicronsY" << 1.5 << -10.0 << -15.0;
     }
     void conversions()
     {
@@ -339,8 +380,10 @@ private slots:
             {"MicronsToIntrinsicUnitsY", [&] { return stage.MicronsToIntrinsicUnitsY(value); }},
             {"XToMM", [&] { return stage.XToMM(qint32(value)); }},
             {"YToMM", [&] { return stage.YToMM(qint32(value)); }},
-            {"IntrinsicUnitsToMicronsX", [&] { return stage.IntrinsicUnitsToMicronsX(qint32(value)); }},
-            {"IntrinsicUnitsToMicronsY", [&] { return stage.IntrinsicUnitsToMicronsY(qint32(value)); }},
+            {"IntrinsicUnitsToMicronsX",
+             [&] { return stage.IntrinsicUnitsToMicronsX(qint32(value)); }},
+            {"IntrinsicUnitsToMicronsY",
+             [&] { return stage.IntrinsicUnitsToMicronsY(qint32(value)); }},
         };
         QCOMPARE(conversions.value(conversion)(), expected);
     }
