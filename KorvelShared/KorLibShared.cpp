@@ -1,9 +1,11 @@
 #include "KorLibShared.h"
 
+#include "DelphiRules.h"
 #include "Dialogs.h"
 #include "KORgloblShared.h"
 #include "KORlibUtils.h"
 #include "KorvelError.h"
+#include "MicroscopeSlide.h"
 #include "Registry.h"
 #include "SteppingStage.h"
 
@@ -74,4 +76,103 @@ QString RegistryValuesToText(const QString &keyPath)
     for (const QString &name : names)
         lines << NameAndValue(registry, name);
     return lines.join(QStringLiteral("\r\n"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Walking the slide's stepping pattern.
+
+namespace {
+
+// The assertion text names the line its reports have always carried.
+constexpr int lineNextStepLogicError = 225;
+
+const QString backPastFirstPoint =
+    QStringLiteral("You are trying to move the stepper back past the first selected point.");
+
+// Point k of the walk: a pattern point, or past the pattern's end an in-fill point between
+// pattern points d and d + 1 (the last pairs with the first).
+void WalkPoint(const TMicroscopeSlide &slide, qint32 k, qint32 &x, qint32 &y)
+{
+    const qint32 count = slide.stepsX.Count();
+    if (k < count) {
+        x = slide.stepsX.GetInteger(k);
+        y = slide.stepsY.GetInteger(k);
+        return;
+    }
+    const qint32 d = k % count;
+    const qint32 e = d == count - 1 ? 0 : d + 1;
+    x = qint32((qint64(slide.stepsX.GetInteger(d)) + slide.stepsX.GetInteger(e)) / 2);
+    y = Delphi::Add(slide.stepsY.GetInteger(d), slide.yStep / 2);
+}
+
+} // namespace
+
+void NextStep(TMicroscopeSlide *slide, int direction, QString &message)
+{
+    if (!slide || !slide->steppingStage) {
+        ShowMessage(QStringLiteral("KorLibShared.NextStep: sStage = nil"));
+        message = QStringLiteral("**** WARNING KorLibShared.NextStep: sStage = nil");
+        return;
+    }
+    try {
+        if (slide->stepsX.Count() < 1) {
+            message = QStringLiteral("**** WARNING KorLibShared.NextStep: slide.stepsX.Count = ") +
+                      QString::number(slide->stepsX.Count()) +
+                      QStringLiteral("\r\n(Probable cause: AoI has not been set)");
+            return;
+        }
+        if (slide->iStep < 0) {
+            ShowMessage(QStringLiteral("You have asked to move to a point outside the valid "
+                                       "range (i = %1 ; please report this error.")
+                            .arg(slide->iStep));
+            message = backPastFirstPoint;
+            return;
+        }
+        if (direction < 0 && slide->iStep == 0) {
+            message = backPastFirstPoint;
+            return;
+        }
+        const qint32 k = Delphi::Add(slide->iStep, direction);
+        KORVEL_ASSERT_AT_LINE(k >= 0,
+                              QStringLiteral("Logic error in NextStep, slide.iStep = %1, "
+                                             "direction = %2, slide.stepsX.Count = %3")
+                                  .arg(slide->iStep)
+                                  .arg(direction)
+                                  .arg(slide->stepsX.Count()),
+                              lineNextStepLogicError);
+        qint32 x = 0;
+        qint32 y = 0;
+        WalkPoint(*slide, k, x, y);
+        // The prompt belongs to the index being left, whichever way the stage goes.
+        if (slide->iStep > 0 && slide->iStep == slide->iTimeToRotateSlide)
+            ShowMessage(QStringLiteral("Please turn the slide through 180 degrees and then click "
+                                       "the \"OK\" button below."));
+        slide->steppingStage->MoveTo(x, y);
+        slide->iStep = k;
+        message.clear();
+    } catch (const std::exception &error) {
+        message = QStringLiteral("NextStep error, : ") + ErrorMessageOf(error);
+        ShowMessage(message);
+    }
+}
+
+void SendSpikeToStepper(TMicroscopeSlide *slide, QString &message)
+{
+    if (!slide) {
+        message = QStringLiteral("**** WARNING KorLibShared.SendSpikeToStepper: sStage = nil");
+        ShowMessage(message);
+        return;
+    }
+    NextStep(slide, +1, message);
+}
+
+void RetrieveSpikeFromStepper(TMicroscopeSlide *slide, QString &message)
+{
+    if (!slide) {
+        message =
+            QStringLiteral("**** WARNING KorLibShared.RetrieveSpikeFromStepper: sStage = nil");
+        ShowMessage(message);
+        return;
+    }
+    NextStep(slide, -1, message);
 }

@@ -14,3 +14,18 @@ QString ReportSerialNumber(TSteppingStage *stage);
 // list one per line, or as one text with the values separated by CR LF.
 void RegistryValuesToList(const QString &keyPath, QStringList &list);
 QString RegistryValuesToText(const QString &keyPath);
+
+// ---------------------------------------------------------------------------------------------
+// Walking the slide's stepping pattern.
+
+class TMicroscopeSlide;
+
+// Moves the slide's stage to pattern index iStep + direction (+1 forward, -1 back) and steps
+// iStep on. Past the end of the pattern the stage goes to in-fill points, each half-way between
+// two consecutive pattern points and half a y step above the first of them. When the stage
+// leaves iTimeToRotateSlide the operator is asked to turn the slide first. message is empty
+// after a move and otherwise says why nothing moved; failures are never raised.
+void NextStep(TMicroscopeSlide *slide, int direction, QString &message);
+// NextStep forward and back, for callers that may hold no slide.
+void SendSpikeToStepper(TMicroscopeSlide *slide, QString &message);
+void RetrieveSpikeFromStepper(TMicroscopeSlide *slide, QString &message);
