@@ -58,6 +58,7 @@ TfrmSpecifyKeys::TfrmSpecifyKeys(QWidget *parent) : QDialog(parent)
     strGrdKeyMapping->verticalHeader()->hide();
     strGrdKeyMapping->horizontalHeader()->setStretchLastSection(true);
     strGrdKeyMapping->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    strGrdKeyMapping->setSelectionMode(QAbstractItemView::NoSelection);
 
     QPushButton *help = CreateButton(this, QStringLiteral("btnHelp"), QStringLiteral("Help"));
     QPushButton *close = CreateButton(this, QStringLiteral("btnClose"), QStringLiteral("Close"));
