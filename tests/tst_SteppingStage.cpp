@@ -136,6 +136,24 @@ private slots:
         QVERIFY(port.sim.ReceivedBytes().isEmpty());
     }
 
+    void aStageWhosePortCannotBeOpenedStillRecordsItsMoves()
+    {
+        TTempHome home;
+        TRecordingDialogs dialogs;
+        TGlobalValuesScope global;
+        TPortDeviceOverride missing(1, home.Path() + "/no-such-device");
+        TSteppingStage stage;
+        QVERIFY(!stage.Active());
+        QVERIFY(stage.lastErrorCode != 0);
+        QCOMPARE(stage.unitID, 0);
+        QVERIFY(stage.MoveTo(1234, 56));
+        QCOMPARE(stage.x, 1234);
+        QCOMPARE(stage.y, 56);
+        QCOMPARE(stage.lastCommand, QByteArray("0X04D2+0Y0038"));
+        QCOMPARE(ReportSerialNumber(&stage), QString("No Stepper detected on comms port 1 (COM1)"));
+        QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.Texts().join('\n')));
+    }
+
     void creationWithoutGlobalValuesIsAnAssertion()
     {
         TTempHome home;
