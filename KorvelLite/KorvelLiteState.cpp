@@ -209,8 +209,9 @@ bool CKLState::SaveStateToRegistry()
         WriteIfNotBlank(registry, QStringLiteral("File_Directory"), lastDirectory);
         WriteIfNotBlank(registry, QStringLiteral("Log_File_1"), lgFileName1);
         WriteIfNotBlank(registry, QStringLiteral("Log_File_2"), lgFileName2);
-        registry.WriteString(QStringLiteral("Header_Lines"),
-                             QString::number(nHeaderLines < 0 ? defaultnHeaderLines : nHeaderLines));
+        registry.WriteString(
+            QStringLiteral("Header_Lines"),
+            QString::number(nHeaderLines < 0 ? defaultnHeaderLines : nHeaderLines));
         registry.WriteString(QStringLiteral("Fields_Per_Line"),
                              QString::number(nFieldsLg1 < 0 ? defaultNFieldsLg1 : nFieldsLg1));
         WriteIfNotBlank(registry, QStringLiteral("File_Ext_1"), NormaliseExtension(ext1));

@@ -285,9 +285,9 @@ enum class TPdfViewerKind { Evince, Okular, WebBrowser, Other };
 
 TPdfViewerKind KindOfViewer(const TDesktopApplication &viewer)
 {
-    const QString names = (viewer.desktopFileId + QLatin1Char(' ') +
-                           QFileInfo(viewer.exec.value(0)).fileName())
-                              .toLower();
+    const QString names =
+        (viewer.desktopFileId + QLatin1Char(' ') + QFileInfo(viewer.exec.value(0)).fileName())
+            .toLower();
     if (names.contains(QLatin1String("evince")))
         return TPdfViewerKind::Evince;
     if (names.contains(QLatin1String("okular")))
@@ -404,13 +404,12 @@ void OpenManual(const QString &helpFile, const QString &windowName)
 
 QString DefaultHelpFile()
 {
-    const QString installed = QStringLiteral(KORVEL_INSTALL_DATADIR "/Help/") +
-                              QLatin1String(manualName);
+    const QString installed =
+        QStringLiteral(KORVEL_INSTALL_DATADIR "/Help/") + QLatin1String(manualName);
     const QStringList candidates{
         QCoreApplication::applicationDirPath() + QStringLiteral("/../share/korvellite/Help/") +
             QLatin1String(manualName),
-        installed,
-        QStringLiteral(KORVEL_SOURCE_ROOT "docs/Help/") + QLatin1String(manualName)};
+        installed, QStringLiteral(KORVEL_SOURCE_ROOT "docs/Help/") + QLatin1String(manualName)};
     for (const QString &candidate : candidates) {
         if (QFileInfo(candidate).isFile())
             return QFileInfo(candidate).absoluteFilePath();

@@ -34,8 +34,7 @@ bool ParseCumulativeCountRecord(const QString &line, qint32 delimiter, QString &
 // Checks the itemised file against the cumulative file, appending one text per problem to
 // errors. The number of lines of file 1 after its header, or -1 when file 1 cannot be read.
 qint32 CheckPointCountFilesConsistent(const QString &file1, const QString &file2,
-                                      qint32 nHeaderLines, QStringList &errors,
-                                      qint32 delimiter);
+                                      qint32 nHeaderLines, QStringList &errors, qint32 delimiter);
 
 // --- Help launcher ---
 

@@ -241,10 +241,9 @@ bool ReadDesktopApplication(const QString &desktopFile, TDesktopApplication &app
 bool DefaultApplicationFor(const QString &mimeType, TDesktopApplication &application)
 {
     QString output;
-    if (!ProcessStarter().RunForOutput(QStringLiteral("xdg-mime"),
-                                       {QStringLiteral("query"), QStringLiteral("default"),
-                                        mimeType},
-                                       output))
+    if (!ProcessStarter().RunForOutput(
+            QStringLiteral("xdg-mime"),
+            {QStringLiteral("query"), QStringLiteral("default"), mimeType}, output))
         return false;
     // Several ids may come back separated by semicolons; the first is the default.
     const QString id = output.trimmed().section(QLatin1Char(';'), 0, 0).trimmed();

@@ -85,38 +85,64 @@ private slots:
         // "{manual}" and "{url:Destination}" stand for the manual's path and its file URL.
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("evince, main menu")
-            << "org.gnome.Evince.desktop" << "evince" << "{program} %U" << ""
-            << QStringList{"--named-dest=QuickStart", "{manual}"};
+            << "org.gnome.Evince.desktop"
+            << "evince"
+            << "{program} %U"
+            << "" << QStringList{"--named-dest=QuickStart", "{manual}"};
         QTest::newRow("evince, main window")
-            << "org.gnome.Evince.desktop" << "evince" << "{program} %U" << "frmKRVLMain"
-            << QStringList{"--named-dest=QuickStart", "{manual}"};
+            << "org.gnome.Evince.desktop"
+            << "evince"
+            << "{program} %U"
+            << "frmKRVLMain" << QStringList{"--named-dest=QuickStart", "{manual}"};
         QTest::newRow("evince, point counting")
-            << "org.gnome.Evince.desktop" << "evince" << "{program} %U" << "frmPointCounting"
+            << "org.gnome.Evince.desktop"
+            << "evince"
+            << "{program} %U"
+            << "frmPointCounting"
             << QStringList{"--named-dest=LoggingLogNewForPointCounting", "{manual}"};
-        QTest::newRow("okular") << "org.kde.okular.desktop" << "okular"
-                                << "{program} --unique %U" << "frmGoToPosition"
+        QTest::newRow("okular") << "org.kde.okular.desktop"
+                                << "okular"
+                                << "{program} --unique %U"
+                                << "frmGoToPosition"
                                 << QStringList{"--unique", "{url:StepperGoToPosition}"};
-        QTest::newRow("browser") << "firefox-esr.desktop" << "firefox-esr" << "{program} %u"
+        QTest::newRow("browser") << "firefox-esr.desktop"
+                                 << "firefox-esr"
+                                 << "{program} %u"
                                  << "frmSlideConfigure" << QStringList{"{url:SlideConfigure}"};
         QTest::newRow("flatpak evince")
-            << "org.gnome.Evince.desktop" << "flatpak"
+            << "org.gnome.Evince.desktop"
+            << "flatpak"
             << "{program} run --branch=stable --command=evince org.gnome.Evince "
                "--file-forwarding @@u %U @@"
             << "frmConfirmDemoMode"
-            << QStringList{"run",      "--branch=stable",       "--command=evince",
-                           "org.gnome.Evince", "--file-forwarding", "--named-dest=DemoMode",
-                           "@@u",      "{manual}",              "@@"};
-        QTest::newRow("unknown viewer") << "mupdf.desktop" << "mupdf" << "{program} %f"
+            << QStringList{"run",
+                           "--branch=stable",
+                           "--command=evince",
+                           "org.gnome.Evince",
+                           "--file-forwarding",
+                           "--named-dest=DemoMode",
+                           "@@u",
+                           "{manual}",
+                           "@@"};
+        QTest::newRow("unknown viewer") << "mupdf.desktop"
+                                        << "mupdf"
+                                        << "{program} %f"
                                         << "frmPointLogger" << QStringList{"{manual}"};
-        QTest::newRow("no file field code") << "xpdf.desktop" << "xpdf" << "{program} -fullscreen"
+        QTest::newRow("no file field code") << "xpdf.desktop"
+                                            << "xpdf"
+                                            << "{program} -fullscreen"
                                             << "" << QStringList{"-fullscreen", "{manual}"};
         QTest::newRow("other field codes dropped")
-            << "qpdfview.desktop" << "qpdfview" << "{program} --unique %F %i %c 100%%" << ""
-            << QStringList{"--unique", "{manual}", "100%"};
+            << "qpdfview.desktop"
+            << "qpdfview"
+            << "{program} --unique %F %i %c 100%%"
+            << "" << QStringList{"--unique", "{manual}", "100%"};
         // A file's kind does not depend on the case of its name.
         QTest::newRow("capital extension")
-            << "org.gnome.Evince.desktop" << "evince" << "{program} %U" << ""
-            << QStringList{"--named-dest=QuickStart", "{manual}"};
+            << "org.gnome.Evince.desktop"
+            << "evince"
+            << "{program} %U"
+            << "" << QStringList{"--named-dest=QuickStart", "{manual}"};
     }
     void viewerCommandLine()
     {
@@ -130,10 +156,10 @@ private slots:
         TRecordingDialogs dialogs;
         TDesktop desktop(home);
         const QString program = desktop.InstallViewer(desktopId, programName, exec);
-        const QString manual = desktop.InstallManual(
-            QString::fromLatin1(QTest::currentDataTag()) == QLatin1String("capital extension")
-                ? QStringLiteral("KORVELLITEMANUAL.PDF")
-                : QStringLiteral("KorvelLiteManual.pdf"));
+        const QString manual = desktop.InstallManual(QString::fromLatin1(QTest::currentDataTag()) ==
+                                                             QLatin1String("capital extension")
+                                                         ? QStringLiteral("KORVELLITEMANUAL.PDF")
+                                                         : QStringLiteral("KorvelLiteManual.pdf"));
         for (QString &argument : arguments) {
             if (argument == QLatin1String("{manual}"))
                 argument = manual;
@@ -194,10 +220,10 @@ private slots:
         QTest::addColumn<bool>("startSucceeds");
         // "{h}" stands for the help file's path.
         QTest::addColumn<QString>("message");
-        QTest::newRow("unknown extension") << "Help/KorvelLiteManual.txt" << true << true
-                                           << "Unknown help file extension: {h}";
-        QTest::newRow("no extension") << "Help/KorvelLiteManual" << true << true
-                                      << "Unknown help file extension: {h}";
+        QTest::newRow("unknown extension")
+            << "Help/KorvelLiteManual.txt" << true << true << "Unknown help file extension: {h}";
+        QTest::newRow("no extension")
+            << "Help/KorvelLiteManual" << true << true << "Unknown help file extension: {h}";
         QTest::newRow("missing manual")
             << "Help/Absent.pdf" << true << true
             << "KorvelLite expects to find its Help file at {h}\n but this file does not exist. "

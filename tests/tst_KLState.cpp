@@ -106,8 +106,10 @@ private slots:
         QTest::addColumn<int>("delimiter");
         QTest::newRow("comma separator") << "," << QString() << 9;
         QTest::newRow("point separator") << "." << QString() << 44;
-        QTest::newRow("comma separator, unreadable value") << "," << "tab" << 9;
-        QTest::newRow("stored value wins") << "," << "59" << 59;
+        QTest::newRow("comma separator, unreadable value") << ","
+                                                           << "tab" << 9;
+        QTest::newRow("stored value wins") << ","
+                                           << "59" << 59;
     }
     void defaultDelimiterFollowsLocale()
     {
@@ -134,37 +136,62 @@ private slots:
         const FieldReader skip = [](const CKLState &s) { return QString::number(s.skipKeyAscii); };
         const FieldReader caseFlag = [](const CKLState &s) { return Flag(s.caseSignificant); };
         const FieldReader onTop = [](const CKLState &s) { return Flag(s.loggingAlwaysOnTop); };
-        const FieldReader mode = [](const CKLState &s) { return KorvelLiteLogModeToStr(s.logMode); };
-        const FieldReader keypad = [](const CKLState &s) { return QString::number(s.numericKeypad); };
+        const FieldReader mode = [](const CKLState &s) {
+            return KorvelLiteLogModeToStr(s.logMode);
+        };
+        const FieldReader keypad = [](const CKLState &s) {
+            return QString::number(s.numericKeypad);
+        };
         const FieldReader back = [](const CKLState &s) { return Flag(s.useBackSpace); };
         const FieldReader channels = [](const CKLState &s) {
             return s.strLstIsolatedChannels.join(QLatin1Char('|'));
         };
-        QTest::newRow("ext leading dot") << "File_Ext_1" << ".txt" << ext1 << "txt";
-        QTest::newRow("ext trailing dot") << "File_Ext_1" << "txt." << ext1 << "";
-        QTest::newRow("ext several dots") << "File_Ext_1" << "a.b.c" << ext1 << "b.c";
-        QTest::newRow("ext plain") << "File_Ext_1" << "dat" << ext1 << "dat";
-        QTest::newRow("ext blank") << "File_Ext_1" << "   " << ext1 << "lg1";
-        QTest::newRow("ext 2 any case") << "FILE_EXT_2" << ".cum" << ext2 << "cum";
-        QTest::newRow("ext 2 trailing dot") << "File_Ext_2" << "cum." << ext2 << "lg2";
-        QTest::newRow("skip abc") << "Skip_Key_ASCII" << "abc" << skip << "32";
-        QTest::newRow("skip enter") << "Skip_Key_ASCII" << "10" << skip << "10";
-        QTest::newRow("skip none") << "Skip_Key_ASCII" << "-1" << skip << "-1";
-        QTest::newRow("skip empty") << "Skip_Key_ASCII" << "" << skip << "32";
-        QTest::newRow("case y") << "Case_Significant" << "y" << caseFlag << "false";
-        QTest::newRow("case Y") << "Case_Significant" << "Y" << caseFlag << "true";
-        QTest::newRow("case Yes") << "Case_Significant" << "Yes" << caseFlag << "false";
-        QTest::newRow("on top Y") << "Logging_Window_Always_On_Top" << "Y" << onTop << "true";
-        QTest::newRow("back space Y") << "Use_Back_Space" << "Y" << back << "true";
-        QTest::newRow("mode logger") << "LogMode" << "Point logger" << mode << "Point logger";
-        QTest::newRow("mode lower case") << "LogMode" << "point logger" << mode << "Point counting";
-        QTest::newRow("keypad 2") << "Numeric_Keypad" << "2" << keypad << "2";
-        QTest::newRow("keypad junk") << "Numeric_Keypad" << "2x" << keypad << "0";
-        QTest::newRow("channels") << "Isolated_Channels" << "A,B,\" \",\",\"" << channels
-                                  << "A|B| |,";
-        QTest::newRow("channels blank-separated") << "Isolated_Channels" << "A B" << channels
-                                                  << "A|B";
-        QTest::newRow("channels blank value") << "Isolated_Channels" << "  " << channels << "";
+        QTest::newRow("ext leading dot") << "File_Ext_1"
+                                         << ".txt" << ext1 << "txt";
+        QTest::newRow("ext trailing dot") << "File_Ext_1"
+                                          << "txt." << ext1 << "";
+        QTest::newRow("ext several dots") << "File_Ext_1"
+                                          << "a.b.c" << ext1 << "b.c";
+        QTest::newRow("ext plain") << "File_Ext_1"
+                                   << "dat" << ext1 << "dat";
+        QTest::newRow("ext blank") << "File_Ext_1"
+                                   << "   " << ext1 << "lg1";
+        QTest::newRow("ext 2 any case") << "FILE_EXT_2"
+                                        << ".cum" << ext2 << "cum";
+        QTest::newRow("ext 2 trailing dot") << "File_Ext_2"
+                                            << "cum." << ext2 << "lg2";
+        QTest::newRow("skip abc") << "Skip_Key_ASCII"
+                                  << "abc" << skip << "32";
+        QTest::newRow("skip enter") << "Skip_Key_ASCII"
+                                    << "10" << skip << "10";
+        QTest::newRow("skip none") << "Skip_Key_ASCII"
+                                   << "-1" << skip << "-1";
+        QTest::newRow("skip empty") << "Skip_Key_ASCII"
+                                    << "" << skip << "32";
+        QTest::newRow("case y") << "Case_Significant"
+                                << "y" << caseFlag << "false";
+        QTest::newRow("case Y") << "Case_Significant"
+                                << "Y" << caseFlag << "true";
+        QTest::newRow("case Yes") << "Case_Significant"
+                                  << "Yes" << caseFlag << "false";
+        QTest::newRow("on top Y") << "Logging_Window_Always_On_Top"
+                                  << "Y" << onTop << "true";
+        QTest::newRow("back space Y") << "Use_Back_Space"
+                                      << "Y" << back << "true";
+        QTest::newRow("mode logger") << "LogMode"
+                                     << "Point logger" << mode << "Point logger";
+        QTest::newRow("mode lower case") << "LogMode"
+                                         << "point logger" << mode << "Point counting";
+        QTest::newRow("keypad 2") << "Numeric_Keypad"
+                                  << "2" << keypad << "2";
+        QTest::newRow("keypad junk") << "Numeric_Keypad"
+                                     << "2x" << keypad << "0";
+        QTest::newRow("channels") << "Isolated_Channels"
+                                  << "A,B,\" \",\",\"" << channels << "A|B| |,";
+        QTest::newRow("channels blank-separated") << "Isolated_Channels"
+                                                  << "A B" << channels << "A|B";
+        QTest::newRow("channels blank value") << "Isolated_Channels"
+                                              << "  " << channels << "";
     }
     void storedValueIsRead()
     {
@@ -185,9 +212,15 @@ private slots:
         QTest::addColumn<QString>("ext1");
         QTest::addColumn<QString>("ext2");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("both txt") << "txt" << "txt" << "lg2";
-        QTest::newRow("dotted twin") << "txt" << ".txt" << "lg2";
-        QTest::newRow("different") << "txt" << "cum" << "cum";
+        QTest::newRow("both txt") << "txt"
+                                  << "txt"
+                                  << "lg2";
+        QTest::newRow("dotted twin") << "txt"
+                                     << ".txt"
+                                     << "lg2";
+        QTest::newRow("different") << "txt"
+                                   << "cum"
+                                   << "cum";
         // Never the first file's default "lg1": x.txt and x.lg1 would overwrite the itemised
         // file of another count.
         QTest::newRow("second missing") << "txt" << QString() << "lg2";

@@ -68,10 +68,11 @@ private slots:
         const QString name2 = dir.filePath(QStringLiteral("count.lg2"));
         QVERIFY(CreateCumulativeFile(QString(), name2));
         const QByteArray bytes = ReadFileBytes(name2);
-        QVERIFY2(QRegularExpression("^KORVEL lite logging file 2\r\n\\d\\d/\\d\\d/\\d{4}[ 0-9:]*\r\n$")
-                     .match(QString::fromLatin1(bytes))
-                     .hasMatch(),
-                 bytes.constData());
+        QVERIFY2(
+            QRegularExpression("^KORVEL lite logging file 2\r\n\\d\\d/\\d\\d/\\d{4}[ 0-9:]*\r\n$")
+                .match(QString::fromLatin1(bytes))
+                .hasMatch(),
+            bytes.constData());
         QVERIFY(!CreateCumulativeFile(QString(), dir.filePath(QStringLiteral("no/such/x.lg2"))));
     }
 
@@ -97,10 +98,18 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("rest");
-        QTest::newRow("plain") << "A,5,1.0" << "A" << "5,1.0";
-        QTest::newRow("last delimiter") << "1.0," << "1.0" << "";
-        QTest::newRow("no delimiter") << "1.0" << "" << "";
-        QTest::newRow("delimiter first") << ",5" << "" << "";
+        QTest::newRow("plain") << "A,5,1.0"
+                               << "A"
+                               << "5,1.0";
+        QTest::newRow("last delimiter") << "1.0,"
+                                        << "1.0"
+                                        << "";
+        QTest::newRow("no delimiter") << "1.0"
+                                      << ""
+                                      << "";
+        QTest::newRow("delimiter first") << ",5"
+                                         << ""
+                                         << "";
     }
     void splitFirstField()
     {
@@ -122,28 +131,26 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<int>("sum");
         QTest::addColumn<double>("percent");
-        QTest::newRow("space key, empty percent") << " ,3,," << 44 << "." << true << " " << 3 << 0.0;
+        QTest::newRow("space key, empty percent")
+            << " ,3,," << 44 << "." << true << " " << 3 << 0.0;
         QTest::newRow("enter skip key") << QString::fromUtf8("§,2,,") << 44 << "." << true
                                         << QString::fromUtf8("§") << 2 << 0.0;
-        QTest::newRow("letter key, empty percent") << "x,3,," << 44 << "." << false << "x" << 3
-                                                   << 0.0;
-        QTest::newRow("percent then empty change") << "A,5,12.5," << 44 << "." << true << "A" << 5
-                                                   << 12.5;
+        QTest::newRow("letter key, empty percent")
+            << "x,3,," << 44 << "." << false << "x" << 3 << 0.0;
+        QTest::newRow("percent then empty change")
+            << "A,5,12.5," << 44 << "." << true << "A" << 5 << 12.5;
         QTest::newRow("percent last") << "A,5,12.5" << 44 << "." << false << "A" << 5 << 0.0;
-        QTest::newRow("full record") << "B,12,33.3,0.0123" << 44 << "." << true << "B" << 12
-                                     << 33.3;
+        QTest::newRow("full record")
+            << "B,12,33.3,0.0123" << 44 << "." << true << "B" << 12 << 33.3;
         QTest::newRow("leading comma") << ",5,2.0," << 44 << "." << true << "#" << 5 << 2.0;
         QTest::newRow("sum not integer") << "A,x,12.5," << 44 << "." << false << "A" << 0 << 0.0;
         QTest::newRow("sum empty") << "A,,12.5," << 44 << "." << false << "A" << 0 << 0.0;
-        QTest::newRow("percent not number") << "A,5,abc," << 44 << "." << false << "A" << 5
-                                            << 0.0;
+        QTest::newRow("percent not number") << "A,5,abc," << 44 << "." << false << "A" << 5 << 0.0;
         QTest::newRow("key only") << "A" << 44 << "." << false << "" << 0 << 0.0;
         QTest::newRow("empty") << "" << 44 << "." << false << "" << 0 << 0.0;
-        QTest::newRow("tab record") << "A\t5\t12,5\t0,0100" << 9 << "," << true << "A" << 5
-                                    << 12.5;
+        QTest::newRow("tab record") << "A\t5\t12,5\t0,0100" << 9 << "," << true << "A" << 5 << 12.5;
         // With a tab delimiter the comma is an ordinary category.
-        QTest::newRow("comma key with tab") << ",\t5\t2,0\t" << 9 << "," << true << "," << 5
-                                            << 2.0;
+        QTest::newRow("comma key with tab") << ",\t5\t2,0\t" << 9 << "," << true << "," << 5 << 2.0;
     }
     void parseCumulativeCountRecord()
     {
@@ -173,23 +180,28 @@ private slots:
         QTest::addColumn<QString>("separator");
         QTest::addColumn<QStringList>("errors");
         QTest::addColumn<int>("result");
-        QTest::newRow("ten valid records") << "valid.lg1" << "valid.lg2" << 44 << "."
-                                           << QStringList() << 10;
+        QTest::newRow("ten valid records") << "valid.lg1"
+                                           << "valid.lg2" << 44 << "." << QStringList() << 10;
         QTest::newRow("garbage after the sums match")
-            << "valid.lg1" << "garbage_tail.lg2" << 44 << "." << QStringList() << 10;
+            << "valid.lg1"
+            << "garbage_tail.lg2" << 44 << "." << QStringList() << 10;
         QTest::newRow("tab files with tab option")
-            << "valid_tab.lg1" << "valid_tab.lg2" << 9 << "," << QStringList() << 10;
+            << "valid_tab.lg1"
+            << "valid_tab.lg2" << 9 << "," << QStringList() << 10;
         QTest::newRow("tab cumulative file with comma option")
-            << "valid.lg1" << "valid_tab.lg2" << 44 << "," << QStringList() << 10;
+            << "valid.lg1"
+            << "valid_tab.lg2" << 44 << "," << QStringList() << 10;
         QTest::newRow("bad x field")
-            << "badx.lg1" << "valid.lg2" << 44 << "."
+            << "badx.lg1"
+            << "valid.lg2" << 44 << "."
             << QStringList{"Record no. 5 in file lg1: 3rd field (x-axis position of stepper) is "
                            "incorrect format (not an integer)",
                            "Sums do not match: 1st file (itemised, lg1) has 9 items logged, "
                            "second file (cumulative, lg2) has 10"}
             << 10;
         QTest::newRow("bad record before the sums match")
-            << "valid.lg1" << "bad_middle.lg2" << 44 << "."
+            << "valid.lg1"
+            << "bad_middle.lg2" << 44 << "."
             << QStringList{"Record no. 4 in file lg2 is incorrect format",
                            "Sums do not match: 1st file (itemised, lg1) has 10 items logged, "
                            "second file (cumulative, lg2) has 7"}
@@ -206,9 +218,9 @@ private slots:
         TRecordingDialogs dialogs;
         TLocaleFormats locale(separator.at(0));
         QStringList found;
-        QCOMPARE(CheckPointCountFilesConsistent(Fixture(file1), Fixture(file2), 2, found,
-                                                delimiter),
-                 result);
+        QCOMPARE(
+            CheckPointCountFilesConsistent(Fixture(file1), Fixture(file2), 2, found, delimiter),
+            result);
         QCOMPARE(found, errors);
         QVERIFY(dialogs.messages.isEmpty());
     }
@@ -244,7 +256,8 @@ private slots:
         QTest::addColumn<QString>("record");
         QTest::addColumn<QString>("problem");
         QTest::newRow("code not integer")
-            << "A,A,1,2" << " in file lg1: ASCII character no. is incorrect (not an integer)";
+            << "A,A,1,2"
+            << " in file lg1: ASCII character no. is incorrect (not an integer)";
         QTest::newRow("one field") << "65"
                                    << " in file lg1 has incorrect no. of fields (less than 2)";
         QTest::newRow("two characters")
@@ -259,8 +272,10 @@ private slots:
             << " in file lg1: 4th field (y-axis position of stepper) is incorrect format (not an "
                "integer)";
         QTest::newRow("control key") << QString::fromUtf8("13,§,1,2") << "";
-        QTest::newRow("apostrophe key") << "39,',1,2" << "";
-        QTest::newRow("annotated") << "65,A,1,2,'a note, with ''quotes'''" << "";
+        QTest::newRow("apostrophe key") << "39,',1,2"
+                                        << "";
+        QTest::newRow("annotated") << "65,A,1,2,'a note, with ''quotes'''"
+                                   << "";
     }
     void itemisedRecordProblems()
     {
@@ -285,9 +300,11 @@ private slots:
         QTest::addColumn<QString>("file1");
         QTest::addColumn<QString>("file2");
         QTest::addColumn<QString>("text");
-        QTest::newRow("file 1") << " " << "a.lg2"
+        QTest::newRow("file 1") << " "
+                                << "a.lg2"
                                 << "CheckPointCountFilesConsistent: File 1 not passed in";
-        QTest::newRow("file 2") << "a.lg1" << ""
+        QTest::newRow("file 2") << "a.lg1"
+                                << ""
                                 << "CheckPointCountFilesConsistent: File 2 not passed in";
     }
     void emptyNamesAreProgrammingErrors()

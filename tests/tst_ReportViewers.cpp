@@ -162,8 +162,7 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("blank title") << "  " << false << "A\t5\t62.5\nB\t3\t\n";
         QTest::newRow("title") << "Count 7" << false << "Count 7\nA\t5\t62.5\nB\t3\t\n";
-        QTest::newRow("header row")
-            << "" << true << "Key\tSum\t% of total\nA\t5\t62.5\nB\t3\t\n";
+        QTest::newRow("header row") << "" << true << "Key\tSum\t% of total\nA\t5\t62.5\nB\t3\t\n";
     }
     void copyGridToClipboard()
     {
