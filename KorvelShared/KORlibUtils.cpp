@@ -56,13 +56,15 @@ void TakeQuotedField(QString &s, QStringList &fields, QChar delimiter, QChar quo
         s.remove(0, 1);
 }
 
-int SplitQuoted(const QString &text, QStringList &fields, QChar delimiter, QChar quote)
+// recordForms: the itemised file's apostrophe-key and control-key records are recognised.
+int SplitQuoted(const QString &text, QStringList &fields, QChar delimiter, QChar quote,
+                bool recordForms)
 {
     fields.clear();
     QString s = text;
     QString remainder = text;
 
-    if (s.left(4) == QStringLiteral("39,'")) {
+    if (recordForms && s.left(4) == QStringLiteral("39,'")) {
         fields << QStringLiteral("39") << QStringLiteral("'");
         s = LastCharacters(s, int(TrimmedText(s).size()) - 4);
         const int p = int(s.indexOf(QLatin1Char(','))) + 1;
@@ -78,7 +80,7 @@ int SplitQuoted(const QString &text, QStringList &fields, QChar delimiter, QChar
             remainder = s.mid(at + 1);
             s = remainder;
         }
-        if (fields.size() == 1 && IsControlKeyCode(fields.first())) {
+        if (recordForms && fields.size() == 1 && IsControlKeyCode(fields.first())) {
             fields << QStringLiteral("\u00A7");
             s = LastCharacters(s, int(TrimmedText(s).size()) - 2);
         }
@@ -94,7 +96,18 @@ int SplitQuoted(const QString &text, QStringList &fields, QChar delimiter, QChar
 int ParseQuotedStr(const QString &text, QStringList &fields, QChar delimiter, QChar quote)
 {
     try {
-        return SplitQuoted(text, fields, delimiter, quote);
+        return SplitQuoted(text, fields, delimiter, quote, true);
+    } catch (const std::exception &error) {
+        ShowMessage(QStringLiteral("Error in ParseQuotedStr: ") +
+                    QString::fromStdString(error.what()));
+        return -1;
+    }
+}
+
+int ParsePlainQuotedStr(const QString &text, QStringList &fields, QChar delimiter, QChar quote)
+{
+    try {
+        return SplitQuoted(text, fields, delimiter, quote, false);
     } catch (const std::exception &error) {
         ShowMessage(QStringLiteral("Error in ParseQuotedStr: ") +
                     QString::fromStdString(error.what()));

@@ -9,6 +9,9 @@
 // record forms of the itemised file (the apostrophe key "39,'" and control keys logged as
 // "§"). Returns the number of fields, or -1 after showing "Error in ParseQuotedStr: ...".
 int ParseQuotedStr(const QString &text, QStringList &fields, QChar delimiter, QChar quote);
+// The same splitter without those two record forms, for files whose first field is free
+// text: a first field such as "7" stays a field of its own instead of becoming a control key.
+int ParsePlainQuotedStr(const QString &text, QStringList &fields, QChar delimiter, QChar quote);
 
 // The text with every character of code 32 or less removed from both ends.
 QString TrimmedText(const QString &text);
