@@ -1,21 +1,120 @@
 #include "KRVLMain.h"
 
+#include "ApplicationForms.h"
+#include "DelphiRules.h"
+#include "Dialogs.h"
 #include "GlobalValues.h"
 #include "KORgloblShared.h"
+#include "KORlibUtils.h"
+#include "KorLibShared.h"
+#include "KorvelError.h"
+#include "KorvelLiteLib.h"
+#include "KorvelLiteState.h"
+#include "LoggingOptions.h"
+#include "MicroscopeSlide.h"
+#include "Process.h"
+#include "SavedPositionsFile.h"
+#include "SpecifyKeys.h"
+#include "SteppingStage.h"
+#include "SystemInfo.h"
+#include "TextFile.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <exception>
+
+namespace {
+
+QString ErrorText(const std::exception &error)
+{
+    return QString::fromStdString(error.what());
+}
+
+QString WithDot(const QString &extension)
+{
+    return extension.startsWith(QLatin1Char('.')) ? extension : QLatin1Char('.') + extension;
+}
+
+// The name with its last extension replaced, as the second file of a pair is named.
+QString ChangeFileExt(const QString &name, const QString &extension)
+{
+    const int dot = int(name.lastIndexOf(QLatin1Char('.')));
+    const int separator =
+        int(std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\'))));
+    const QString stem = dot > separator ? name.left(dot) : name;
+    return stem + WithDot(extension);
+}
+
+// A name typed without an extension gets the dialog's default one.
+QString WithDefaultExtension(const QString &name, const QString &extension)
+{
+    if (name.isEmpty() || extension.isEmpty() || !QFileInfo(name).suffix().isEmpty())
+        return name;
+    return name + WithDot(extension);
+}
+
+QString LogFilesFilter(const QString &extension)
+{
+    QString bare = extension;
+    if (bare.startsWith(QLatin1Char('.')))
+        bare.remove(0, 1);
+    return QStringLiteral("log files (*.%1)").arg(bare);
+}
+
+QString FolderOf(const QString &name)
+{
+    return QDir::toNativeSeparators(QFileInfo(name).absolutePath());
+}
+
+int CountLines(const QString &name)
+{
+    QStringList lines;
+    QString error;
+    if (!ReadTextLines(name, lines, &error))
+        throw EKorvelError(QStringLiteral(": ") + error);
+    return int(lines.size());
+}
+
+bool Confirm(const QString &text)
+{
+    return MessageDlg(text, TMsgDlgType::mtConfirmation, TMsgDlgButtons::mbYesNo) == mrYes;
+}
+
+void Warn(const QString &text)
+{
+    MessageDlg(text, TMsgDlgType::mtWarning, TMsgDlgButtons::mbOK);
+}
+
+void Error(const QString &text)
+{
+    MessageDlg(text, TMsgDlgType::mtError, TMsgDlgButtons::mbOK);
+}
+
+QString NowForFiles()
+{
+    const TFormatSettings formats =
+        sharedState ? sharedState->fmtSettings : SystemInfo::FormatSettingsFor(QLocale());
+    return SystemInfo::FileDateTimeText(QDateTime::currentDateTime(), formats);
+}
+
+} // namespace
 
 TfrmKRVLMain::TfrmKRVLMain(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmKRVLMain"));
     setWindowTitle(QStringLiteral("KorvelLite"));
-    auto *status = new QLabel(this);
-    status->setObjectName(QStringLiteral("lblStepper"));
-    setCentralWidget(status);
-    resize(640, 400);
+    BuildPanel();
+    BuildMenus();
+    resize(560, 300);
     FormCreate();
 }
 
@@ -24,14 +123,83 @@ TfrmKRVLMain::~TfrmKRVLMain()
     ReleaseModelObjects();
 }
 
+// ---------------------------------------------------------------------------------------------
+// Start-up and shut-down
+
 void TfrmKRVLMain::FormCreate()
 {
     sharedState = new CSharedState;
+    klState = new CKLState;
     globalShared = new CGlobalValues;
+    // The stage moves as soon as it exists: the operator is warned before any byte is sent.
+    Beep();
+    Beep();
+    MessageDlg(QStringLiteral("Stepper will now go to \"Home\"; please check that the stage is "
+                              "clear and/or lowered."),
+               TMsgDlgType::mtWarning, TMsgDlgButtons::mbOK);
+    steppingStage = new TSteppingStage(this);
+    microscopeSlide = new TMicroscopeSlide(steppingStage, 0);
+    ReconcileSlideStepSizes();
+}
+
+// A step size given in microns becomes one in increments, and the other way round. An
+// increment below half a micron rounds to 0; the exact increment is used then instead of
+// dividing by zero.
+void TfrmKRVLMain::ReconcileSlideStepSizes()
+{
+    TMicroscopeSlide &slide = *microscopeSlide;
+    const TSteppingStage &stage = *steppingStage;
+    try {
+        switch (slide.xStepSet) {
+        case smUserSpecifiedMicrons: {
+            auto toIncrements = [](qint32 microns, double increment) {
+                const qint32 rounded = Delphi::Round(increment);
+                if (rounded != 0)
+                    return Delphi::Div(microns, rounded);
+                return increment > 0 ? Delphi::Trunc(microns / increment) : microns;
+            };
+            slide.xStep = toIncrements(slide.xStep, stage.xIncrementInMicrons);
+            slide.yStep = toIncrements(slide.yStep, stage.yIncrementInMicrons);
+            break;
+        }
+        case smUserSpecifiedIncrements:
+            slide.xStepMicrons = slide.xStep * stage.xIncrementInMicrons;
+            slide.yStepMicrons = slide.yStep * stage.yIncrementInMicrons;
+            break;
+        default:
+            break;
+        }
+    } catch (const std::exception &error) {
+        ShowMessage(QStringLiteral("TfrmKRVLMain.FormCreate error: ") + ErrorText(error));
+    }
+}
+
+void TfrmKRVLMain::Setup()
+{
+    lblStepper->setText(ReportSerialNumber(steppingStage));
+    ShowLoggingMode();
+    ShowSlideSize();
+    ShowLoggingFiles(true);
+    btnBreakDemoMode->hide();
+    lblStepSizeSetMethod->setText(
+        TMicroscopeSlide::SetMethodDescription(microscopeSlide->xStepSet));
+}
+
+void TfrmKRVLMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (shownOnce)
+        return;
+    shownOnce = true;
+    Setup();
+    SetMenu();
+    ReadSavedPositions(*klState, microscopeSlide);
 }
 
 void TfrmKRVLMain::closeEvent(QCloseEvent *event)
 {
+    if (!released && microscopeSlide && klState)
+        WriteSavedPositions(*klState, microscopeSlide);
     ReleaseModelObjects();
     event->accept();
 }
@@ -42,13 +210,535 @@ void TfrmKRVLMain::ReleaseModelObjects()
         return;
     released = true;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    // Any failure ends the release: what comes after it is not released and saves nothing.
+    // Each object saves its own settings as it goes; a failure ends the release there, and
+    // what comes after it is neither released nor saved.
     try {
         delete sharedState;
         sharedState = nullptr;
+        delete klState;
+        klState = nullptr;
+        delete microscopeSlide;
+        microscopeSlide = nullptr;
+        delete steppingStage;
+        steppingStage = nullptr;
         delete globalShared;
         globalShared = nullptr;
     } catch (const std::exception &) {
     }
     QGuiApplication::restoreOverrideCursor();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The panel and the menus
+
+void TfrmKRVLMain::BuildPanel()
+{
+    grpCurrentSetup = new QGroupBox(QStringLiteral("Current Setup"), this);
+    grpCurrentSetup->setObjectName(QStringLiteral("grpCurrentSetup"));
+    auto label = [this](const char *name, const QString &text = QString()) {
+        auto *l = new QLabel(text, grpCurrentSetup);
+        l->setObjectName(QString::fromLatin1(name));
+        return l;
+    };
+    lblStepper = label("lblStepper");
+    lblStepper->setWordWrap(true);
+    lblMscopeSlide = label("lblMscopeSlide");
+    lblStepSizeSetMethod = label("lblStepSizeSetMethod");
+    lblLoggingFiles = label("lblLoggingFiles", QStringLiteral("Logging Files:"));
+    lblFile1 = label("lblFile1");
+    lblFile2 = label("lblFile2");
+    lblLoggingMode = label("lblLoggingMode");
+    lblLoggingModeHint =
+        label("lblLoggingModeHint",
+              QStringLiteral("(change Logging Mode from menu option: Slide | Logging Options)"));
+    lblCoordinateSystem = label("lblCoordinateSystem");
+    lblCoordinateSystem->hide();
+    lblCurrentPosition = label("lblCurrentPosition");
+    lblCurrentPosition->hide();
+    btnBreakDemoMode = new QPushButton(QStringLiteral("Break Demo"), grpCurrentSetup);
+    btnBreakDemoMode->setObjectName(QStringLiteral("btnBreakDemoMode"));
+    btnBreakDemoMode->hide();
+    connect(btnBreakDemoMode, &QPushButton::clicked, this, [this] { continueLoop = false; });
+
+    auto *grid = new QGridLayout(grpCurrentSetup);
+    grid->addWidget(lblStepper, 0, 0, 1, 2);
+    grid->addWidget(lblMscopeSlide, 1, 0, 1, 2);
+    grid->addWidget(lblStepSizeSetMethod, 2, 0, 1, 2);
+    grid->addWidget(lblLoggingFiles, 3, 0, Qt::AlignTop);
+    auto *files = new QVBoxLayout;
+    files->addWidget(lblFile1);
+    files->addWidget(lblFile2);
+    grid->addLayout(files, 3, 1);
+    grid->addWidget(lblLoggingMode, 4, 0, 1, 2);
+    grid->addWidget(lblLoggingModeHint, 5, 0, 1, 2);
+    grid->addWidget(lblCoordinateSystem, 6, 0);
+    grid->addWidget(lblCurrentPosition, 6, 1);
+    grid->addWidget(btnBreakDemoMode, 7, 0);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(8, 1);
+    setCentralWidget(grpCurrentSetup);
+}
+
+QMenu *TfrmKRVLMain::AddMenu(const QString &name, const QString &title)
+{
+    QMenu *menu = menuBar()->addMenu(title);
+    menu->setObjectName(name);
+    menu->menuAction()->setObjectName(name);
+    return menu;
+}
+
+QAction *TfrmKRVLMain::AddAction(QMenu *menu, const QString &name, const QString &text,
+                                 const QKeySequence &shortcut)
+{
+    QAction *action = menu->addAction(text);
+    action->setObjectName(name);
+    if (!shortcut.isEmpty())
+        action->setShortcut(shortcut);
+    return action;
+}
+
+void TfrmKRVLMain::BuildMenus()
+{
+    auto hidden = [](QAction *action) {
+        action->setVisible(false);
+        return action;
+    };
+    // Entries whose windows belong to later work are present and disabled.
+    auto disabled = [](QAction *action) {
+        action->setEnabled(false);
+        return action;
+    };
+
+    QMenu *file = AddMenu(QStringLiteral("mnuFile"), QStringLiteral("&File"));
+    connect(AddAction(file, QStringLiteral("mnuFileNew"), QStringLiteral("&New"),
+                      QKeySequence(Qt::CTRL | Qt::Key_N)),
+            &QAction::triggered, this, &TfrmKRVLMain::mnuFileNewClick);
+    connect(AddAction(file, QStringLiteral("mnuFileReopen"), QStringLiteral("&Re-open"),
+                      QKeySequence(Qt::CTRL | Qt::Key_O)),
+            &QAction::triggered, this, &TfrmKRVLMain::mnuFileReopenClick);
+    connect(hidden(AddAction(file, QStringLiteral("mnuFileSave"), QStringLiteral("&Save"),
+                             QKeySequence(Qt::CTRL | Qt::Key_S))),
+            &QAction::triggered, this, &TfrmKRVLMain::SetMenu);
+    connect(hidden(AddAction(file, QStringLiteral("mnuFileSaveAs"), QStringLiteral("Save &As"),
+                             QKeySequence(Qt::CTRL | Qt::Key_A))),
+            &QAction::triggered, this, &TfrmKRVLMain::SetMenu);
+    connect(hidden(AddAction(file, QStringLiteral("mnuFileKeyMapping"),
+                             QStringLiteral("&Key Mapping"), QKeySequence(Qt::CTRL | Qt::Key_K))),
+            &QAction::triggered, this, &TfrmKRVLMain::mnuFileKeyMappingClick);
+    file->addSeparator();
+    connect(AddAction(file, QStringLiteral("mnuFileExit"), QStringLiteral("E&xit"),
+                      QKeySequence(Qt::CTRL | Qt::Key_X)),
+            &QAction::triggered, this, &QWidget::close);
+
+    QMenu *stepper = AddMenu(QStringLiteral("mnuStepper"), QStringLiteral("&Stepper"));
+    disabled(
+        AddAction(stepper, QStringLiteral("mnuStepperConfigure"), QStringLiteral("&Configure")));
+    disabled(AddAction(stepper, QStringLiteral("mnuStepperControlMouse"),
+                       QStringLiteral("Control with &mouse")));
+    disabled(AddAction(stepper, QStringLiteral("mnuStepperControlKeyboard"),
+                       QStringLiteral("Control from &keyboard")));
+    disabled(AddAction(stepper, QStringLiteral("mnuStepperStorePosition"),
+                       QStringLiteral("&Store position")));
+    disabled(AddAction(stepper, QStringLiteral("mnuStepperGoToPosition"),
+                       QStringLiteral("&Go to position")));
+    disabled(AddAction(stepper, QStringLiteral("mnuStepperCalibrateEnglandFinder"),
+                       QStringLiteral("Calibrate &England Finder")));
+    hidden(disabled(AddAction(stepper, QStringLiteral("mnuStepperCalibrateStepper"),
+                              QStringLiteral("Calibrate S&tepper"))));
+    hidden(AddAction(stepper, QStringLiteral("mnuStepperSetUsableArea"),
+                     QStringLiteral("Set &Usable Area")));
+
+    QMenu *slide = AddMenu(QStringLiteral("mnuSlide"), QStringLiteral("S&lide"));
+    disabled(AddAction(slide, QStringLiteral("mnuSlideConfigure"), QStringLiteral("&Configure")));
+    disabled(AddAction(slide, QStringLiteral("mnuSlideAreaOfInterest"),
+                       QStringLiteral("&Area of Interest")));
+    mnuSlideShowPoints = disabled(
+        AddAction(slide, QStringLiteral("mnuSlideShowPoints"), QStringLiteral("&Show Points")));
+    slide->addSeparator();
+    connect(AddAction(slide, QStringLiteral("mnuSlideLoggingOptions"),
+                      QStringLiteral("&Logging Options")),
+            &QAction::triggered, this, &TfrmKRVLMain::mnuSlideLoggingOptionsClick);
+
+    mnuLogging = AddMenu(QStringLiteral("mnuLogging"), QStringLiteral("L&ogging"));
+    connect(mnuLogging, &QMenu::aboutToShow, this, &TfrmKRVLMain::SetMenu);
+    mnuLoggingLog = AddAction(mnuLogging, QStringLiteral("mnuLoggingLog"),
+                              QStringLiteral("&Log (New)"), QKeySequence(Qt::CTRL | Qt::Key_L));
+    connect(mnuLoggingLog, &QAction::triggered, this, &TfrmKRVLMain::mnuLoggingLogClick);
+    mnuLoggingResume = AddAction(mnuLogging, QStringLiteral("mnuLoggingResume"),
+                                 QStringLiteral("&Resume"), QKeySequence(Qt::CTRL | Qt::Key_R));
+    connect(mnuLoggingResume, &QAction::triggered, this, &TfrmKRVLMain::mnuLoggingResumeClick);
+    disabled(
+        AddAction(mnuLogging, QStringLiteral("mnuLoggingDemoMode"), QStringLiteral("&Demo mode")));
+
+    QMenu *mode = AddMenu(QStringLiteral("mnuMode"), QStringLiteral("&Mode"));
+    mode->menuAction()->setVisible(false);
+    QMenu *coordinates = mode->addMenu(QStringLiteral("&Coordinate System"));
+    coordinates->setObjectName(QStringLiteral("mnuModeCoordinateSystem"));
+    AddAction(coordinates, QStringLiteral("mnuModeIntrinsic"), QStringLiteral("&Intrinsic"));
+    AddAction(coordinates, QStringLiteral("mnuModePointLogger"), QStringLiteral("&Point Logger"));
+    disabled(AddAction(mode, QStringLiteral("mnuModeDemoMode"), QStringLiteral("&Demo mode")));
+
+    QMenu *help = AddMenu(QStringLiteral("mnuHelp"), QStringLiteral("&Help"));
+    connect(AddAction(help, QStringLiteral("mnuHelpKorvelLiteHelp"),
+                      QStringLiteral("KorvelLite &Help"), QKeySequence::HelpContents),
+            &QAction::triggered, this, &TfrmKRVLMain::mnuHelpKorvelLiteHelpClick);
+    disabled(AddAction(help, QStringLiteral("mnuHelpAboutKorvelLite"),
+                       QStringLiteral("&About KorvelLite")));
+    disabled(AddAction(help, QStringLiteral("mnuHelpAboutVNT"), QStringLiteral("About &VNT")));
+    disabled(AddAction(help, QStringLiteral("mnuHelpNews"), QStringLiteral("&News")));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Labels
+
+void TfrmKRVLMain::ShowLoggingFiles(bool valid)
+{
+    if (klState->logMode == lmPointLogger) {
+        lblFile1->setText(klState->lgFileName1);
+        lblFile2->hide();
+        return;
+    }
+    lblFile2->show();
+    const QString prefix = valid ? QString() : QStringLiteral("file is not valid: ");
+    lblFile1->setText(prefix + klState->lgFileName1);
+    lblFile2->setText(prefix + klState->lgFileName2);
+}
+
+void TfrmKRVLMain::ShowSlideSize()
+{
+    const QChar separator =
+        sharedState ? sharedState->fmtSettings.decimalSeparator : QLatin1Char('.');
+    lblMscopeSlide->setText(
+        QStringLiteral("Slide: ") + Delphi::FloatToStr(microscopeSlide->slideLength, separator) +
+        QStringLiteral(" cm. x ") + Delphi::FloatToStr(microscopeSlide->slideHeight, separator) +
+        QStringLiteral(" cm."));
+}
+
+void TfrmKRVLMain::ShowLoggingMode()
+{
+    lblLoggingMode->setText(QStringLiteral("Logging Mode: ") +
+                            KorvelLiteLogModeToStr(klState->logMode));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Menu enabling
+
+void TfrmKRVLMain::SetMenu()
+{
+    bool ok = false;
+    if (microscopeSlide) {
+        try {
+            ok = microscopeSlide->SetAreaOfInterestParameters() && microscopeSlide->nTarget > 0;
+        } catch (const std::exception &) {
+            ok = false;
+        }
+    }
+    bool logNew = false;
+    bool resume = false;
+    bool loggingEnabled = false;
+    if (klState->logMode == lmPointLogger) {
+        loggingEnabled = ok && Process::FileExists(klState->lgFileName1);
+        if (loggingEnabled) {
+            logNew = PointLoggerFilesEmpty();
+            resume = !logNew;
+        }
+    } else {
+        loggingEnabled = ok && Process::FileExists(klState->lgFileName1) &&
+                         Process::FileExists(klState->lgFileName2);
+        if (loggingEnabled) {
+            if (PointCountingFilesEmpty()) {
+                logNew = true;
+            } else {
+                QStringList errors;
+                const qint32 next = CheckPointCountFilesConsistent(
+                    klState->lgFileName1, klState->lgFileName2, klState->nHeaderLines, errors,
+                    klState->delimiterAscii);
+                if (next <= 0)
+                    errors << QStringLiteral("\"Next point to log\" is wrong (= %1)").arg(next);
+                if (errors.isEmpty()) {
+                    resume = true;
+                } else {
+                    if (Confirm(QStringLiteral("KRVLMain.SetMenu: There are errors in the logging "
+                                               "files. Copy error list to clipboard?"))) {
+                        QStringList lines{klState->lgFileName1, klState->lgFileName2};
+                        lines << errors;
+                        QGuiApplication::clipboard()->setText(lines.join(QLatin1Char('\n')));
+                        MessageDlg(QStringLiteral("Error list saved to clipboard"),
+                                   TMsgDlgType::mtInformation, TMsgDlgButtons::mbOK);
+                    }
+                    klState->lgFileName1.clear();
+                    klState->lgFileName2.clear();
+                }
+            }
+        }
+    }
+    mnuLogging->setEnabled(loggingEnabled);
+    mnuLogging->menuAction()->setEnabled(loggingEnabled);
+    // The runs' windows are not part of this build yet: their entries stay disabled.
+    const bool runWindowAvailable = false;
+    mnuLoggingLog->setEnabled(logNew && runWindowAvailable);
+    mnuLoggingResume->setEnabled(resume && runWindowAvailable);
+    lblCoordinateSystem->hide();
+    mnuSlideShowPoints->setEnabled(false);
+}
+
+bool TfrmKRVLMain::PointCountingFilesEmpty()
+{
+    try {
+        return CountLines(klState->lgFileName1) == klState->nHeaderLines &&
+               CountLines(klState->lgFileName2) == klState->nHeaderLines;
+    } catch (const std::exception &error) {
+        Error(QStringLiteral("PointCountingFilesEmpty, files: ") + klState->lgFileName1 +
+              QStringLiteral(", ") + klState->lgFileName2 + ErrorText(error));
+        return false;
+    }
+}
+
+bool TfrmKRVLMain::PointLoggerFilesEmpty()
+{
+    const QString name = klState->lgFileName1;
+    if (TrimmedText(name).isEmpty())
+        return true;
+    if (!Process::FileExists(name)) {
+        Warn(QStringLiteral("The Point Logger File ") + name + QStringLiteral(" no longer exists"));
+        klState->lgFileName1.clear();
+        return true;
+    }
+    try {
+        QStringList lines;
+        QString error;
+        if (!ReadTextLines(name, lines, &error))
+            throw EKorvelError(QStringLiteral(": ") + error);
+        if (lines.size() > 1)
+            return false;
+        const QString line = lines.isEmpty() ? QString() : lines.first();
+        return line.size() < 80;
+    } catch (const std::exception &error) {
+        Error(QStringLiteral("PointLoggerFilesEmpty, files: ") + name + ErrorText(error));
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// File New
+
+void TfrmKRVLMain::mnuFileNewClick()
+{
+    const bool result =
+        klState->logMode == lmPointLogger ? CreatePointLoggerFile() : CreatePointCountingFiles();
+    ShowLoggingFiles(result);
+    SetMenu();
+}
+
+bool TfrmKRVLMain::CreatePointCountingFiles()
+{
+    try {
+        QString name =
+            Dialogs().GetSaveFileName(QStringLiteral("Logging File (1)"), klState->lastDirectory,
+                                      LogFilesFilter(klState->defaultExt1));
+        if (name.isEmpty())
+            return false;
+        name = WithDefaultExtension(TrimmedText(name), klState->ext1);
+        klState->lgFileName1 = name;
+        klState->lastDirectory = FolderOf(name);
+        if (Process::FileExists(name)) {
+            if (!Confirm(QStringLiteral("File ") + name +
+                         QStringLiteral(" already exists. Overwrite?"))) {
+                klState->lgFileName1.clear();
+                return false;
+            }
+            Process::DeleteFileAt(name);
+        }
+        QStringList header;
+        AddItemisedFileHeader(header);
+        QString error;
+        if (!WriteTextFileAtomically(name, header, &error))
+            throw EKorvelError(error);
+
+        QString second = ChangeFileExt(name, klState->ext2);
+        if (Process::FileExists(second)) {
+            if (Confirm(QStringLiteral("File ") + second +
+                        QStringLiteral(" already exists. Overwrite?"))) {
+                Process::DeleteFileAt(second);
+            } else {
+                Warn(QStringLiteral("It is recommended that you create the two logging files as a "
+                                    "pair with identical file name stubs. Please start again."));
+                second.clear();
+            }
+        } else if (!Confirm(QStringLiteral("Create second logging file as ") + second +
+                            QStringLiteral("?"))) {
+            const QString chosen = TrimmedText(Dialogs().GetOpenFileName(
+                QStringLiteral("Logging File (2)"), klState->lastDirectory,
+                LogFilesFilter(klState->defaultExt2)));
+            if (chosen.isEmpty()) {
+                second.clear();
+            } else if (QLatin1Char('.') + QFileInfo(chosen).suffix() == WithDot(klState->ext1)) {
+                Error(QStringLiteral("Error: cannot have both files with same extent"));
+                second.clear();
+                klState->ext2 = klState->defaultExt2;
+            } else {
+                second = chosen;
+                klState->ext2 = QLatin1Char('.') + QFileInfo(chosen).suffix();
+                klState->lastDirectory = FolderOf(chosen);
+            }
+        }
+        klState->lgFileName2 = second;
+        if (second.isEmpty())
+            return false;
+        QStringList cumulative;
+        AddCumulativeFileHeader(cumulative);
+        if (!WriteTextFileAtomically(second, cumulative, &error))
+            throw EKorvelError(error);
+        return true;
+    } catch (const std::exception &) {
+        Error(QStringLiteral("File I/O error."));
+        return false;
+    }
+}
+
+bool TfrmKRVLMain::CreatePointLoggerFile()
+{
+    try {
+        QString name =
+            Dialogs().GetSaveFileName(QStringLiteral("Logging File"), klState->lastDirectory,
+                                      LogFilesFilter(klState->defaultExt1));
+        if (name.isEmpty())
+            return false;
+        name = WithDefaultExtension(TrimmedText(name), klState->ext1);
+        klState->lgFileName1 = name;
+        klState->lastDirectory = FolderOf(name);
+        if (Process::FileExists(name)) {
+            if (!Confirm(QStringLiteral("File ") + name +
+                         QStringLiteral(" already exists. Overwrite?"))) {
+                klState->lgFileName1.clear();
+                return false;
+            }
+            Process::DeleteFileAt(name);
+        }
+        const QString bareName = QFileInfo(name).fileName();
+        const QString header = bareName.left(std::max<int>(0, int(bareName.size()) - 4)) +
+                               QStringLiteral(" (%1,%2) ")
+                                   .arg(steppingStage->minExtensionX)
+                                   .arg(steppingStage->minExtensionY) +
+                               NowForFiles();
+        QString error;
+        if (!WriteTextFileAtomically(name, {header}, &error))
+            throw EKorvelError(error);
+        return true;
+    } catch (const std::exception &) {
+        Error(QStringLiteral("File I/O error."));
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Re-open
+
+void TfrmKRVLMain::mnuFileReopenClick()
+{
+    bool valid = false;
+    try {
+        valid = ReopenLoggingFiles();
+    } catch (const std::exception &error) {
+        ShowMessage(QStringLiteral("mnuFileReopenClick: ") + ErrorText(error));
+        valid = false;
+    }
+    ShowLoggingFiles(valid);
+    SetMenu();
+}
+
+bool TfrmKRVLMain::ReopenLoggingFiles()
+{
+    QString name = Dialogs().GetOpenFileName(QStringLiteral("Open Existing Logging Files"),
+                                             klState->lastDirectory, LogFilesFilter(klState->ext1));
+    if (name.isEmpty())
+        return false;
+    name = TrimmedText(name);
+    klState->lgFileName1 = name;
+    klState->lastDirectory = FolderOf(name);
+    if (!Process::FileExists(name)) {
+        Warn(QStringLiteral("File ") + name + QStringLiteral(" does not exist."));
+        return false;
+    }
+    if (klState->logMode == lmPointLogger)
+        return true;
+    return ReopenPointCountingPair();
+}
+
+bool TfrmKRVLMain::ReopenPointCountingPair()
+{
+    const QString second = ChangeFileExt(klState->lgFileName1, klState->ext2);
+    klState->lgFileName2 = second;
+    if (!Process::FileExists(second)) {
+        if (!Confirm(QStringLiteral("File ") + second +
+                     QStringLiteral(" does not exist; Re-create?")))
+            return false;
+        return CreateCumulativeFile(klState->lgFileName1, second);
+    }
+    QStringList errors;
+    const qint32 result = CheckPointCountFilesConsistent(
+        klState->lgFileName1, second, klState->nHeaderLines, errors, klState->delimiterAscii);
+    ReportReopenErrors(errors);
+    return result >= 0 && errors.isEmpty();
+}
+
+void TfrmKRVLMain::ReportReopenErrors(const QStringList &errors)
+{
+    if (errors.isEmpty())
+        return;
+    if (errors.size() == 1) {
+        Error(QStringLiteral("Error in file ") + klState->lgFileName2 + QStringLiteral(": ") +
+              errors.first());
+        return;
+    }
+    const QString question = QStringLiteral("There are %1 errors in file %2, Do you want to see "
+                                            "them all?")
+                                 .arg(errors.size())
+                                 .arg(klState->lgFileName2);
+    if (MessageDlg(question, TMsgDlgType::mtError, TMsgDlgButtons::mbYesNo) != mrYes)
+        return;
+    for (int i = int(errors.size()) - 1; i >= 0; --i) {
+        if (MessageDlg(errors.at(i), TMsgDlgType::mtError, TMsgDlgButtons::mbOKCancel) == mrCancel)
+            break;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dialogs and runs
+
+void TfrmKRVLMain::mnuSlideLoggingOptionsClick()
+{
+    TfrmLoggingOptions *options = ApplicationForms().frmLoggingOptions;
+    if (!options)
+        return;
+    options->SetUp(*klState);
+    Dialogs().ExecModal(options);
+    ShowLoggingMode();
+    ShowLoggingFiles(true);
+    SetMenu();
+}
+
+void TfrmKRVLMain::mnuFileKeyMappingClick()
+{
+    TfrmSpecifyKeys *keys = ApplicationForms().frmSpecifyKeys;
+    if (keys) {
+        keys->SetUp(*klState);
+        Dialogs().ExecModal(keys);
+    }
+    SetMenu();
+}
+
+void TfrmKRVLMain::mnuLoggingLogClick()
+{
+    SetMenu();
+}
+
+void TfrmKRVLMain::mnuLoggingResumeClick()
+{
+    SetMenu();
+}
+
+void TfrmKRVLMain::mnuHelpKorvelLiteHelpClick()
+{
+    KorvelLiteHelp(this, QString());
 }

@@ -1,5 +1,6 @@
 #include "ProgramEntry.h"
 
+#include "ApplicationForms.h"
 #include "Dialogs.h"
 #include "KRVLMain.h"
 #include "Process.h"
@@ -25,6 +26,9 @@ int RunKorvelLite(QApplication &application)
         return 1;
 
     TfrmKRVLMain mainWindow;
+    CreateApplicationForms(&mainWindow);
     mainWindow.show();
-    return application.exec();
+    const int result = application.exec();
+    ForgetApplicationForms();
+    return result;
 }

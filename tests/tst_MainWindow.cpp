@@ -1,0 +1,271 @@
+// The main window on the simulated stage: start-up order, menus, logging files, close.
+
+#include "ApplicationForms.h"
+#include "KRVLMain.h"
+#include "KorvelLiteLib.h"
+#include "KorvelLiteState.h"
+#include "MicroscopeSlide.h"
+#include "RecordingDialogs.h"
+#include "Registry.h"
+#include "StageSimulator.h"
+#include "SteppingStage.h"
+#include "TestSupport.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+// Remembers how many commands the controller had received when each message was shown.
+class TDialogsWatchingTheLine : public TRecordingDialogs
+{
+public:
+    explicit TDialogsWatchingTheLine(const TStageSimulator &simulator) : sim(simulator) {}
+    int MessageDlg(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons) override
+    {
+        commandsWhenShown << int(sim.Log().size());
+        return TRecordingDialogs::MessageDlg(text, type, buttons);
+    }
+    QList<int> commandsWhenShown;
+
+private:
+    const TStageSimulator &sim;
+};
+
+const QString kHomeWarning = QStringLiteral(
+    "Stepper will now go to \"Home\"; please check that the stage is clear and/or lowered.");
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<TTempHome> home;
+    std::unique_ptr<TStageSimulator> sim;
+    std::unique_ptr<TDialogsWatchingTheLine> dialogs;
+    std::unique_ptr<TfrmKRVLMain> window;
+
+    void StartProgram()
+    {
+        window = std::make_unique<TfrmKRVLMain>();
+        CreateApplicationForms(window.get());
+    }
+    void ShowWindow()
+    {
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+    // A slide whose area of interest and target let logging start.
+    void GiveSlideAnArea()
+    {
+        TMicroscopeSlide *slide = window->microscopeSlide;
+        slide->areaOfInterest.Left = 1000;
+        slide->areaOfInterest.Right = 21000;
+        slide->areaOfInterest.Bottom = 1000;
+        slide->areaOfInterest.Top = 11000;
+        slide->coverageShape = csRectangular;
+        slide->xStepSet = smDerived;
+        slide->yStepSet = smDerived;
+        slide->nTarget = 100;
+    }
+    QString Documents(const QString &name) const { return home->DocumentsPath() + "/" + name; }
+    QAction *Action(const char *name) const
+    {
+        return window->findChild<QAction *>(QString::fromLatin1(name));
+    }
+    bool LoggingMenuEnabled() const
+    {
+        return window->findChild<QMenu *>("mnuLogging")->isEnabled();
+    }
+    QString Label(const char *name) const
+    {
+        return window->findChild<QLabel *>(QString::fromLatin1(name))->text();
+    }
+
+private slots:
+    void init()
+    {
+        home = std::make_unique<TTempHome>();
+        sim = std::make_unique<TStageSimulator>();
+        QVERIFY(sim->Start());
+        qputenv("KORVEL_COM1", sim->DevicePath().toLocal8Bit());
+        dialogs = std::make_unique<TDialogsWatchingTheLine>(*sim);
+    }
+    void cleanup()
+    {
+        if (window)
+            window->close();
+        window.reset();
+        ForgetApplicationForms();
+        dialogs.reset();
+        sim.reset();
+        home.reset();
+    }
+
+    void startUpWarnsBeforeTheStageMovesAndIdentifiesIt()
+    {
+        StartProgram();
+        QCOMPARE(dialogs->beeps, 2);
+        QCOMPARE(dialogs->Texts().first(), kHomeWarning);
+        QCOMPARE(dialogs->messages.first().type, TMsgDlgType::mtWarning);
+        QCOMPARE(dialogs->commandsWhenShown.first(), 0);
+        // The identifier is asked for until it answers: "Q" again at once, then once more.
+        const QStringList created = sim->Log();
+        QCOMPARE(created.mid(0, 3), (QStringList{"0X0000", "0Y0000", "Q"}));
+        QCOMPARE(created.mid(3).count("Q"), created.size() - 3);
+
+        ShowWindow();
+        const QStringList log = sim->Log().mid(created.size());
+        QVERIFY2(log.startsWith("?"), qPrintable(log.join(' ')));
+        QVERIFY2(log.contains("Q"), qPrintable(log.join(' ')));
+        QCOMPARE(Label("lblStepper"),
+                 QStringLiteral("Stepper 456789 (0042) is attached to port COM1"));
+        QCOMPARE(Label("lblLoggingMode"), QStringLiteral("Logging Mode: Point counting"));
+        QCOMPARE(Label("lblMscopeSlide"), QStringLiteral("Slide: 7.5 cm. x 2.5 cm."));
+        QCOMPARE(dialogs->messages.size(), 1);
+    }
+
+    void freshHomeLeavesLoggingDisabled()
+    {
+        StartProgram();
+        ShowWindow();
+        QVERIFY(!LoggingMenuEnabled());
+        QVERIFY(!Action("mnuLoggingLog")->isEnabled());
+        QVERIFY(!Action("mnuLoggingResume")->isEnabled());
+        // Hidden entries exist and are never shown.
+        QVERIFY(Action("mnuFileSave") && !Action("mnuFileSave")->isVisible());
+        QVERIFY(Action("mnuFileKeyMapping") && !Action("mnuFileKeyMapping")->isVisible());
+        QVERIFY(!window->findChild<QMenu *>("mnuMode")->menuAction()->isVisible());
+    }
+
+    void fileNewCreatesBothFilesWithTheirHeaders()
+    {
+        StartProgram();
+        ShowWindow();
+        GiveSlideAnArea();
+        dialogs->Clear();
+        dialogs->saveFileNames << Documents("count");
+        dialogs->answers << mrYes; // create the second file as count.lg2
+        const QString before = FileHeaderDateTime(QDateTime::currentDateTime());
+        window->mnuFileNewClick();
+        const QString after = FileHeaderDateTime(QDateTime::currentDateTime());
+
+        QCOMPARE(dialogs->fileDialogTitles, QStringList{"Logging File (1)"});
+        QCOMPARE(dialogs->Texts(),
+                 QStringList{"Create second logging file as " + Documents("count.lg2") + "?"});
+        for (const char *file : {"count.lg1", "count.lg2"}) {
+            const QByteArray bytes = ReadFileBytes(Documents(file));
+            const QByteArray title = QByteArray("KORVEL lite logging file ") + file[8];
+            const QList<QByteArray> allowed{title + "\r\n" + before.toLatin1() + "\r\n",
+                                            title + "\r\n" + after.toLatin1() + "\r\n"};
+            QVERIFY2(allowed.contains(bytes), (bytes + " vs " + allowed.first()).constData());
+        }
+        QCOMPARE(window->klState->lgFileName1, Documents("count.lg1"));
+        QCOMPARE(window->klState->lgFileName2, Documents("count.lg2"));
+        QCOMPARE(Label("lblFile1"), Documents("count.lg1"));
+        QVERIFY(LoggingMenuEnabled());
+
+        // A second File New on the same name asks before overwriting; No keeps the file.
+        dialogs->Clear();
+        dialogs->saveFileNames << Documents("count.lg1");
+        dialogs->answers << mrNo;
+        const QByteArray kept = ReadFileBytes(Documents("count.lg1"));
+        window->mnuFileNewClick();
+        QCOMPARE(dialogs->Texts(),
+                 QStringList{"File " + Documents("count.lg1") + " already exists. Overwrite?"});
+        QCOMPARE(ReadFileBytes(Documents("count.lg1")), kept);
+        QCOMPARE(window->klState->lgFileName1, QString());
+        QCOMPARE(Label("lblFile1"), "file is not valid: ");
+    }
+
+    void reopenRecreatesAMissingSecondFileAndTheMenuReportsTheSums()
+    {
+        QVERIFY(WriteFileBytes(Documents("run.lg1"),
+                               "KORVEL lite logging file 1\r\n01/01/2026 10:00:00\r\n"
+                               "65,A,1000,1000\r\n"));
+        StartProgram();
+        ShowWindow();
+        GiveSlideAnArea();
+        dialogs->Clear();
+        dialogs->openFileNames << Documents("run.lg1");
+        dialogs->answers << mrYes // re-create the missing second file
+                         << mrNo; // do not copy the error list
+        window->mnuFileReopenClick();
+        QCOMPARE(dialogs->fileDialogTitles, QStringList{"Open Existing Logging Files"});
+        QCOMPARE(dialogs->Texts().first(),
+                 "File " + Documents("run.lg2") + " does not exist; Re-create?");
+        QVERIFY(ReadFileBytes(Documents("run.lg2")).startsWith("KORVEL lite logging file 2\r\n"));
+        QCOMPARE(ReadFileBytes(Documents("run.lg2")).count("\r\n"), 2);
+        // The menu refresh finds one record counted in file 1 and none in file 2.
+        QCOMPARE(dialogs->Texts().last(),
+                 QStringLiteral("KRVLMain.SetMenu: There are errors in the "
+                                "logging files. Copy error list to clipboard?"));
+        QCOMPARE(window->klState->lgFileName1, QString());
+        QCOMPARE(window->klState->lgFileName2, QString());
+    }
+
+    void badRecordPutsTheErrorListOnTheClipboard()
+    {
+        QVERIFY(WriteFileBytes(Documents("bad.lg1"),
+                               "KORVEL lite logging file 1\r\n01/01/2026 10:00:00\r\n"
+                               "65,A,x1000,1000\r\n"));
+        QVERIFY(WriteFileBytes(Documents("bad.lg2"),
+                               "KORVEL lite logging file 2\r\n01/01/2026 10:00:00\r\n"
+                               "A,1,100.0,0\r\n"));
+        StartProgram();
+        window->klState->lgFileName1 = Documents("bad.lg1");
+        window->klState->lgFileName2 = Documents("bad.lg2");
+        ShowWindow();
+        GiveSlideAnArea();
+        dialogs->Clear();
+        dialogs->answers << mrYes;
+        window->SetMenu();
+        QCOMPARE(dialogs->Texts().size(), 2);
+        QCOMPARE(dialogs->Texts().at(0),
+                 QStringLiteral("KRVLMain.SetMenu: There are errors in the "
+                                "logging files. Copy error list to clipboard?"));
+        QCOMPARE(dialogs->Texts().at(1), QStringLiteral("Error list saved to clipboard"));
+        QCOMPARE(dialogs->messages.at(1).type, TMsgDlgType::mtInformation);
+        const QStringList clipboard = QGuiApplication::clipboard()->text().split('\n');
+        QCOMPARE(clipboard.mid(0, 2), (QStringList{Documents("bad.lg1"), Documents("bad.lg2")}));
+        QVERIFY(clipboard.size() > 2);
+        QCOMPARE(window->klState->lgFileName1, QString());
+        QCOMPARE(window->klState->lgFileName2, QString());
+        QVERIFY(!Action("mnuLoggingResume")->isEnabled());
+    }
+
+    void closingSavesEveryKeyAndThePositions()
+    {
+        StartProgram();
+        ShowWindow();
+        window->microscopeSlide->AddSavedPoint("Home", 1000, 2000);
+        window->klState->lgFileName1 = Documents("x.lg1");
+        window->close();
+        window.reset();
+        ForgetApplicationForms();
+        QCOMPARE(ReadFileBytes(Documents("KorvelLiteSavedPositions.txt")),
+                 QByteArray("\"Home\",1000,2000\r\n"));
+        for (const char *key : {"\\Software\\KorvelShared", "\\Software\\KorvelLite"}) {
+            TRegistry registry;
+            QVERIFY2(registry.OpenKey(key, false), key);
+            QVERIFY2(!registry.GetValueNames().isEmpty(), key);
+        }
+        TRegistry shared;
+        QVERIFY(shared.OpenKey("\\Software\\KorvelShared", false));
+        QCOMPARE(shared.ReadString("keyBackArrow"), QStringLiteral("37"));
+        TRegistry lite;
+        QVERIFY(lite.OpenKey("\\Software\\KorvelLite", false));
+        QVERIFY(lite.GetValueNames().size() > 3);
+        QVERIFY(QFile(home->DocumentsPath() + "/DebugStepper.txt").size() > 0);
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_MainWindow.moc"
