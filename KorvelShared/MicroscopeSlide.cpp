@@ -597,19 +597,22 @@ void TMicroscopeSlide::BuildRectangularPattern(qint32 &nRows, qint32 &nCols)
     }
 }
 
-// Serpentine: even rows run right from Left, odd rows left from Right.
+// Serpentine: even rows run right from Left, odd rows left from Right. A row holds at most the
+// grid's columns: where the spacing was rounded down a row would reach further, and its points
+// would take the numbers of the next row's.
 void TMicroscopeSlide::LayRectangularRow(qint32 row, qint32 y, qint32 nPtsX)
 {
     const TRect &aoi = areaOfInterest;
-    qint64 n = qint64(row) * nPtsX;
+    const qint64 first = qint64(row) * nPtsX;
+    const qint64 end = std::min(first + nPtsX, qint64(nTarget));
     if (row % 2 == 0) {
-        for (qint64 x = aoi.Left; n < nTarget; x += stepX, ++n) {
+        for (qint64 x = aoi.Left, n = first; n < end; x += stepX, ++n) {
             AppendPoint(qint32(x), y);
             if (x + stepX > aoi.Right)
                 break;
         }
     } else {
-        for (qint64 x = aoi.Right; n < nTarget; x -= stepX, ++n) {
+        for (qint64 x = aoi.Right, n = first; n < end; x -= stepX, ++n) {
             AppendPoint(qint32(x), y);
             if (x - stepX < aoi.Left)
                 break;

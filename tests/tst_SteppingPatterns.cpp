@@ -201,6 +201,31 @@ private slots:
         QCOMPARE(AsText(Pattern(*slide)), points);
     }
 
+    // 1000 units at steps of 10 are 100 columns, laid 10 apart: the far edge would take a
+    // 101st point, whose number belongs to the next row.
+    void aRowHoldsNoMoreThanTheGridsColumns()
+    {
+        Prepare(csRectangular, {0, 5000, 1000, 0}, 250);
+        slide->xStepSet = slide->yStepSet = smUserSpecifiedIncrements;
+        slide->xStep = 10;
+        slide->yStep = 100;
+        QVERIFY(slide->SetAreaOfInterestParameters());
+        QCOMPARE(slide->nColsY, 100);
+        QCOMPARE(slide->nRowsX, 3);
+        QCOMPARE(slide->stepX, 10);
+        QCOMPARE(slide->stepsX.Count(), 250);
+        const QList<qint32> row0 = RowAt(*slide, 0);
+        const QList<qint32> row1 = RowAt(*slide, 100);
+        const QList<qint32> row2 = RowAt(*slide, 200);
+        QCOMPARE(row0.size(), 100);
+        QCOMPARE(row0.last(), 990);
+        QCOMPARE(row1.size(), 100);
+        QCOMPARE(row1.first(), 1000);
+        QCOMPARE(row1.last(), 10);
+        QCOMPARE(row2.size(), 50);
+        QCOMPARE(row2.last(), 490);
+    }
+
     // Rows advance by the x spacing until they pass the far edge; an AoI where that never
     // happens gets no pattern, and the computation says so.
     void rectanglesWhoseRowsCouldNeverEndAreRefused_data()
