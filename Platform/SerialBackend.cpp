@@ -400,6 +400,9 @@ bool TPosixSerialDevice::Close()
         return false;
     const int descriptor = fd;
     fd = -1;
+    // A pseudo-terminal keeps its exclusive mode after the last close, which would shut out
+    // the next ordinary user who opens it: give the mode up before letting go.
+    ::ioctl(descriptor, TIOCNXCL);
     ++maskGeneration;
     Wake();
     // The waiting thread leaves at once when woken; it closes the device itself if it is
