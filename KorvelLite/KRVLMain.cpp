@@ -75,13 +75,19 @@ QString FolderOf(const QString &name)
     return QDir::toNativeSeparators(QFileInfo(name).absolutePath());
 }
 
-int CountLines(const QString &name)
+// The error's text follows the file names of the callers' messages.
+QStringList ReadLinesOrThrow(const QString &name)
 {
     QStringList lines;
     QString error;
     if (!ReadTextLines(name, lines, &error))
         throw EKorvelError(QStringLiteral(": ") + error);
-    return int(lines.size());
+    return lines;
+}
+
+int CountLines(const QString &name)
+{
+    return int(ReadLinesOrThrow(name).size());
 }
 
 bool Confirm(const QString &text)
@@ -97,6 +103,13 @@ void Warn(const QString &text)
 void Error(const QString &text)
 {
     MessageDlg(text, TMsgDlgType::mtError, TMsgDlgButtons::mbOK);
+}
+
+void WriteLinesOrThrow(const QString &name, const QStringList &lines)
+{
+    QString error;
+    if (!WriteTextFileAtomically(name, lines, &error))
+        throw EKorvelError(error);
 }
 
 QString NowForFiles()
@@ -505,10 +518,7 @@ bool TfrmKRVLMain::PointLoggerFilesEmpty()
         return true;
     }
     try {
-        QStringList lines;
-        QString error;
-        if (!ReadTextLines(name, lines, &error))
-            throw EKorvelError(QStringLiteral(": ") + error);
+        const QStringList lines = ReadLinesOrThrow(name);
         if (lines.size() > 1)
             return false;
         const QString line = lines.isEmpty() ? QString() : lines.first();
@@ -522,6 +532,28 @@ bool TfrmKRVLMain::PointLoggerFilesEmpty()
 // ---------------------------------------------------------------------------------------------
 // File New
 
+// The first file of a new set, asked for with the dialog's title. The empty text when the
+// user cancels or keeps an existing file; an existing file the user gives up is deleted.
+QString TfrmKRVLMain::ChooseNewLoggingFile(const QString &title)
+{
+    QString name = Dialogs().GetSaveFileName(title, klState->lastDirectory,
+                                             LogFilesFilter(klState->defaultExt1));
+    if (name.isEmpty())
+        return QString();
+    name = WithDefaultExtension(TrimmedText(name), klState->ext1);
+    klState->lgFileName1 = name;
+    klState->lastDirectory = FolderOf(name);
+    if (Process::FileExists(name)) {
+        if (!Confirm(QStringLiteral("File ") + name +
+                     QStringLiteral(" already exists. Overwrite?"))) {
+            klState->lgFileName1.clear();
+            return QString();
+        }
+        Process::DeleteFileAt(name);
+    }
+    return name;
+}
+
 void TfrmKRVLMain::mnuFileNewClick()
 {
     const bool result =
@@ -533,27 +565,12 @@ void TfrmKRVLMain::mnuFileNewClick()
 bool TfrmKRVLMain::CreatePointCountingFiles()
 {
     try {
-        QString name =
-            Dialogs().GetSaveFileName(QStringLiteral("Logging File (1)"), klState->lastDirectory,
-                                      LogFilesFilter(klState->defaultExt1));
+        const QString name = ChooseNewLoggingFile(QStringLiteral("Logging File (1)"));
         if (name.isEmpty())
             return false;
-        name = WithDefaultExtension(TrimmedText(name), klState->ext1);
-        klState->lgFileName1 = name;
-        klState->lastDirectory = FolderOf(name);
-        if (Process::FileExists(name)) {
-            if (!Confirm(QStringLiteral("File ") + name +
-                         QStringLiteral(" already exists. Overwrite?"))) {
-                klState->lgFileName1.clear();
-                return false;
-            }
-            Process::DeleteFileAt(name);
-        }
         QStringList header;
         AddItemisedFileHeader(header);
-        QString error;
-        if (!WriteTextFileAtomically(name, header, &error))
-            throw EKorvelError(error);
+        WriteLinesOrThrow(name, header);
 
         QString second = ChangeFileExt(name, klState->ext2);
         if (Process::FileExists(second)) {
@@ -587,8 +604,7 @@ bool TfrmKRVLMain::CreatePointCountingFiles()
             return false;
         QStringList cumulative;
         AddCumulativeFileHeader(cumulative);
-        if (!WriteTextFileAtomically(second, cumulative, &error))
-            throw EKorvelError(error);
+        WriteLinesOrThrow(second, cumulative);
         return true;
     } catch (const std::exception &) {
         Error(QStringLiteral("File I/O error."));
@@ -599,31 +615,16 @@ bool TfrmKRVLMain::CreatePointCountingFiles()
 bool TfrmKRVLMain::CreatePointLoggerFile()
 {
     try {
-        QString name =
-            Dialogs().GetSaveFileName(QStringLiteral("Logging File"), klState->lastDirectory,
-                                      LogFilesFilter(klState->defaultExt1));
+        const QString name = ChooseNewLoggingFile(QStringLiteral("Logging File"));
         if (name.isEmpty())
             return false;
-        name = WithDefaultExtension(TrimmedText(name), klState->ext1);
-        klState->lgFileName1 = name;
-        klState->lastDirectory = FolderOf(name);
-        if (Process::FileExists(name)) {
-            if (!Confirm(QStringLiteral("File ") + name +
-                         QStringLiteral(" already exists. Overwrite?"))) {
-                klState->lgFileName1.clear();
-                return false;
-            }
-            Process::DeleteFileAt(name);
-        }
         const QString bareName = QFileInfo(name).fileName();
         const QString header = bareName.left(std::max<int>(0, int(bareName.size()) - 4)) +
                                QStringLiteral(" (%1,%2) ")
                                    .arg(steppingStage->minExtensionX)
                                    .arg(steppingStage->minExtensionY) +
                                NowForFiles();
-        QString error;
-        if (!WriteTextFileAtomically(name, {header}, &error))
-            throw EKorvelError(error);
+        WriteLinesOrThrow(name, {header});
         return true;
     } catch (const std::exception &) {
         Error(QStringLiteral("File I/O error."));

@@ -59,6 +59,7 @@ private:
     QAction *AddAction(QMenu *menu, const QString &name, const QString &text,
                        const QKeySequence &shortcut = {});
     QMenu *AddMenu(const QString &name, const QString &title);
+    QString ChooseNewLoggingFile(const QString &title);
     bool ReopenLoggingFiles();
     bool ReopenPointCountingPair();
     void ReportReopenErrors(const QStringList &errors);
