@@ -23,7 +23,7 @@ extern CSharedState *sharedState;
 // Serial ports and the operating system they are tested on.
 
 // The systems the port tests know; the type decides how a port is tested.
-enum TSupportedOpSysType {
+enum TSupportedOpSysType : int {
     opsysTypeUnknown,
     opsysTypeWin95,
     opsysTypeWin98,

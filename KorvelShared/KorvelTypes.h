@@ -6,7 +6,7 @@
 enum TStepperTraverse : int { stLeft, stRight };
 
 // The shape of the slide's area of interest; the ordinals are those the dialogs list.
-enum TCoverageShape { csRectangular, csSingleLine, csElliptical, csOversizeRect, csUnknown };
+enum TCoverageShape : int { csRectangular, csSingleLine, csElliptical, csOversizeRect, csUnknown };
 
 // How a step size of the slide was set.
-enum TSetMethod { smUserSpecifiedMicrons, smUserSpecifiedIncrements, smDerived };
+enum TSetMethod : int { smUserSpecifiedMicrons, smUserSpecifiedIncrements, smDerived };
