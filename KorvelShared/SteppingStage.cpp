@@ -154,9 +154,11 @@ private:
 QObject *OwnerWithGlobalValues(QObject *owner)
 {
     const QString ownerName = owner ? owner->objectName() : QString();
-    KORVEL_ASSERT(globalShared != nullptr,
-                  QStringLiteral("AOwner: ") + ownerName +
-                      QStringLiteral("TSteppingStage.Create: globalShared = nil"));
+    // The texts keep the lines operators know them by.
+    KORVEL_ASSERT_AT_LINE(globalShared != nullptr,
+                          QStringLiteral("AOwner: ") + ownerName +
+                              QStringLiteral("TSteppingStage.Create: globalShared = nil"),
+                          581);
     return owner;
 }
 
@@ -549,7 +551,7 @@ qint32 TSteppingStage::MinAxis(const QString &axis) const
     else if (IsAxis(axis, 'Y'))
         result = minExtensionY;
     else
-        KORVEL_ASSERT(false, QStringLiteral("MinAxis: axis neither x nor y"));
+        KORVEL_ASSERT_AT_LINE(false, QStringLiteral("MinAxis: axis neither x nor y"), 1002);
     Trace(QStringLiteral("              result = ") + Number(result));
     return result;
 }
@@ -563,7 +565,7 @@ qint32 TSteppingStage::MaxAxis(const QString &axis) const
     else if (IsAxis(axis, 'Y'))
         result = maxExtensionY;
     else
-        KORVEL_ASSERT(false, QStringLiteral("MaxAxis: axis neither x nor y"));
+        KORVEL_ASSERT_AT_LINE(false, QStringLiteral("MaxAxis: axis neither x nor y"), 1018);
     Trace(QStringLiteral("              result = ") + Number(result));
     return result;
 }

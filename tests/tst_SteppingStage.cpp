@@ -165,7 +165,7 @@ private slots:
         } catch (const EKorvelError &error) {
             const QRegularExpression expected(
                 "^AOwner: frmKorvelLiteMainTSteppingStage\\.Create: globalShared = nil "
-                "\\(KorvelShared/SteppingStage, line \\d+\\)$");
+                "\\(KorvelShared/SteppingStage, line 581\\)$");
             QVERIFY2(expected.match(error.Message()).hasMatch(), qPrintable(error.Message()));
         }
     }
@@ -374,15 +374,15 @@ private slots:
             stage.MinAxis("Z");
             QFAIL("MinAxis accepted Z");
         } catch (const EKorvelError &error) {
-            QVERIFY2(error.Message().startsWith(
-                         "MinAxis: axis neither x nor y (KorvelShared/SteppingStage, line "),
-                     qPrintable(error.Message()));
+            QCOMPARE(error.Message(),
+                     "MinAxis: axis neither x nor y (KorvelShared/SteppingStage, line 1002)");
         }
         try {
             stage.MaxAxis("z");
             QFAIL("MaxAxis accepted z");
         } catch (const EKorvelError &error) {
-            QVERIFY(error.Message().startsWith("MaxAxis: axis neither x nor y ("));
+            QCOMPARE(error.Message(),
+                     "MaxAxis: axis neither x nor y (KorvelShared/SteppingStage, line 1018)");
         }
         QCOMPARE(stage.MinAxis("x"), 0);
         QCOMPARE(stage.MaxAxis("y"), 36900);
