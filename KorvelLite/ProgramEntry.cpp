@@ -27,6 +27,12 @@ int RunKorvelLite(QApplication &application)
 
     TfrmKRVLMain mainWindow;
     CreateApplicationForms(&mainWindow);
+    // Asked to end from outside, the program closes as the user would close it and keeps
+    // its settings and stored positions.
+    Process::CloseGracefullyOnTerminationSignals([&mainWindow] {
+        QApplication::closeAllWindows();
+        mainWindow.close();
+    });
     mainWindow.show();
     const int result = application.exec();
     ForgetApplicationForms();

@@ -5,8 +5,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QThread>
+
+#ifndef Q_OS_WIN
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 TSingleInstanceGuard::TSingleInstanceGuard(const QString &name)
 {
@@ -51,6 +58,41 @@ QString TSingleInstanceGuard::LockFilePath() const
 }
 
 namespace Process {
+
+#ifndef Q_OS_WIN
+namespace {
+int signalPipe[2] = {-1, -1};
+
+void WriteSignalByte(int)
+{
+    const char byte = 1;
+    // Only an async-signal-safe write here; the event loop does the rest.
+    [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
+}
+} // namespace
+
+void CloseGracefullyOnTerminationSignals(std::function<void()> onSignal)
+{
+    if (signalPipe[0] >= 0 || ::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    auto *notifier =
+        new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [onSignal] {
+        char bytes[16];
+        while (::read(signalPipe[0], bytes, sizeof bytes) > 0) {
+        }
+        onSignal();
+    });
+    struct sigaction action = {};
+    action.sa_handler = WriteSignalByte;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP})
+        ::sigaction(signalNumber, &action, nullptr);
+}
+#else
+void CloseGracefullyOnTerminationSignals(std::function<void()>) {}
+#endif
 
 void SleepMs(int milliseconds)
 {

@@ -3,6 +3,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QLockFile;
@@ -24,6 +25,11 @@ private:
 };
 
 namespace Process {
+
+// Runs onSignal on the event loop when the process is asked to end (SIGTERM, SIGINT, SIGHUP:
+// a log-out, a shutdown, Ctrl+C in a terminal), so the program can close as if the user had
+// closed it and save what it keeps. Call once, after the application object exists.
+void CloseGracefullyOnTerminationSignals(std::function<void()> onSignal);
 
 void SleepMs(int milliseconds);
 // Lets the event loop handle what is waiting (painting, input) during a long operation.

@@ -12,6 +12,20 @@
 
 namespace {
 const char *kHoldGuard = "--hold-guard";
+const char *kCloseOnSignal = "--close-on-signal";
+
+// A process that, asked to end, closes through its event loop as the program does.
+int CloseOnTerminationSignal(QCoreApplication &application)
+{
+    Process::CloseGracefullyOnTerminationSignals([&application] {
+        std::printf("closing\n");
+        std::fflush(stdout);
+        application.quit();
+    });
+    std::printf("ready\n");
+    std::fflush(stdout);
+    return application.exec() == 0 ? 7 : 1;
+}
 
 // A second process that takes the guard, says so and waits to be killed.
 int HoldGuardUntilKilled()
@@ -59,6 +73,27 @@ private slots:
         QCOMPARE(late.exitCode(), 3);
     }
 
+    void terminationSignalClosesThroughTheEventLoop_data()
+    {
+        QTest::addColumn<int>("signalNumber");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+    }
+    void terminationSignalClosesThroughTheEventLoop()
+    {
+        QFETCH(int, signalNumber);
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {kCloseOnSignal});
+        QVERIFY(child.waitForReadyRead(10000));
+        QCOMPARE(child.readAll(), QByteArray("ready\n"));
+        ::kill(pid_t(child.processId()), signalNumber);
+        QVERIFY(child.waitForFinished(10000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 7);
+        QCOMPARE(child.readAll(), QByteArray("closing\n"));
+    }
+
     void applicationRefusesToStartTwice()
     {
         TTempHome home;
@@ -86,6 +121,10 @@ int main(int argc, char *argv[])
     if (argc > 1 && qstrcmp(argv[1], kHoldGuard) == 0) {
         QCoreApplication application(argc, argv);
         return HoldGuardUntilKilled();
+    }
+    if (argc > 1 && qstrcmp(argv[1], kCloseOnSignal) == 0) {
+        QCoreApplication application(argc, argv);
+        return CloseOnTerminationSignal(application);
     }
     QApplication application(argc, argv);
     TestProgramEntry test;
