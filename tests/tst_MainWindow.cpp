@@ -1,6 +1,8 @@
 // The main window on the simulated stage: start-up order, menus, logging files, close.
 
 #include "ApplicationForms.h"
+#include "GlobalValues.h"
+#include "KORgloblShared.h"
 #include "KRVLMain.h"
 #include "KorvelLiteLib.h"
 #include "KorvelLiteState.h"
@@ -246,24 +248,29 @@ private slots:
         StartProgram();
         ShowWindow();
         window->microscopeSlide->AddSavedPoint("Home", 1000, 2000);
-        window->klState->lgFileName1 = Documents("x.lg1");
+        // One changed value of each owner: the stage, the slide, the key codes and the
+        // logging options.
+        window->steppingStage->smallStepSizeX = 250;
+        window->microscopeSlide->nTarget = 77;
+        globalShared->iBackArrowKey = 40;
+        window->klState->caseSignificant = true;
         window->close();
         window.reset();
         ForgetApplicationForms();
         QCOMPARE(ReadFileBytes(Documents("KorvelLiteSavedPositions.txt")),
                  QByteArray("\"Home\",1000,2000\r\n"));
-        for (const char *key : {"\\Software\\KorvelShared", "\\Software\\KorvelLite"}) {
-            TRegistry registry;
-            QVERIFY2(registry.OpenKey(key, false), key);
-            QVERIFY2(!registry.GetValueNames().isEmpty(), key);
-        }
         TRegistry shared;
         QVERIFY(shared.OpenKey("\\Software\\KorvelShared", false));
-        QCOMPARE(shared.ReadString("keyBackArrow"), QStringLiteral("37"));
+        QCOMPARE(shared.ReadString("SmallStepSize_X"), QStringLiteral("250"));
+        QCOMPARE(shared.ReadString("nTarget"), QStringLiteral("77"));
+        QCOMPARE(shared.ReadString("keyBackArrow"), QStringLiteral("40"));
+        QCOMPARE(shared.ReadString("Slide_Length"), QStringLiteral("7.5"));
         TRegistry lite;
         QVERIFY(lite.OpenKey("\\Software\\KorvelLite", false));
-        QVERIFY(lite.GetValueNames().size() > 3);
-        QVERIFY(QFile(home->DocumentsPath() + "/DebugStepper.txt").size() > 0);
+        QCOMPARE(lite.ReadString("Case_Significant"), QStringLiteral("Y"));
+        QCOMPARE(lite.ReadString("LogMode"), QStringLiteral("Point counting"));
+        // The stage let go of its port: another opener gets it.
+        QVERIFY(TryToOpenPort(1));
     }
 };
 
