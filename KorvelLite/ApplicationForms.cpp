@@ -2,6 +2,7 @@
 
 #include "CommentEdit.h"
 #include "LoggingOptions.h"
+#include "PointCounting.h"
 #include "ReportErrors.h"
 #include "SpecifyKeys.h"
 
@@ -17,6 +18,7 @@ void CreateApplicationForms(QWidget *mainWindow)
 {
     TApplicationForms &forms = ApplicationForms();
     forms.dlgCommentEdit = new TdlgCommentEdit(mainWindow);
+    forms.frmPointCounting = new TfrmPointCounting(mainWindow);
     forms.dlgReportErrors = new TdlgReportErrors(mainWindow);
     forms.frmSpecifyKeys = new TfrmSpecifyKeys(mainWindow);
     forms.frmLoggingOptions = new TfrmLoggingOptions(mainWindow);

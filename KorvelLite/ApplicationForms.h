@@ -6,11 +6,13 @@ class QWidget;
 class TdlgCommentEdit;
 class TdlgReportErrors;
 class TfrmLoggingOptions;
+class TfrmPointCounting;
 class TfrmSpecifyKeys;
 
 struct TApplicationForms
 {
     TdlgCommentEdit *dlgCommentEdit = nullptr;
+    TfrmPointCounting *frmPointCounting = nullptr;
     TdlgReportErrors *dlgReportErrors = nullptr;
     TfrmSpecifyKeys *frmSpecifyKeys = nullptr;
     TfrmLoggingOptions *frmLoggingOptions = nullptr;

@@ -12,6 +12,8 @@
 #include "KorvelLiteState.h"
 #include "LoggingOptions.h"
 #include "MicroscopeSlide.h"
+#include "PointCountRebuild.h"
+#include "PointCounting.h"
 #include "Process.h"
 #include "SavedPositionsFile.h"
 #include "SpecifyKeys.h"
@@ -487,8 +489,8 @@ void TfrmKRVLMain::SetMenu()
     }
     mnuLogging->setEnabled(loggingEnabled);
     mnuLogging->menuAction()->setEnabled(loggingEnabled);
-    // The runs' windows are not part of this build yet: their entries stay disabled.
-    const bool runWindowAvailable = false;
+    // The point logger's window is not part of this build yet: its entries stay disabled.
+    const bool runWindowAvailable = klState->logMode == lmPointCount;
     mnuLoggingLog->setEnabled(logNew && runWindowAvailable);
     mnuLoggingResume->setEnabled(resume && runWindowAvailable);
     lblCoordinateSystem->hide();
@@ -680,7 +682,13 @@ bool TfrmKRVLMain::ReopenPointCountingPair()
     const qint32 result = CheckPointCountFilesConsistent(
         klState->lgFileName1, second, klState->nHeaderLines, errors, klState->delimiterAscii);
     ReportReopenErrors(errors);
-    return result >= 0 && errors.isEmpty();
+    if (errors.isEmpty() || !OfferToRebuildCumulativeFile(*klState, result, errors))
+        return result >= 0 && errors.isEmpty();
+    errors.clear();
+    const qint32 rebuilt = CheckPointCountFilesConsistent(
+        klState->lgFileName1, second, klState->nHeaderLines, errors, klState->delimiterAscii);
+    ReportReopenErrors(errors);
+    return rebuilt >= 0 && errors.isEmpty();
 }
 
 void TfrmKRVLMain::ReportReopenErrors(const QStringList &errors)
@@ -731,12 +739,29 @@ void TfrmKRVLMain::mnuFileKeyMappingClick()
 
 void TfrmKRVLMain::mnuLoggingLogClick()
 {
+    if (klState->logMode == lmPointCount)
+        RunPointCounting(logModeNew, QStringLiteral("mnuLoggingLog(PointCount)Click: "));
     SetMenu();
 }
 
 void TfrmKRVLMain::mnuLoggingResumeClick()
 {
+    if (klState->logMode == lmPointCount)
+        RunPointCounting(logModeResume, QStringLiteral("mnuLoggingLog(PointCounting)Click: "));
     SetMenu();
+}
+
+void TfrmKRVLMain::RunPointCounting(int logMode, const QString &errorPrefix)
+{
+    TfrmPointCounting *run = ApplicationForms().frmPointCounting;
+    if (!run)
+        return;
+    try {
+        if (run->SetUp(logMode, globalShared, klState, microscopeSlide))
+            Dialogs().ExecModal(run);
+    } catch (const std::exception &error) {
+        ShowMessage(errorPrefix + ErrorText(error));
+    }
 }
 
 void TfrmKRVLMain::mnuHelpKorvelLiteHelpClick()

@@ -63,6 +63,7 @@ private:
     bool ReopenLoggingFiles();
     bool ReopenPointCountingPair();
     void ReportReopenErrors(const QStringList &errors);
+    void RunPointCounting(int logMode, const QString &errorPrefix);
     void CheckPairForMenu();
     void ReleaseModelObjects();
 

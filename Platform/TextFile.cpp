@@ -95,13 +95,17 @@ QByteArray JoinTextLines(const QStringList &lines)
 
 bool WriteTextFileAtomically(const QString &path, const QStringList &lines, QString *error)
 {
+    return WriteBytesAtomically(path, JoinTextLines(lines), error);
+}
+
+bool WriteBytesAtomically(const QString &path, const QByteArray &bytes, QString *error)
+{
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
             *error = file.errorString();
         return false;
     }
-    const QByteArray bytes = JoinTextLines(lines);
     if (file.write(bytes) != bytes.size() || !file.commit()) {
         if (error)
             *error = file.errorString();

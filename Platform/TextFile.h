@@ -25,6 +25,9 @@ QByteArray JoinTextLines(const QStringList &lines);
 // path. On failure path is untouched and error (if given) says why.
 bool WriteTextFileAtomically(const QString &path, const QStringList &lines,
                              QString *error = nullptr);
+// The same for bytes already encoded (a caller that keeps a large file's bytes up to date
+// instead of encoding every line again for each rewrite).
+bool WriteBytesAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
 // A text file held open for writing line by line (the trace files).
 class TTextFileWriter

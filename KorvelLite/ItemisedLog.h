@@ -1,0 +1,75 @@
+#pragma once
+// The itemised list of a point count: every line of the itemised file, the two header lines
+// first, then one record per logged point. It keeps the file's bytes up to date as lines come
+// and go, so that rewriting the file after a key costs one write, not an encoding of the whole
+// count, and it keeps how many records each key has, so that the counts of isolated channels
+// need no pass over the records.
+
+#include <QAbstractListModel>
+#include <QByteArray>
+#include <QChar>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+// The key of an itemised record: the first character after its first delimiter (null when
+// there is none).
+QChar RetrieveKeyFromRecord(const QString &record, QChar delimiter);
+
+class TItemisedLog : public QAbstractListModel
+{
+    Q_OBJECT
+public:
+    explicit TItemisedLog(QObject *parent = nullptr);
+
+    // The lines before the first record, and the delimiter that finds each record's key.
+    void SetLayout(int headerLines, QChar delimiter);
+    void Load(const QStringList &lines);
+    void Append(const QString &line);
+    void RemoveAt(int index);
+    void ReplaceAt(int index, const QString &line);
+
+    int Count() const { return int(lines.size()); }
+    QString Line(int index) const { return lines.value(index); }
+    QString LastLine() const { return lines.isEmpty() ? QString() : lines.last(); }
+    const QStringList &Lines() const { return lines; }
+    int HeaderLines() const { return headerLines; }
+    bool IsRecord(int index) const { return index >= headerLines && index < lines.size(); }
+    // The number of lines after the header (negative when the header is short).
+    int RecordCount() const { return int(lines.size()) - headerLines; }
+    // Records whose key is one of the channels (single characters), ignoring case.
+    qint32 RecordsWithKeysIn(const QStringList &channels) const;
+
+    // The file these lines make: each line in Windows-1252 followed by CR LF.
+    const QByteArray &FileBytes() const;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+
+private:
+    void CountKey(int index, int by);
+    void RecountKeys();
+    void InvalidateBytesFrom(int index);
+
+    QStringList lines;
+    int headerLines = 2;
+    QChar delimiter = QLatin1Char(',');
+    QHash<QChar, qint32> recordsPerKey;
+
+    // bytes holds the encoded lines before encodedLines; lineStarts[i] is where line i begins.
+    mutable QByteArray bytes;
+    mutable QVector<qsizetype> lineStarts;
+    mutable int encodedLines = 0;
+};
+
+// The stage position of a record (its third and fourth fields). A field that is not a whole
+// number is reported in a warning box and gives false.
+bool RetrieveCoordsFromRecord(const QString &record, QChar delimiter, qint32 &x, qint32 &y);
+// A record's comment, if it has one, and the record without it.
+void SplitCommentFromRecord(const QString &record, QChar delimiter, QString &comment,
+                            QString &recordWithoutComment);
+// A comment as a record stores it: in single quotes, inner quotes doubled.
+QString QuotedComment(const QString &text);
+// The reverse; a text that does not begin with a quote is returned as it is.
+QString DequotedComment(const QString &text);

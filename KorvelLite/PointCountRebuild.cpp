@@ -1,0 +1,135 @@
+#include "PointCountRebuild.h"
+
+#include "CumulativeTable.h"
+#include "Dialogs.h"
+#include "ItemisedLog.h"
+#include "KORlibUtils.h"
+#include "KorvelLiteLib.h"
+#include "KorvelLiteState.h"
+#include "PointCountKeys.h"
+#include "TextFile.h"
+
+namespace {
+
+QStringList NonEmptyLines(const QStringList &lines)
+{
+    QStringList kept;
+    for (const QString &line : lines) {
+        if (!line.isEmpty())
+            kept << line;
+    }
+    return kept;
+}
+
+bool HasCumulativeHeader(const QStringList &lines, int headerLines)
+{
+    return lines.size() >= headerLines && !lines.isEmpty() &&
+           lines.first().startsWith(QStringLiteral("KORVEL lite logging file 2"));
+}
+
+void AddRowsOfExistingFile(TCumulativeTable &table, const QStringList &cumulativeLines,
+                           int headerLines)
+{
+    for (int n = headerLines; n < cumulativeLines.size(); ++n) {
+        const QString &line = cumulativeLines[n];
+        if (TrimmedText(line).isEmpty())
+            continue;
+        QString key;
+        double percent = 0;
+        qint32 sum = 0;
+        if (!ParseCumulativeCountRecord(line, DetectDelimiter(line), key, percent, sum))
+            continue;
+        bool present = false;
+        for (int r = 0; r < table.RowCount() && !present; ++r)
+            present = table.Cell(r, TCumulativeTable::colKey) == key;
+        if (!present)
+            table.AppendRow(key, QStringLiteral("0"), ShareText(percent), QString());
+    }
+}
+
+} // namespace
+
+bool CumulativeFileCanBeRebuilt(qint32 checkResult, const QStringList &errors)
+{
+    if (checkResult < 0 || errors.isEmpty())
+        return false;
+    for (const QString &error : errors) {
+        if (error.contains(QStringLiteral(" in file lg1")) ||
+            error.startsWith(QStringLiteral("Checking 1st file")))
+            return false;
+    }
+    return true;
+}
+
+QString RebuildCumulativeFileQuestion(const QString &file1, const QString &file2)
+{
+    return QStringLiteral("The cumulative file ") + file2 +
+           QStringLiteral(" does not agree with the itemised file ") + file1 +
+           QStringLiteral(" (the program may have stopped while saving them). Rebuild the "
+                          "cumulative file from the itemised file, which holds every point "
+                          "logged?");
+}
+
+QString RebuildFailedMessage(const QString &file2, const QString &error)
+{
+    return QStringLiteral("Could not rebuild the cumulative file ") + file2 + QStringLiteral(": ") +
+           error;
+}
+
+QStringList RebuiltCumulativeRecords(const QStringList &itemisedLines,
+                                     const QStringList &cumulativeLines, const CKLState &klState)
+{
+    const int headerLines = klState.nHeaderLines;
+    const QChar delimiter(char16_t(klState.delimiterAscii));
+    TCumulativeTable table;
+    if (HasCumulativeHeader(cumulativeLines, headerLines))
+        AddRowsOfExistingFile(table, cumulativeLines, headerLines);
+
+    const QStringList itemised = NonEmptyLines(itemisedLines);
+    for (int i = headerLines; i < itemised.size(); ++i) {
+        const QChar key = RetrieveKeyFromRecord(itemised[i], delimiter);
+        if (!key.isNull())
+            table.AddToGridCumulative(key, klState.caseSignificant);
+    }
+    double totalChange = 0;
+    table.UpdatePercentAndChangeColumns(
+        qint32(std::max<qsizetype>(0, itemised.size() - headerLines)),
+        SkipKeyCharacter(klState.skipKeyAscii), totalChange);
+    return table.Records(delimiter);
+}
+
+bool RebuildCumulativeFile(const QString &file1, const QString &file2, const CKLState &klState,
+                           QString &error)
+{
+    QStringList itemised;
+    if (!ReadTextLines(file1, itemised, &error))
+        return false;
+    QStringList cumulative;
+    QString unreadable;
+    if (!ReadTextLines(file2, cumulative, &unreadable))
+        cumulative.clear();
+
+    QStringList lines;
+    if (HasCumulativeHeader(cumulative, klState.nHeaderLines))
+        lines = cumulative.mid(0, klState.nHeaderLines);
+    else
+        AddCumulativeFileHeader(lines);
+    lines << RebuiltCumulativeRecords(itemised, cumulative, klState);
+    return WriteTextFileAtomically(file2, lines, &error);
+}
+
+bool OfferToRebuildCumulativeFile(const CKLState &klState, qint32 checkResult,
+                                  const QStringList &errors)
+{
+    if (!CumulativeFileCanBeRebuilt(checkResult, errors))
+        return false;
+    if (MessageDlg(RebuildCumulativeFileQuestion(klState.lgFileName1, klState.lgFileName2),
+                   TMsgDlgType::mtConfirmation, TMsgDlgButtons::mbYesNo) != mrYes)
+        return false;
+    QString error;
+    if (RebuildCumulativeFile(klState.lgFileName1, klState.lgFileName2, klState, error))
+        return true;
+    MessageDlg(RebuildFailedMessage(klState.lgFileName2, error), TMsgDlgType::mtError,
+               TMsgDlgButtons::mbOK);
+    return false;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// Mending a point count whose cumulative file disagrees with its itemised file: the program
+// writes the itemised file first after every key, so a crash between the two rewrites leaves
+// the itemised file one record ahead. The itemised file is the record of what was counted;
+// the cumulative file is rebuilt from it, keeping the order of the rows already there.
+
+#include <QString>
+#include <QStringList>
+
+class CKLState;
+
+// Whether the problems a consistency check found are all the cumulative file's: the itemised
+// file was read and every record of it is sound.
+bool CumulativeFileCanBeRebuilt(qint32 checkResult, const QStringList &errors);
+
+// The question that offers the rebuild.
+QString RebuildCumulativeFileQuestion(const QString &file1, const QString &file2);
+// The message when the rebuilt file could not be written.
+QString RebuildFailedMessage(const QString &file2, const QString &error);
+
+// The records of the rebuilt cumulative file, without its header: the rows of the existing
+// file in their order (a key no longer logged keeps its row with 0), then the keys met only
+// in the itemised records, in the order they were first logged.
+QStringList RebuiltCumulativeRecords(const QStringList &itemisedLines,
+                                     const QStringList &cumulativeLines, const CKLState &klState);
+
+// Rewrites the cumulative file from the itemised file (atomically; the header is kept when
+// the file has one). False, with the reason, when a file cannot be read or written.
+bool RebuildCumulativeFile(const QString &file1, const QString &file2, const CKLState &klState,
+                           QString &error);
+
+// After a consistency check that found problems: when a rebuild would mend them, asks the
+// operator and rebuilds. True when the cumulative file was rebuilt.
+bool OfferToRebuildCumulativeFile(const CKLState &klState, qint32 checkResult,
+                                  const QStringList &errors);

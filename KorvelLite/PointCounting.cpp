@@ -1,0 +1,1024 @@
+#include "PointCounting.h"
+
+#include "ApplicationForms.h"
+#include "CommentEdit.h"
+#include "CumulativeTable.h"
+#include "DebugLoggingFile.h"
+#include "DelphiRules.h"
+#include "Dialogs.h"
+#include "GlobalValues.h"
+#include "ItemisedLog.h"
+#include "KORgloblShared.h"
+#include "KORlibUtils.h"
+#include "KorLibShared.h"
+#include "KorvelError.h"
+#include "KorvelLiteLib.h"
+#include "KorvelLiteState.h"
+#include "MicroscopeSlide.h"
+#include "PointCountRebuild.h"
+#include "Process.h"
+#include "SteppingStage.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <exception>
+
+namespace {
+
+QString ErrorText(const std::exception &error)
+{
+    return QString::fromStdString(error.what());
+}
+
+QString Number(qint64 value)
+{
+    return QString::number(value);
+}
+
+void Error(const QString &text)
+{
+    MessageDlg(text, TMsgDlgType::mtError, TMsgDlgButtons::mbOK);
+}
+
+bool Confirm(const QString &text)
+{
+    return MessageDlg(text, TMsgDlgType::mtConfirmation, TMsgDlgButtons::mbYesNo) == mrYes;
+}
+
+TFormatSettings Formats()
+{
+    return sharedState ? sharedState->fmtSettings
+                       : SystemInfo::FormatSettingsFor(SystemInfo::UserLocale());
+}
+
+QString LongTimeNow()
+{
+    return QTime::currentTime().toString(Formats().longTimeFormat);
+}
+
+QString ShortDateToday()
+{
+    return QDate::currentDate().toString(Formats().shortDateFormat);
+}
+
+QStringList ReadLinesOrThrow(const QString &name)
+{
+    QStringList lines;
+    QString error;
+    if (!ReadTextLines(name, lines, &error))
+        throw EKorvelError(QStringLiteral("Cannot open file \"%1\". %2").arg(name, error));
+    return lines;
+}
+
+QPushButton *CreateButton(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoDefault(false);
+    // Buttons never take the keyboard: every key belongs to the run.
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+QLabel *CreateLabel(QWidget *parent, const char *name)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    return label;
+}
+
+} // namespace
+
+int CumulativeColumnWidth(int tableWidth, bool verticalScrollBarNeeded)
+{
+    return std::max(0, (tableWidth - (verticalScrollBarNeeded ? 25 : 5)) / 4);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Construction
+
+TfrmPointCounting::TfrmPointCounting(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmPointCounting"));
+    setWindowTitle(QStringLiteral("KorvelLite: Logging"));
+    itemised = new TItemisedLog(this);
+    cumulative = new TCumulativeTable(this);
+    BuildControls();
+    BuildListMenu();
+    ReceiveKeysBeforeControls();
+    setFocusPolicy(Qt::StrongFocus);
+    resize(760, 520);
+}
+
+TfrmPointCounting::~TfrmPointCounting() = default;
+
+void TfrmPointCounting::BuildControls()
+{
+    lstSequential = new QListView(this);
+    lstSequential->setObjectName(QStringLiteral("lstSequential"));
+    lstSequential->setModel(itemised);
+    lstSequential->setUniformItemSizes(true);
+    lstSequential->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lstSequential->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstSequential->setFocusPolicy(Qt::NoFocus);
+
+    grdCumulative = new QTableView(this);
+    grdCumulative->setObjectName(QStringLiteral("grdCumulative"));
+    grdCumulative->setModel(cumulative);
+    grdCumulative->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdCumulative->setSelectionMode(QAbstractItemView::NoSelection);
+    grdCumulative->setFocusPolicy(Qt::NoFocus);
+    grdCumulative->verticalHeader()->hide();
+    grdCumulative->horizontalHeader()->setSectionsClickable(true);
+    grdCumulative->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    connect(grdCumulative->horizontalHeader(), &QHeaderView::sectionPressed, this,
+            [this](int column) {
+                iCurrentCol = column;
+                iCurrentRow = 0;
+            });
+    connect(grdCumulative, &QTableView::pressed, this, [this](const QModelIndex &index) {
+        iCurrentCol = index.column();
+        iCurrentRow = index.row() + 1;
+    });
+    auto sortOnHeader = [this](int) {
+        if (iCurrentRow == 0)
+            SortByCurrentColumn();
+    };
+    connect(grdCumulative->horizontalHeader(), &QHeaderView::sectionClicked, this, sortOnHeader);
+    connect(grdCumulative->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
+            sortOnHeader);
+    connect(cumulative, &QAbstractItemModel::rowsInserted, this, &TfrmPointCounting::ResizeColumns);
+
+    auto *splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setObjectName(QStringLiteral("splitter"));
+    splitter->addWidget(lstSequential);
+    splitter->addWidget(grdCumulative);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 1);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(BuildTopPanel());
+    layout->addWidget(splitter, 1);
+    layout->addWidget(BuildButtonPanel());
+}
+
+QWidget *TfrmPointCounting::BuildTopPanel()
+{
+    auto *panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("pnlTop"));
+    txtTarget = CreateLabel(panel, "txtTarget");
+    txtSkipKey = CreateLabel(panel, "txtSkipKey");
+    txtIsolatedChannelsTotal = CreateLabel(panel, "txtIsolatedChannelsTotal");
+    txtIsolatedChannelsList = CreateLabel(panel, "txtIsolatedChannelsList");
+    txtRunningTotal = CreateLabel(panel, "txtRunningTotal");
+    txtTotalChange = CreateLabel(panel, "txtTotalChange");
+    auto *grid = new QGridLayout(panel);
+    grid->setContentsMargins(8, 6, 8, 6);
+    grid->addWidget(txtTarget, 0, 0);
+    grid->addWidget(txtSkipKey, 0, 1);
+    grid->addWidget(txtIsolatedChannelsTotal, 0, 2);
+    grid->addWidget(txtRunningTotal, 1, 0);
+    grid->addWidget(txtTotalChange, 1, 1);
+    grid->addWidget(txtIsolatedChannelsList, 1, 2);
+    return panel;
+}
+
+QWidget *TfrmPointCounting::BuildButtonPanel()
+{
+    auto *panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("pnlButtons"));
+    btnBack = CreateButton(panel, "btnBack", QStringLiteral("Back"));
+    btnAnnotate = CreateButton(panel, "btnAnnotate", QStringLiteral("Annotate"));
+    btnAnnotate->setToolTip(QStringLiteral("Will be applied to the next logged point; to "
+                                           "annotate a previous point, use RMB menu"));
+    btnExit = CreateButton(panel, "btnExit", QStringLiteral("Exit"));
+    btnHelp = CreateButton(panel, "btnHelp", QStringLiteral("Help"));
+    connect(btnBack, &QPushButton::clicked, this, &TfrmPointCounting::btnBackClick);
+    connect(btnAnnotate, &QPushButton::clicked, this, &TfrmPointCounting::btnAnnotateClick);
+    connect(btnExit, &QPushButton::clicked, this, &TfrmPointCounting::btnExitClick);
+    connect(btnHelp, &QPushButton::clicked, this, &TfrmPointCounting::btnHelpClick);
+    // Help 8 pixels from the right edge, Exit 8 pixels to its left.
+    auto *row = new QHBoxLayout(panel);
+    row->setContentsMargins(8, 6, 8, 6);
+    row->setSpacing(8);
+    row->addWidget(btnBack);
+    row->addWidget(btnAnnotate);
+    row->addStretch(1);
+    row->addWidget(btnExit);
+    row->addWidget(btnHelp);
+    return panel;
+}
+
+void TfrmPointCounting::BuildListMenu()
+{
+    popUpMnuSequential = new QMenu(lstSequential);
+    popUpMnuSequential->setObjectName(QStringLiteral("popUpMnuSequential"));
+    mnuAnnotate = popUpMnuSequential->addAction(QStringLiteral("Annotate"));
+    mnuAnnotate->setObjectName(QStringLiteral("mnuAnnotate"));
+    mnuAnnotate->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    mnuDelete = popUpMnuSequential->addAction(QStringLiteral("Delete"));
+    mnuDelete->setObjectName(QStringLiteral("mnuDelete"));
+    mnuDelete->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    // The short-cuts work wherever the keyboard is in the window.
+    addAction(mnuAnnotate);
+    addAction(mnuDelete);
+    connect(mnuAnnotate, &QAction::triggered, this, &TfrmPointCounting::mnuAnnotateClick);
+    connect(mnuDelete, &QAction::triggered, this, &TfrmPointCounting::mnuDeleteClick);
+    lstSequential->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(lstSequential, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        popUpMnuSequential->popup(lstSequential->viewport()->mapToGlobal(at));
+    });
+}
+
+void TfrmPointCounting::ReceiveKeysBeforeControls()
+{
+    for (QWidget *child : findChildren<QWidget *>()) {
+        // The list's menu keeps its own keys while it is open.
+        if (child == popUpMnuSequential || popUpMnuSequential->isAncestorOf(child))
+            continue;
+        child->installEventFilter(this);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keys
+
+bool TfrmPointCounting::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        HandleKeyEvent(static_cast<QKeyEvent *>(event));
+        return true;
+    }
+    if (event->type() == QEvent::KeyRelease) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        FormKeyUp(VirtualKeyCode(key->key(), key->modifiers()));
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmPointCounting::keyPressEvent(QKeyEvent *event)
+{
+    HandleKeyEvent(event);
+}
+
+void TfrmPointCounting::keyReleaseEvent(QKeyEvent *event)
+{
+    FormKeyUp(VirtualKeyCode(event->key(), event->modifiers()));
+    event->accept();
+}
+
+void TfrmPointCounting::HandleKeyEvent(QKeyEvent *event)
+{
+    // Escape and Enter are keys of the run like any other, never the dialog's.
+    event->accept();
+    FormKeyDown(VirtualKeyCode(event->key(), event->modifiers()));
+    if (!event->text().isEmpty())
+        FormKeyPress(event->text().at(0));
+}
+
+void TfrmPointCounting::FormKeyDown(qint32 key)
+{
+    TraceLogging(QStringLiteral("FormKeyDown: ") + Number(key));
+    const bool backArrow =
+        klState && klState->useBackArrow && globalShared && key == globalShared->iBackArrowKey;
+    const bool backSpace =
+        klState && klState->useBackSpace && globalShared && key == globalShared->iBackSpaceKey;
+    keyHasBeenHandled = backArrow || backSpace;
+    if (keyHasBeenHandled)
+        btnBackClick();
+}
+
+void TfrmPointCounting::FormKeyPress(QChar character)
+{
+    if (keyHasBeenHandled || !klState || !microscopeSlide)
+        return;
+    qint32 code = character.unicode();
+    TraceLogging(QStringLiteral("FormKeyPress: ") + QString(character) +
+                 QStringLiteral(" (ASCII ") + Number(code) + QStringLiteral(")"));
+    keyPressed = KeyToLoggedChar(code);
+    iKeyPressed = code;
+    if (code == 8)
+        btnBackClick();
+    else if (ValidKey(code))
+        IncrementLogging(code);
+    else if (klState->beepInvalid)
+        Beep();
+}
+
+void TfrmPointCounting::FormKeyUp(qint32 key)
+{
+    TraceLogging(QStringLiteral("FormKeyUp: ") + Number(key));
+}
+
+QChar TfrmPointCounting::KeyToLoggedChar(qint32 &code) const
+{
+    return keyRules.KeyToLoggedChar(code);
+}
+
+bool TfrmPointCounting::ValidKey(qint32 code)
+{
+    qint32 mapped = code;
+    const QChar character = KeyToLoggedChar(mapped);
+    if (keyRules.Accepts(mapped, character))
+        return true;
+    Beep();
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Set-up
+
+bool TfrmPointCounting::SetUp(int logMode, CGlobalValues *globalValues, CKLState *loggingState,
+                              TMicroscopeSlide *slide)
+{
+    KORVEL_ASSERT(loggingState != nullptr, QStringLiteral("klState is nil"));
+    KORVEL_ASSERT(slide != nullptr, QStringLiteral("mSlide is nil"));
+    globalShared = globalValues;
+    klState = loggingState;
+    microscopeSlide = slide;
+    filesPending = false;
+    closing = false;
+    keyHasBeenHandled = false;
+    commentStr.clear();
+    const QString bareName = QFileInfo(klState->lgFileName1).fileName();
+    setWindowTitle(QStringLiteral("KorvelLite: Logging ") +
+                   bareName.section(QLatin1Char('.'), 0, 0));
+    StartDebugReportLogging();
+    ShowIsolatedChannels();
+    txtSkipKey->setText(klState->SkipKeyToText(klState->skipKeyAscii));
+    delimiterAscii = klState->delimiterAscii;
+    delimiter = QString(QChar(char16_t(klState->delimiterAscii)));
+    keyRules = TPointCountKeyRules(klState->caseSignificant, klState->skipKeyAscii, Delimiter());
+    itemised->SetLayout(klState->nHeaderLines, Delimiter());
+
+    bool result = false;
+    try {
+        microscopeSlide->SetAreaOfInterestParameters();
+        if (logMode == logModeNew)
+            result = SetUpNewRun();
+        else if (logMode == logModeResume)
+            result = SetUpResumedRun();
+        else
+            Error(QStringLiteral("Unexpected value of logging mode"));
+    } catch (const std::exception &error) {
+        Error(ErrorText(error));
+        result = false;
+    }
+
+    txtTarget->setText(QStringLiteral("Target steps = ") + Number(microscopeSlide->nTarget));
+    if (nLogged >= microscopeSlide->nTarget)
+        ShowMessage(QStringLiteral("Warning - this file has already completed its target."));
+    UpdateNlogged();
+    txtTotalChange->clear();
+    if (!isVisible())
+        setWindowFlag(Qt::WindowStaysOnTopHint, klState->loggingAlwaysOnTop);
+    return result;
+}
+
+void TfrmPointCounting::ShowIsolatedChannels()
+{
+    const bool any = !klState->strLstIsolatedChannels.isEmpty();
+    txtIsolatedChannelsTotal->setVisible(any);
+    txtIsolatedChannelsList->setVisible(any);
+    txtIsolatedChannelsList->setText(QStringLiteral("Isolated Channels: ") +
+                                     CommaText(klState->strLstIsolatedChannels));
+}
+
+bool TfrmPointCounting::SetUpNewRun()
+{
+    // The stage goes to the start of the area whatever the files hold.
+    struct TReturnToStart
+    {
+        TfrmPointCounting &run;
+        ~TReturnToStart()
+        {
+            run.MoveStage(run.microscopeSlide->areaOfInterest.Left,
+                          run.microscopeSlide->areaOfInterest.Bottom);
+            run.microscopeSlide->iStep = 0;
+        }
+    } returnToStart{*this};
+
+    const QString &file1 = klState->lgFileName1;
+    const QString &file2 = klState->lgFileName2;
+    bool result = true;
+    const int a = ReadFile1AndWriteToScreen(file1);
+    if (a != klState->nHeaderLines) {
+        Error(QStringLiteral("File ") + file1 + QStringLiteral(" has ") + Number(a) +
+              QStringLiteral(" header lines; expecting ") + Number(klState->nHeaderLines));
+        result = false;
+    }
+    nLogged = ReadFile2AndWriteToScreen(file2);
+    if (nLogged != 0) {
+        Error(QStringLiteral("File ") + file2 +
+              QStringLiteral(" is not empty or has the wrong number of header lines (should "
+                             "have ") +
+              Number(klState->nHeaderLines) + QStringLiteral(")."));
+        result = false;
+    }
+    return result;
+}
+
+bool TfrmPointCounting::SetUpResumedRun()
+{
+    const QString &file1 = klState->lgFileName1;
+    const QString &file2 = klState->lgFileName2;
+    const int a = ReadFile1AndWriteToScreen(file1);
+    if (a < klState->nHeaderLines)
+        Error(QStringLiteral("File ") + file1 + QStringLiteral(" has ") + Number(a) +
+              QStringLiteral(" lines; expecting >=") + Number(klState->nHeaderLines));
+    const qint32 records = a - klState->nHeaderLines;
+    nLogged = ReadFile2AndWriteToScreen(file2);
+    if (records != nLogged) {
+        Error(QStringLiteral("File ") + file1 + QStringLiteral(" has ") + Number(records) +
+              QStringLiteral(" lines; expecting ") + Number(nLogged) +
+              QStringLiteral(" from the cumulative total file (") + file2 + QStringLiteral(")."));
+        if (records >= 0 && OfferToRebuildCumulativeFile())
+            nLogged = ReadFile2AndWriteToScreen(file2);
+    }
+    if (records < 0 || records != nLogged)
+        return false;
+    PositionStepperAtLastPoint();
+    PositionLstSequential();
+    return true;
+}
+
+// The itemised file is what was counted: a cumulative file that disagrees with it (a crash
+// between the two rewrites) is rebuilt from it when the operator agrees.
+bool TfrmPointCounting::OfferToRebuildCumulativeFile()
+{
+    QStringList errors;
+    const qint32 check =
+        CheckPointCountFilesConsistent(klState->lgFileName1, klState->lgFileName2,
+                                       klState->nHeaderLines, errors, klState->delimiterAscii);
+    return ::OfferToRebuildCumulativeFile(*klState, check, errors);
+}
+
+int TfrmPointCounting::ReadFile1AndWriteToScreen(const QString &name)
+{
+    QStringList kept;
+    for (const QString &line : ReadLinesOrThrow(name)) {
+        if (!line.isEmpty())
+            kept << line;
+    }
+    itemised->Load(kept);
+    hdrLine1File1 = kept.value(0);
+    hdrLine2File1 = kept.value(1);
+    return int(kept.size());
+}
+
+qint32 TfrmPointCounting::ReadFile2AndWriteToScreen(const QString &name)
+{
+    cumulative->InitialiseGrid();
+    const QStringList lines = ReadLinesOrThrow(name);
+    hdrLine1File2 = lines.value(0);
+    hdrLine2File2 = lines.value(1);
+    qint32 total = 0;
+    int errors = 0;
+    for (int n = klState->nHeaderLines; n < lines.size(); ++n) {
+        const QString &line = lines[n];
+        const qint32 lineDelimiter = DetectDelimiter(line);
+        delimiterAscii = lineDelimiter;
+        if (TrimmedText(line).isEmpty())
+            continue;
+        QString key;
+        double percent = 0;
+        qint32 sum = 0;
+        if (ParseCumulativeCountRecord(line, lineDelimiter, key, percent, sum)) {
+            cumulative->AppendRow(key, Number(sum), ShareText(percent), QString());
+            total = Delphi::Add(total, sum);
+        } else if (itemised->RecordCount() != total) {
+            ++errors;
+            ShowMessage(QStringLiteral("Error: failed to parse cumulative count record: ") + line +
+                        QStringLiteral(" (record no. ") + Number(cumulative->RowCount() + 1) +
+                        QStringLiteral(")"));
+            cumulative->AppendRow(QStringLiteral("Error"), QStringLiteral("##"), QString(),
+                                  QString());
+        }
+    }
+    if (errors > 0)
+        ShowMessage(Number(errors) +
+                    QStringLiteral(" lines have an error in the field storing the running total"));
+    UpdatePercentAndChangeColumns();
+    return total;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Logging a point
+
+QChar TfrmPointCounting::SkipChar() const
+{
+    return klState ? SkipKeyCharacter(klState->skipKeyAscii) : QChar();
+}
+
+QChar TfrmPointCounting::Delimiter() const
+{
+    return delimiter.isEmpty() ? QLatin1Char(',') : delimiter.at(0);
+}
+
+void TfrmPointCounting::IncrementLogging(qint32 code)
+{
+    TraceLogging(QStringLiteral("IncrementLogging"));
+    TSteppingStage &stage = *microscopeSlide->steppingStage;
+    if (code == klState->skipKeyAscii) {
+        microscopeSlide->handlingSkips = 1;
+        ReportSteps();
+        TraceLogging(QStringLiteral("Skipped point at: ") + Number(stage.x) +
+                     QStringLiteral(" , ") + Number(stage.y));
+    }
+    const QChar d = Delimiter();
+    qint32 mapped = code;
+    const QChar loggedChar = KeyToLoggedChar(mapped);
+    QString record = Number(code) + d + loggedChar + d + Number(stage.x) + d + Number(stage.y);
+    if (!TrimmedText(DequotedComment(commentStr)).isEmpty())
+        record += d + commentStr;
+    itemised->Append(record);
+    AddToGridCumulative(code);
+
+    TraceLogging(QStringLiteral("Position of stepper before move: ") + Number(stage.x) +
+                 QStringLiteral(" , ") + Number(stage.y));
+    QString message;
+    SendSpikeToStepper(microscopeSlide, message);
+    if (message.contains(QStringLiteral("***")))
+        ShowMessage(QStringLiteral("TfrmPointCounting.IncrementLogging:") + message);
+    TSteppingStage &movedStage = *microscopeSlide->steppingStage;
+    TraceLogging(QStringLiteral("Position of stepper after move: ") + Number(movedStage.x) +
+                 QStringLiteral(" , ") + Number(movedStage.y));
+
+    UpdateFilesAndScreen();
+    UpdateNlogged();
+    if (LoggingComplete()) {
+        TraceLogging(QStringLiteral("Target reached: ") + Number(nLogged));
+        if (Confirm(QStringLiteral("Target reached; stop now?")))
+            close();
+    }
+    PositionLstSequential();
+    commentStr.clear();
+    TraceLogging(QStringLiteral("Leaving IncrementLogging"));
+}
+
+void TfrmPointCounting::AddToGridCumulative(qint32 code)
+{
+    qint32 mapped = code;
+    const QChar loggedChar = KeyToLoggedChar(mapped);
+    cumulative->AddToGridCumulative(loggedChar, klState->caseSignificant);
+    UpdatePercentAndChangeColumns();
+}
+
+void TfrmPointCounting::UpdatePercentAndChangeColumns()
+{
+    double totalChange = 0;
+    if (cumulative->UpdatePercentAndChangeColumns(itemised->RecordCount(), SkipChar(),
+                                                  totalChange) &&
+        totalChange > 0)
+        txtTotalChange->setText(QStringLiteral("Total change = ") +
+                                Delphi::FormatFixed(totalChange, 6, 4, Formats().decimalSeparator));
+}
+
+qint32 TfrmPointCounting::NSkippedSoFar()
+{
+    const qint32 skips = cumulative->NSkippedSoFar(SkipChar());
+    const int row = cumulative->SkipRow(SkipChar());
+    TraceLogging(QStringLiteral("Leaving NSkippedSoFar, nSkips = ") + Number(skips) +
+                 QStringLiteral(", iRowSkipCount = ") + Number(row < 0 ? -1 : row + 1));
+    return skips;
+}
+
+void TfrmPointCounting::UpdateNlogged()
+{
+    if (!klState)
+        return;
+    const qint32 skips = NSkippedSoFar();
+    const int row = cumulative->SkipRow(SkipChar());
+    const qint32 isolated = itemised->RecordsWithKeysIn(klState->strLstIsolatedChannels);
+    txtIsolatedChannelsTotal->setText(QStringLiteral("Isolated Channels Count: ") +
+                                      Number(isolated));
+    nLogged = itemised->RecordCount() - skips - isolated;
+    txtRunningTotal->setText(QStringLiteral("Logged so far: ") + Number(nLogged));
+    TraceLogging(QStringLiteral("Leaving UpdateNlogged, nSkips = ") + Number(skips) +
+                 QStringLiteral(", iRowSkipCount = ") + Number(row < 0 ? -1 : row + 1) +
+                 QStringLiteral(", nLogged = ") + Number(nLogged));
+}
+
+bool TfrmPointCounting::LoggingComplete()
+{
+    TraceLogging(QStringLiteral("LoggingComplete, nLogged = ") + Number(nLogged) +
+                 QStringLiteral(", microscopeSlide.nTarget = ") + Number(microscopeSlide->nTarget));
+    return microscopeSlide->nTarget == nLogged;
+}
+
+void TfrmPointCounting::PositionLstSequential()
+{
+    const int rowHeight = std::max(1, lstSequential->sizeHintForRow(0));
+    const int visible = lstSequential->viewport()->height() / rowHeight;
+    if (itemised->Count() > visible)
+        lstSequential->scrollToBottom();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Saving. The itemised file goes first: should the program stop between the two, the itemised
+// file holds every point and the cumulative file can be rebuilt from it. A failed save leaves
+// the count in memory and the next change saves everything again.
+
+void TfrmPointCounting::UpdateFilesAndScreen()
+{
+    TraceLogging(QStringLiteral("UpdateFilesAndScreen"));
+    filesPending = !(SaveItemisedFile() && SaveGridToFile2());
+    btnBack->setEnabled(itemised->RecordCount() > 0);
+}
+
+bool TfrmPointCounting::SaveItemisedFile()
+{
+    QString error;
+    if (WriteBytesAtomically(klState->lgFileName1, itemised->FileBytes(), &error))
+        return true;
+    Error(QStringLiteral("UpdateFiles: ") + QStringLiteral("Cannot save file \"") +
+          klState->lgFileName1 + QStringLiteral("\". ") + error);
+    MessageDlg(QStringLiteral("Check backup files: ") +
+                   QStringLiteral(", and do not proceed until you have taken copies"),
+               TMsgDlgType::mtInformation, TMsgDlgButtons::mbOK);
+    return false;
+}
+
+bool TfrmPointCounting::SaveGridToFile2()
+{
+    QStringList lines{hdrLine1File2, hdrLine2File2};
+    lines << cumulative->Records(Delimiter());
+    QString error;
+    if (WriteTextFileAtomically(klState->lgFileName2, lines, &error))
+        return true;
+    MessageDlg(QStringLiteral("Operation \"Save grid to 2nd file\" failed: ") +
+                   QStringLiteral("Cannot save file \"") + klState->lgFileName2 +
+                   QStringLiteral("\". ") + error,
+               TMsgDlgType::mtWarning, TMsgDlgButtons::mbOK);
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Back and Delete
+
+void TfrmPointCounting::MoveStage(qint32 x, qint32 y)
+{
+    if (microscopeSlide && microscopeSlide->steppingStage)
+        microscopeSlide->steppingStage->MoveTo(x, y);
+}
+
+void TfrmPointCounting::btnBackClick()
+{
+    if (!klState || !microscopeSlide)
+        return;
+    TraceLogging(QStringLiteral("btnBackClick; sender = TfrmPointCounting"));
+    TraceLogging(QStringLiteral("btnBackClick; microscopeSlide.iStep on entry = ") +
+                 Number(microscopeSlide->iStep));
+    StepBack();
+    TraceLogging(QStringLiteral("btnBackClick; microscopeSlide.iStep on exit = ") +
+                 Number(microscopeSlide->iStep));
+    setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmPointCounting::StepBack()
+{
+    const int records = itemised->RecordCount();
+    if (records <= 0) {
+        ShowMessage(QStringLiteral("Cannot step back - stepper is at the start position for "
+                                   "logging"));
+    } else {
+        const int last = itemised->Count() - 1;
+        if (records == 1) {
+            MoveStage(microscopeSlide->areaOfInterest.Left, microscopeSlide->areaOfInterest.Bottom);
+        } else {
+            qint32 x = 0;
+            qint32 y = 0;
+            const QString record = itemised->Line(last);
+            if (RetrieveCoordsFromRecord(record, Delimiter(), x, y))
+                MoveStage(x, y);
+            else
+                ShowMessage(QStringLiteral("Unable to extract co-ordinates from <<") + record +
+                            QStringLiteral(">> to return to previous position."));
+        }
+        const TSteppingStage &stage = *microscopeSlide->steppingStage;
+        TraceLogging(QStringLiteral("Position of stepper after  move: ") + Number(stage.x) +
+                     QStringLiteral(" , ") + Number(stage.y));
+        DecrementLogging(last);
+    }
+    UpdateNlogged();
+    UpdateFilesAndScreen();
+    if (records > 0)
+        microscopeSlide->iStep = microscopeSlide->iStep - 1;
+}
+
+void TfrmPointCounting::DecrementLogging(int index)
+{
+    TraceLogging(QStringLiteral("DecrementLogging"));
+    if (!itemised->IsRecord(index)) {
+        ShowMessage(QStringLiteral("Error: impossible path (asked to delete item ") +
+                    Number(index) +
+                    QStringLiteral(" from the lstSequential.Items list but it has ") +
+                    Number(klState->nHeaderLines) + QStringLiteral(" headers and only ") +
+                    Number(itemised->Count()) + QStringLiteral(" items)."));
+        return;
+    }
+    const QChar key = RetrieveKeyFromRecord(itemised->Line(index), Delimiter());
+    itemised->RemoveAt(index);
+    if (!key.isNull())
+        cumulative->DecrementKey(key);
+    UpdatePercentAndChangeColumns();
+    UpdateFilesAndScreen();
+}
+
+int TfrmPointCounting::SelectedLine() const
+{
+    const QModelIndex current = lstSequential->currentIndex();
+    if (!current.isValid() || !lstSequential->selectionModel()->isSelected(current))
+        return -1;
+    return current.row();
+}
+
+void TfrmPointCounting::mnuDeleteClick()
+{
+    TraceLogging(QStringLiteral("mnuDeleteClick"));
+    const int index = SelectedLine();
+    if (itemised->IsRecord(index))
+        DecrementLogging(index);
+    setFocus(Qt::OtherFocusReason);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Annotation
+
+TdlgCommentEdit *TfrmPointCounting::CommentDialog()
+{
+    if (TdlgCommentEdit *shared = ApplicationForms().dlgCommentEdit)
+        return shared;
+    if (!ownCommentDialog)
+        ownCommentDialog = new TdlgCommentEdit(this);
+    return ownCommentDialog;
+}
+
+// The comment dialog over the run; false when it was cancelled.
+bool TfrmPointCounting::CommentFor(qint32 iPoint, const QString &existing, QString &text)
+{
+    TdlgCommentEdit *dialog = CommentDialog();
+    // A window kept on top would hide the dialog: the dialog goes on top for its showing.
+    const bool onTop = klState->loggingAlwaysOnTop;
+    if (onTop)
+        dialog->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    dialog->SetUp(iPoint, existing);
+    const bool ok = Dialogs().ExecModal(dialog) == mrOk;
+    if (onTop)
+        dialog->setWindowFlag(Qt::WindowStaysOnTopHint, false);
+    text = ok ? dialog->GetString() : QString();
+    return ok;
+}
+
+void TfrmPointCounting::btnAnnotateClick()
+{
+    if (!klState)
+        return;
+    TraceLogging(QStringLiteral("btnAnnotateClick"));
+    QString text;
+    commentStr =
+        CommentFor(itemised->RecordCount(), QString(), text) ? QuotedComment(text) : QString();
+    UpdateFilesAndScreen();
+    setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmPointCounting::mnuAnnotateClick()
+{
+    TraceLogging(QStringLiteral("mnuAnnotateClick"));
+    const int index = SelectedLine();
+    if (!klState || !itemised->IsRecord(index))
+        return;
+    QString comment;
+    QString withoutComment;
+    SplitCommentFromRecord(itemised->Line(index), Delimiter(), comment, withoutComment);
+    QString text;
+    if (CommentFor(index - klState->nHeaderLines, comment, text)) {
+        const QString quoted = QuotedComment(text);
+        itemised->ReplaceAt(index, TrimmedText(quoted).size() <= 2
+                                       ? withoutComment
+                                       : withoutComment + Delimiter() + quoted);
+        if (!SaveItemisedFile())
+            filesPending = true;
+    }
+    setFocus(Qt::OtherFocusReason);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Resuming
+
+void TfrmPointCounting::PositionStepperAtLastPoint()
+{
+    TraceLogging(QStringLiteral("PositionStepperAtLastPoint"));
+    TMicroscopeSlide &slide = *microscopeSlide;
+    const int records = itemised->RecordCount();
+    const QChar d = Delimiter();
+    qint32 targetX = 0, targetY = 0, lx = 0, ly = 0, px = 0, py = 0;
+    bool haveLast = false;
+    if (records <= 0) {
+        ShowMessage(QStringLiteral("There are no previous points logged in this file; starting "
+                                   "from the beginning of the Area of Interest."));
+        if (slide.stepsX.Count() > 0) {
+            targetX = slide.stepsX.GetInteger(0);
+            targetY = slide.stepsY.GetInteger(0);
+        }
+        slide.iStep = 0;
+    } else if (RetrieveCoordsFromRecord(itemised->LastLine(), d, lx, ly)) {
+        haveLast = true;
+        targetX = lx;
+        targetY = ly;
+        slide.iStep = records;
+    } else {
+        ShowMessage(QStringLiteral("Error reading co-ordinates of last point from record <<") +
+                    itemised->LastLine() + QStringLiteral(">>"));
+    }
+    if (haveLast && records >= 2 &&
+        RetrieveCoordsFromRecord(itemised->Line(itemised->Count() - 2), d, px, py)) {
+        const qint32 s = slide.xStep;
+        if (ly < py && qint64(lx) + s > slide.areaOfInterest.Right) {
+            if (s > 0) {
+                slide.xStep = -s;
+                TraceLogging(QStringLiteral("Changed direction because just moved up, "
+                                            "penultimateY = ") +
+                             Number(py) + QStringLiteral(", lastY = ") + Number(ly));
+            } else {
+                TraceLogging(QStringLiteral("just moved up, but not changed direction; "
+                                            "penultimateY = ") +
+                             Number(py) + QStringLiteral(", lastY = ") + Number(ly) +
+                             QStringLiteral(", microscopeSlide.xStep = ") + Number(s));
+            }
+        } else if (lx < px && s > 0) {
+            slide.xStep = -s;
+            TraceLogging(QStringLiteral("Changed direction because end of line, penultimateX = ") +
+                         Number(px) + QStringLiteral(", lastX = ") + Number(lx));
+        }
+    }
+    TraceLogging(QStringLiteral("PositionStepperAtLastPoint: Previous (penultimate) point: (") +
+                 Number(px) + QStringLiteral(", ") + Number(py) +
+                 QStringLiteral(");  Position at: (") + Number(lx) + QStringLiteral(", ") +
+                 Number(ly) + QStringLiteral(")"));
+    for (int n = 0; n < 5; ++n) {
+        MoveStage(targetX, targetY);
+        Process::SleepMs(250);
+    }
+    const TSteppingStage &stage = *slide.steppingStage;
+    if (stage.x != targetX || stage.y != targetY)
+        ShowMessage(QStringLiteral("Failed to move to last position - please press space key to "
+                                   "see if this helps; if not, please report error to VNT."));
+    if (slide.iStep > slide.stepsX.Count() - 1) {
+        QString message;
+        SendSpikeToStepper(microscopeSlide, message);
+    } else {
+        MoveStage(slide.stepsX.GetInteger(slide.iStep), slide.stepsY.GetInteger(slide.iStep));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sorting
+
+void TfrmPointCounting::SortByCurrentColumn()
+{
+    TraceLogging(QStringLiteral("SortByCurrentColumn"));
+    cumulative->SortByColumn(iCurrentCol);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Layout
+
+void TfrmPointCounting::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    ResizeColumns();
+}
+
+void TfrmPointCounting::ResizeColumns()
+{
+    const bool scrollBarNeeded =
+        grdCumulative->verticalHeader()->length() > grdCumulative->viewport()->height();
+    const int width = CumulativeColumnWidth(grdCumulative->width(), scrollBarNeeded);
+    for (int c = 0; c < TCumulativeTable::nColumns; ++c)
+        grdCumulative->setColumnWidth(c, width);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Closing
+
+void TfrmPointCounting::btnExitClick()
+{
+    TraceLogging(QStringLiteral("bntExitClick, sender: TButton"));
+    close();
+}
+
+void TfrmPointCounting::btnHelpClick()
+{
+    KorvelLiteHelp(this, QStringLiteral("frmPointCounting"));
+    setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmPointCounting::done(int result)
+{
+    if (closing || !MayClose())
+        return;
+    closing = true;
+    FormClose();
+    QDialog::done(result);
+    closing = false;
+}
+
+// Points whose save failed are still only in memory: one more attempt, and the operator
+// decides when that fails too.
+bool TfrmPointCounting::MayClose()
+{
+    if (!filesPending || !klState)
+        return true;
+    UpdateFilesAndScreen();
+    if (!filesPending)
+        return true;
+    return Confirm(QStringLiteral("The logging files could not be saved, so the points logged "
+                                  "since the last successful save exist only in this window. "
+                                  "Close it anyway and lose them?"));
+}
+
+void TfrmPointCounting::FormClose()
+{
+    TraceLogging(QStringLiteral("FormClose; sender = TfrmPointCounting"));
+    TerminateDebugReportLogging();
+    if (microscopeSlide) {
+        microscopeSlide->xStep = std::abs(microscopeSlide->xStep);
+        microscopeSlide->yStep = std::abs(microscopeSlide->yStep);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Trace and debug files
+
+void TfrmPointCounting::TraceLogging(const QString &text)
+{
+    if (!klState || !klState->debugStepper || !globalShared)
+        return;
+    globalShared->WriteTraceLine(text);
+    globalShared->FlushTrace();
+}
+
+void TfrmPointCounting::ReportSteps()
+{
+    if (!globalShared)
+        return;
+    try {
+        const TMicroscopeSlide &slide = *microscopeSlide;
+        for (int i = 0; i < slide.stepsX.Count(); ++i)
+            globalShared->WriteTraceLine(Number(slide.stepsX.GetInteger(i)) + QStringLiteral(", ") +
+                                         Number(slide.stepsY.GetInteger(i)));
+        globalShared->FlushTrace();
+    } catch (const std::exception &error) {
+        ShowMessage(QStringLiteral("TfrmPointCounting.ReportSteps error: ") + ErrorText(error));
+    }
+}
+
+void TfrmPointCounting::StartDebugReportLogging()
+{
+    logFile.Close();
+    logFileName.clear();
+    if (!klState->debugStepper)
+        return;
+    logFileName = ChooseDebugLoggingFile(klState->defaultDirectory, 3);
+    if (logFileName.isEmpty())
+        return;
+    if (!logFile.Open(logFileName, TTextFileWriter::Mode::Rewrite)) {
+        MessageDlg(QStringLiteral("Could not reWrite log file"), TMsgDlgType::mtInformation,
+                   TMsgDlgButtons::mbOK);
+        return;
+    }
+    const TSteppingStage *stage = microscopeSlide->steppingStage;
+    logFile.WriteLine(QStringLiteral("Logging run started at ") + LongTimeNow() +
+                      QStringLiteral(" on ") + ShortDateToday());
+    logFile.WriteLine(QStringLiteral("Initial position of stepper: ") +
+                      Number(stage ? stage->x : 0) + QStringLiteral(" , ") +
+                      Number(stage ? stage->y : 0));
+    logFile.WriteLine(QStringLiteral("logging file 1 = ") + klState->lgFileName1);
+    logFile.WriteLine(QStringLiteral("logging file 2 = ") + klState->lgFileName2);
+    logFile.Flush();
+}
+
+void TfrmPointCounting::TerminateDebugReportLogging()
+{
+    TraceLogging(QStringLiteral("TerminateDebugReportLogging"));
+    if (!logFile.IsOpen())
+        return;
+    logFile.WriteLine(QStringLiteral("Flushing file prior to closing at ") + LongTimeNow());
+    logFile.Flush();
+    logFile.Close();
+}
