@@ -1,0 +1,758 @@
+#include "SlideConfigure.h"
+
+#include "DelphiRules.h"
+#include "Dialogs.h"
+#include "KORgloblShared.h"
+#include "KORlibUtils.h"
+#include "KorvelError.h"
+#include "KorvelLiteLib.h"
+#include "MicroscopeSlide.h"
+#include "SteppingStage.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+#include <exception>
+
+namespace {
+
+QLabel *CreateLabel(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setObjectName(QLatin1String(name));
+    return label;
+}
+
+QLineEdit *CreateEdit(QWidget *parent, const char *name)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    edit->setFixedWidth(80);
+    return edit;
+}
+
+QPushButton *CreateButton(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setAutoDefault(false);
+    return button;
+}
+
+QString Trimmed(const QLineEdit *box)
+{
+    return TrimmedText(box->text());
+}
+
+} // namespace
+
+TfrmSlideConfigure::TfrmSlideConfigure(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmSlideConfigure"));
+    setWindowTitle(QStringLiteral("KorvelLite: Configure Slide"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(CreateSlideGroup(), 1);
+    layout->addWidget(CreateButtonsPanel());
+    resize(487, 302);
+    ConnectHandlers();
+}
+
+QGroupBox *TfrmSlideConfigure::CreateSlideGroup()
+{
+    auto *group = new QGroupBox(QStringLiteral("Configure slide"), this);
+    group->setObjectName(QStringLiteral("grpConfigureSlide"));
+    auto *grid = new QGridLayout(group);
+
+    lblNSteps = CreateLabel(group, "lblNSteps", QStringLiteral("Number of steps"));
+    edtNSteps = CreateEdit(group, "edtNSteps");
+    grid->addWidget(lblNSteps, 0, 0);
+    grid->addWidget(edtNSteps, 0, 1);
+    grid->addWidget(
+        CreateLabel(group, "lblLeaveBlank",
+                    QStringLiteral("(leave blank to determine from AoI and step size)")),
+        0, 2, 1, 3);
+
+    grid->addWidget(CreateLabel(group, "lblStepSize", QStringLiteral("Step sizes")), 1, 0);
+    grid->addWidget(CreateLabel(group, "lblStepSizeX", QStringLiteral("x-step")), 1, 1);
+    lblStepSizeY = CreateLabel(group, "lblStepSizeY", QStringLiteral("y-step"));
+    grid->addWidget(lblStepSizeY, 1, 2);
+    edtStepSizeX_microns = CreateEdit(group, "edtStepSizeX_microns");
+    edtStepSizeY_microns = CreateEdit(group, "edtStepSizeY_microns");
+    lblCmStepY = CreateLabel(group, "lblCmStepY", QStringLiteral("microns"));
+    grid->addWidget(edtStepSizeX_microns, 2, 1);
+    grid->addWidget(edtStepSizeY_microns, 2, 2);
+    grid->addWidget(lblCmStepY, 2, 3);
+    edtStepSizeXincs = CreateEdit(group, "edtStepSizeXincs");
+    edtStepSizeYincs = CreateEdit(group, "edtStepSizeYincs");
+    lblIncrements = CreateLabel(group, "lblIncrements", QStringLiteral("increments"));
+    grid->addWidget(edtStepSizeXincs, 3, 1);
+    grid->addWidget(edtStepSizeYincs, 3, 2);
+    grid->addWidget(lblIncrements, 3, 3);
+    grid->addWidget(
+        CreateLabel(group, "lblStepSizeIfBlank",
+                    QStringLiteral("(leave blank to determine from AoI and no. of steps)")),
+        4, 1, 1, 4);
+
+    grid->addWidget(CreateLabel(group, "lblSlideSize", QStringLiteral("Slide size")), 5, 0);
+    grid->addWidget(CreateLabel(group, "lblLength", QStringLiteral("Length (x-axis)")), 5, 1);
+    grid->addWidget(CreateLabel(group, "lblHeight", QStringLiteral("Height (y-axis)")), 5, 2);
+    edtLength = CreateEdit(group, "edtLength");
+    edtHeight = CreateEdit(group, "edtHeight");
+    grid->addWidget(edtLength, 6, 1);
+    auto *times = CreateLabel(group, "lblX", QStringLiteral("X"));
+    grid->addWidget(edtHeight, 6, 2);
+    grid->addWidget(CreateLabel(group, "lblCm", QStringLiteral("cm.")), 6, 3);
+    grid->addWidget(times, 6, 0, Qt::AlignRight);
+
+    grid->addWidget(
+        CreateLabel(group, "lblAoIShape", QStringLiteral("Area of Interest (AoI) shape:")), 7, 0, 1,
+        2);
+    cmbAoIShape = new QComboBox(group);
+    cmbAoIShape->setObjectName(QStringLiteral("cmbAoIShape"));
+    cmbAoIShape->addItems({QStringLiteral("Rectangular"), QStringLiteral("Single Line"),
+                           QStringLiteral("Elliptical"), QStringLiteral("Oversize rectangle")});
+    grid->addWidget(cmbAoIShape, 7, 2, 1, 2);
+
+    radGrpHandlingSkips = new QGroupBox(
+        QStringLiteral("Where to put extra points if too many points are skipped:"), group);
+    radGrpHandlingSkips->setObjectName(QStringLiteral("radGrpHandlingSkips"));
+    handlingSkipsItems = new QButtonGroup(radGrpHandlingSkips);
+    auto *skipsLayout = new QVBoxLayout(radGrpHandlingSkips);
+    const QStringList items{
+        QStringLiteral("Keep the step size the same and use an infill pattern if necessary"),
+        QStringLiteral("After each skip, re-adjust the step size to fit all remaining points")};
+    for (int i = 0; i < items.size(); ++i) {
+        auto *item = new QRadioButton(items[i], radGrpHandlingSkips);
+        item->setObjectName(QStringLiteral("radGrpHandlingSkipsItem") + QString::number(i));
+        handlingSkipsItems->addButton(item, i);
+        skipsLayout->addWidget(item);
+    }
+    radGrpHandlingSkips->hide();
+    grid->addWidget(radGrpHandlingSkips, 8, 0, 1, 5);
+    grid->setColumnStretch(4, 1);
+    grid->setRowStretch(9, 1);
+    return group;
+}
+
+QWidget *TfrmSlideConfigure::CreateButtonsPanel()
+{
+    auto *panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("pnlButtons"));
+    btnOK = CreateButton(panel, "btnOK", QStringLiteral("OK"));
+    btnOK->setDefault(true);
+    btnCancel = CreateButton(panel, "btnCancel", QStringLiteral("Cancel"));
+    btnHelp = CreateButton(panel, "btnHelp", QStringLiteral("Help"));
+    // Right-aligned with 8 pixels between the buttons and after the last.
+    auto *layout = new QHBoxLayout(panel);
+    layout->setContentsMargins(8, 6, 8, 6);
+    layout->setSpacing(8);
+    layout->addStretch();
+    layout->addWidget(btnOK);
+    layout->addWidget(btnCancel);
+    layout->addWidget(btnHelp);
+    return panel;
+}
+
+void TfrmSlideConfigure::ConnectHandlers()
+{
+    connect(edtNSteps, &QLineEdit::textChanged, this, &TfrmSlideConfigure::edtNStepsChange);
+    connect(edtStepSizeX_microns, &QLineEdit::textChanged, this,
+            &TfrmSlideConfigure::edtStepSizeX_micronsChange);
+    connect(edtStepSizeXincs, &QLineEdit::textChanged, this,
+            &TfrmSlideConfigure::edtStepSizeXincsChange);
+    connect(edtStepSizeY_microns, &QLineEdit::textChanged, this,
+            &TfrmSlideConfigure::edtStepSizeY_micronsChange);
+    connect(edtStepSizeYincs, &QLineEdit::textChanged, this,
+            &TfrmSlideConfigure::edtStepSizeYincsChange);
+    // Only the operator's choice changes the shape; showing the slide's shape does not.
+    connect(cmbAoIShape, &QComboBox::activated, this, &TfrmSlideConfigure::cmbAoIShapeChange);
+    connect(handlingSkipsItems, &QButtonGroup::idClicked, this,
+            &TfrmSlideConfigure::radGrpHandlingSkipsClick);
+    connect(btnOK, &QPushButton::clicked, this, &TfrmSlideConfigure::btnOKClick);
+    connect(btnCancel, &QPushButton::clicked, this, &TfrmSlideConfigure::btnCancelClick);
+    connect(btnHelp, &QPushButton::clicked, this, &TfrmSlideConfigure::btnHelpClick);
+    for (QLineEdit *box : {edtNSteps, edtStepSizeX_microns, edtStepSizeXincs, edtStepSizeY_microns,
+                           edtStepSizeYincs, edtLength, edtHeight})
+        box->installEventFilter(this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Set-up and showing
+
+void TfrmSlideConfigure::SetUp(TSteppingStage *sStage, TMicroscopeSlide *mSSlide)
+{
+    doingSetUp = true;
+    KORVEL_ASSERT_AT_LINE(mSSlide, QStringLiteral("mSSlide is nil"), 111);
+    KORVEL_ASSERT_AT_LINE(sStage, QStringLiteral("steppingStage is nil"), 113);
+    microscopeSlide = mSSlide;
+    steppingStage = sStage;
+    modified = false;
+    EnableStepYControls();
+}
+
+void TfrmSlideConfigure::showEvent(QShowEvent *event)
+{
+    if (!event->spontaneous()) {
+        try {
+            FormShow();
+        } catch (const std::exception &error) {
+            ShowMessage(QStringLiteral("TfrmSlideConfigure.FormShow error: ") +
+                        QString::fromUtf8(error.what()));
+        }
+    }
+    QDialog::showEvent(event);
+}
+
+void TfrmSlideConfigure::FormShow()
+{
+    KORVEL_ASSERT_AT_LINE(microscopeSlide, QStringLiteral("microscopeSlide is nil"), 201);
+    TMicroscopeSlide &slide = *microscopeSlide;
+    RememberEntryValues();
+    typingBox = nullptr;
+
+    int shapeItem = -1;
+    if (slide.coverageShape != csUnknown)
+        shapeItem = cmbAoIShape->findText(TMicroscopeSlide::CoverageShapeName(slide.coverageShape),
+                                          Qt::MatchExactly);
+    cmbAoIShape->setCurrentIndex(shapeItem);
+
+    const int shown = handlingSkipsItems->button(slide.handlingSkips) ? slide.handlingSkips : 0;
+    handlingSkipsItems->button(shown)->setChecked(true);
+    handlingSkipsItems->button(0)->setChecked(true);
+    slide.handlingSkips = 0;
+
+    edtNSteps->setText(slide.nTarget > 0 ? QString::number(slide.nTarget) : QString());
+    edtLength->setText(RealText(slide.slideLength));
+    edtHeight->setText(RealText(slide.slideHeight));
+    ShowStepSizes();
+    EnableStepYControls();
+    doingSetUp = false;
+}
+
+void TfrmSlideConfigure::RememberEntryValues()
+{
+    const TMicroscopeSlide &slide = *microscopeSlide;
+    nStepsOnEntryToForm = slide.nTarget;
+    xMicronsOnEntryToForm = slide.xStepMicrons;
+    xIncrementsOnEntryToForm = slide.xStep;
+    yMicronsOnEntryToForm = slide.yStepMicrons;
+    yIncrementsOnEntryToForm = slide.yStep;
+    l = slide.slideLength;
+    h = slide.slideHeight;
+    shape = slide.coverageShape;
+    xStepSetOnEntry = slide.xStepSet;
+    yStepSetOnEntry = slide.yStepSet;
+    nStepsOnEntryToCtrl = nStepsOnEntryToForm;
+    xMicronsOnEntryToCtrl = xMicronsOnEntryToForm;
+    xIncrementsOnEntryToCtrl = xIncrementsOnEntryToForm;
+    yMicronsOnEntryToCtrl = yMicronsOnEntryToForm;
+    yIncrementsOnEntryToCtrl = yIncrementsOnEntryToForm;
+    keyDownInEditBox = false;
+}
+
+// A derived step leaves both of its boxes empty.
+void TfrmSlideConfigure::ShowStepSizes()
+{
+    const TMicroscopeSlide &slide = *microscopeSlide;
+    for (QLineEdit *box :
+         {edtStepSizeX_microns, edtStepSizeXincs, edtStepSizeY_microns, edtStepSizeYincs})
+        box->clear();
+    const auto show = [this](QLineEdit *microns, QLineEdit *incs, qint32 step, TSetMethod set,
+                             double stepMicrons, double increment) {
+        if (step > 0 && set == smUserSpecifiedIncrements) {
+            microns->setText(RealText(step * increment));
+            incs->setText(QString::number(step));
+        } else if (stepMicrons > 0 && set == smUserSpecifiedMicrons) {
+            microns->setText(RealText(stepMicrons));
+            incs->setText(QString::number(Delphi::Round(Delphi::Divide(stepMicrons, increment))));
+        }
+    };
+    show(edtStepSizeX_microns, edtStepSizeXincs, slide.xStep, slide.xStepSet, slide.xStepMicrons,
+         steppingStage->xIncrementInMicrons);
+    show(edtStepSizeY_microns, edtStepSizeYincs, slide.yStep, slide.yStepSet, slide.yStepMicrons,
+         steppingStage->yIncrementInMicrons);
+}
+
+void TfrmSlideConfigure::EnableStepYControls()
+{
+    if (!microscopeSlide)
+        return;
+    bool enabled = true;
+    switch (microscopeSlide->coverageShape) {
+    case csRectangular:
+    case csElliptical:
+    case csOversizeRect:
+        break;
+    case csSingleLine:
+        enabled = false;
+        break;
+    default:
+        ShowMessage(QStringLiteral("Unknown Area of Interest shape."));
+        return;
+    }
+    for (QWidget *control : std::initializer_list<QWidget *>{
+             lblStepSizeY, edtStepSizeY_microns, lblCmStepY, edtStepSizeYincs, lblIncrements})
+        control->setEnabled(enabled);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Key-down and exit events of the boxes
+
+bool TfrmSlideConfigure::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *box = qobject_cast<QLineEdit *>(watched);
+    if (box && event->type() == QEvent::KeyPress) {
+        KeyDownIn(box);
+    } else if (box && event->type() == QEvent::FocusOut) {
+        // Another window coming to the front (a message box) is no leaving of the box.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            ExitFrom(box);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmSlideConfigure::KeyDownIn(QLineEdit *box)
+{
+    typingBox = box;
+    if (box == edtNSteps)
+        edtNStepsKeyDown();
+    else if (box == edtStepSizeX_microns)
+        edtStepSizeX_micronsKeyDown();
+    else if (box == edtStepSizeXincs)
+        edtStepSizeXincsKeyDown();
+    else if (box == edtStepSizeY_microns)
+        edtStepSizeY_micronsKeyDown();
+    else if (box == edtStepSizeYincs)
+        edtStepSizeYincsKeyDown();
+}
+
+void TfrmSlideConfigure::ExitFrom(QLineEdit *box)
+{
+    if (typingBox == box)
+        typingBox = nullptr;
+    if (box == edtStepSizeX_microns)
+        edtStepSizeX_micronsExit();
+    else if (box == edtStepSizeXincs)
+        edtStepSizeXincsExit();
+    else if (box == edtStepSizeY_microns)
+        edtStepSizeY_micronsExit();
+    else if (box == edtStepSizeYincs)
+        edtStepSizeYincsExit();
+    else if (box == edtLength)
+        edtLengthExit();
+    else if (box == edtHeight)
+        edtHeightExit();
+}
+
+bool TfrmSlideConfigure::IsTypingIn(const QLineEdit *box) const
+{
+    return typingBox ? typingBox == box : box->hasFocus();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Number of steps
+
+void TfrmSlideConfigure::edtNStepsKeyDown()
+{
+    nStepsOnEntryToCtrl = IntegerValueOrZero(edtNSteps);
+}
+
+void TfrmSlideConfigure::edtNStepsChange()
+{
+    if (!microscopeSlide)
+        return;
+    const QString text = Trimmed(edtNSteps);
+    if (text.isEmpty())
+        return;
+    qint32 value = 0;
+    if (!Delphi::TryStrToInt(text, value)) {
+        ShowMessage(QStringLiteral("Error: no. of steps must be an integer"));
+    } else if (value <= 0) {
+        ShowMessage(QStringLiteral("Error: no. of steps must be > 0"));
+    } else {
+        microscopeSlide->nTarget = value;
+        modified = true;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Step sizes. The two boxes of an axis keep each other up to date: the one being typed in
+// writes its value, converted, into the other, whose own change handler then stores it.
+
+namespace {
+
+// What differs between the x and the y axis of the step-size boxes.
+struct TAxisTexts
+{
+    const char *notMicrons;
+    const char *largerThanSlide;
+    const char *largerThanTravel;
+    const char *axisLetter;
+};
+
+const TAxisTexts xTexts{"Error: step size must be a valid no. of microns.",
+                        "Error: step size too large (greater than half the slide length)",
+                        "Error: step size too large (greater than half the maximum x-travel)", "x"};
+const TAxisTexts yTexts{"Error: step size must be a valid no. of cms.",
+                        "Error: step size too large (greater than half the slide width)",
+                        "Error: step size too large (greater than half the maximum y-travel)", "y"};
+
+} // namespace
+
+template <typename Handler> void TfrmSlideConfigure::Guarded(const char *name, Handler handler)
+{
+    try {
+        handler();
+    } catch (const std::exception &error) {
+        ShowMessage(QStringLiteral("TfrmSlideConfigure.") + QLatin1String(name) +
+                    QStringLiteral(" error: ") + QString::fromUtf8(error.what()));
+    }
+}
+
+void TfrmSlideConfigure::edtStepSizeX_micronsKeyDown()
+{
+    xMicronsOnEntryToCtrl = RealValueOrZero(edtStepSizeX_microns);
+    keyDownInEditBox = true;
+}
+
+void TfrmSlideConfigure::edtStepSizeXincsKeyDown()
+{
+    xIncrementsOnEntryToCtrl = IntegerValueOrZero(edtStepSizeXincs);
+    keyDownInEditBox = true;
+}
+
+void TfrmSlideConfigure::edtStepSizeY_micronsKeyDown()
+{
+    yMicronsOnEntryToCtrl = RealValueOrZero(edtStepSizeY_microns);
+    keyDownInEditBox = true;
+}
+
+void TfrmSlideConfigure::edtStepSizeYincsKeyDown()
+{
+    yIncrementsOnEntryToCtrl = IntegerValueOrZero(edtStepSizeYincs);
+    keyDownInEditBox = true;
+}
+
+void TfrmSlideConfigure::edtStepSizeX_micronsChange()
+{
+    if (doingSetUp || !microscopeSlide)
+        return;
+    Guarded("edtStepSizeX_micronsChange", [this] {
+        TMicroscopeSlide &slide = *microscopeSlide;
+        const TSteppingStage &stage = *steppingStage;
+        const QString text = Trimmed(edtStepSizeX_microns);
+        if (text.isEmpty())
+            return;
+        double value = 0;
+        if (!Delphi::TryStrToFloat(text, value, DecimalSeparator())) {
+            ShowMessage(QLatin1String(xTexts.notMicrons));
+            return;
+        }
+        // Both limits in microns: half the slide, and half the travel converted from increments.
+        const double halfTravel =
+            stage.IntrinsicUnitsToMicronsX(Delphi::Sub(stage.maxExtensionX, stage.minExtensionX)) *
+            0.5;
+        if (value > slide.SlideLengthInMicrons() * 0.5 || value > halfTravel) {
+            ShowMessage(QLatin1String(value > slide.SlideLengthInMicrons() * 0.5
+                                          ? xTexts.largerThanSlide
+                                          : xTexts.largerThanTravel));
+            // A refused size is no step: OK must not settle on it as given by the operator.
+            slide.xStepMicrons = 0;
+            slide.xStep = 0;
+            return;
+        }
+        slide.xStepMicrons = value;
+        slide.xStep = Delphi::Round(Delphi::Divide(value, stage.xIncrementInMicrons));
+        if (IsTypingIn(edtStepSizeX_microns))
+            edtStepSizeXincs->setText(QString::number(slide.xStep));
+        modified = true;
+    });
+}
+
+void TfrmSlideConfigure::edtStepSizeY_micronsChange()
+{
+    if (doingSetUp || !microscopeSlide)
+        return;
+    Guarded("edtStepSizeY_micronsChange", [this] {
+        TMicroscopeSlide &slide = *microscopeSlide;
+        const TSteppingStage &stage = *steppingStage;
+        const QString text = Trimmed(edtStepSizeY_microns);
+        if (text.isEmpty())
+            return;
+        double value = 0;
+        if (!Delphi::TryStrToFloat(text, value, DecimalSeparator())) {
+            ShowMessage(QLatin1String(yTexts.notMicrons));
+            return;
+        }
+        const double halfSlide = slide.slideHeight * 10000 * 0.5;
+        const double halfTravel =
+            stage.IntrinsicUnitsToMicronsY(Delphi::Sub(stage.maxExtensionY, stage.minExtensionY)) *
+            0.5;
+        if (value > halfSlide || value > halfTravel) {
+            ShowMessage(QLatin1String(value > halfSlide ? yTexts.largerThanSlide
+                                                        : yTexts.largerThanTravel));
+            slide.yStepMicrons = 0;
+            slide.yStep = 0;
+            return;
+        }
+        slide.yStepMicrons = value;
+        slide.yStep = Delphi::Round(Delphi::Divide(value, stage.yIncrementInMicrons));
+        if (IsTypingIn(edtStepSizeY_microns))
+            edtStepSizeYincs->setText(QString::number(slide.yStep));
+        modified = true;
+    });
+}
+
+void TfrmSlideConfigure::edtStepSizeXincsChange()
+{
+    if (doingSetUp || !microscopeSlide)
+        return;
+    Guarded("edtStepSizeXincsChange", [this] {
+        TMicroscopeSlide &slide = *microscopeSlide;
+        const TSteppingStage &stage = *steppingStage;
+        const QString text = Trimmed(edtStepSizeXincs);
+        if (text.isEmpty())
+            return;
+        qint32 value = 0;
+        if (!Delphi::TryStrToInt(text, value)) {
+            ShowMessage(QStringLiteral("Error: step size (in increments) must be a valid integer"));
+            return;
+        }
+        const qint32 extension = Delphi::Sub(stage.maxExtensionX, stage.minExtensionX);
+        if (value > Delphi::Div(extension, 2)) {
+            ShowMessage(QStringLiteral("Error: step size too large (only ") +
+                        QString::number(extension) +
+                        QStringLiteral(" increments available in x direction)"));
+            slide.xStep = 0;
+            return;
+        }
+        slide.xStep = value;
+        if (IsTypingIn(edtStepSizeXincs))
+            edtStepSizeX_microns->setText(RealText(value * stage.xIncrementInMicrons));
+        modified = true;
+    });
+}
+
+void TfrmSlideConfigure::edtStepSizeYincsChange()
+{
+    if (doingSetUp || !microscopeSlide)
+        return;
+    Guarded("edtStepSizeYincsChange", [this] {
+        TMicroscopeSlide &slide = *microscopeSlide;
+        const TSteppingStage &stage = *steppingStage;
+        const QString text = Trimmed(edtStepSizeYincs);
+        if (text.isEmpty())
+            return;
+        qint32 value = 0;
+        if (!Delphi::TryStrToInt(text, value)) {
+            ShowMessage(QStringLiteral("Error: step size (in increments) must be a valid integer"));
+            return;
+        }
+        const qint32 extension = Delphi::Sub(stage.maxExtensionY, stage.minExtensionY);
+        if (value > Delphi::Div(extension, 2)) {
+            ShowMessage(QStringLiteral("Error: step size too large (only ") +
+                        QString::number(extension) +
+                        QStringLiteral(" increments available in y direction)"));
+            slide.yStep = 0;
+            return;
+        }
+        slide.yStep = value;
+        if (IsTypingIn(edtStepSizeYincs))
+            edtStepSizeY_microns->setText(RealText(value * stage.yIncrementInMicrons));
+        modified = true;
+    });
+}
+
+void TfrmSlideConfigure::edtStepSizeX_micronsExit()
+{
+    Guarded("edtStepSizeX_micronsExit", [this] {
+        const QString text = Trimmed(edtStepSizeX_microns);
+        double value = 0;
+        if (!text.isEmpty()) {
+            if (!Delphi::TryStrToFloat(text, value, DecimalSeparator()))
+                ShowMessage(QStringLiteral("Invalid value of X step size (in microns)"));
+            else if (value != xMicronsOnEntryToCtrl && value > 0 && steppingStage)
+                edtStepSizeXincs->setText(
+                    QString::number(steppingStage->MicronsToIntrinsicUnitsX(value)));
+        }
+    });
+    keyDownInEditBox = false;
+}
+
+void TfrmSlideConfigure::edtStepSizeY_micronsExit()
+{
+    Guarded("edtStepSizeY_micronsExit", [this] {
+        const QString text = Trimmed(edtStepSizeY_microns);
+        double value = 0;
+        if (!text.isEmpty()) {
+            if (!Delphi::TryStrToFloat(text, value, DecimalSeparator()))
+                ShowMessage(QStringLiteral("Invalid value of Y step size (in microns)"));
+            else if (value != yMicronsOnEntryToCtrl && value > 0 && steppingStage)
+                edtStepSizeYincs->setText(
+                    QString::number(steppingStage->MicronsToIntrinsicUnitsY(value)));
+        }
+    });
+    keyDownInEditBox = false;
+}
+
+void TfrmSlideConfigure::edtStepSizeXincsExit()
+{
+    Guarded("edtStepSizeXincsExit", [this] {
+        const QString text = Trimmed(edtStepSizeXincs);
+        qint32 value = 0;
+        if (!text.isEmpty()) {
+            if (!Delphi::TryStrToInt(text, value))
+                ShowMessage(QStringLiteral("Invalid value of x step size (increments)"));
+            else if (value != xIncrementsOnEntryToCtrl && value > 0 && steppingStage)
+                edtStepSizeX_microns->setText(Delphi::FormatFixed(
+                    steppingStage->IntrinsicUnitsToMicronsX(value), 0, 3, DecimalSeparator()));
+        }
+    });
+    keyDownInEditBox = false;
+}
+
+void TfrmSlideConfigure::edtStepSizeYincsExit()
+{
+    Guarded("edtStepSizeYincsExit", [this] {
+        const QString text = Trimmed(edtStepSizeYincs);
+        qint32 value = 0;
+        if (!text.isEmpty()) {
+            if (!Delphi::TryStrToInt(text, value))
+                ShowMessage(QStringLiteral("Invalid value of Y step size (increments)"));
+            else if (value != yIncrementsOnEntryToCtrl && value > 0 && steppingStage)
+                edtStepSizeY_microns->setText(Delphi::FormatFixed(
+                    steppingStage->IntrinsicUnitsToMicronsY(value), 0, 3, DecimalSeparator()));
+        }
+    });
+    keyDownInEditBox = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Slide size and shape
+
+void TfrmSlideConfigure::edtLengthExit()
+{
+    if (doingSetUp || !microscopeSlide)
+        return;
+    double value = 0;
+    if (Delphi::TryStrToFloat(Trimmed(edtLength), value, DecimalSeparator()))
+        microscopeSlide->slideLength = value;
+    else
+        ShowMessage(QStringLiteral("Length must be a valid number."));
+}
+
+void TfrmSlideConfigure::edtHeightExit()
+{
+    if (doingSetUp || !microscopeSlide)
+        return;
+    double value = 0;
+    if (Delphi::TryStrToFloat(Trimmed(edtHeight), value, DecimalSeparator()))
+        microscopeSlide->slideHeight = value;
+    else
+        ShowMessage(QStringLiteral("Height must be a valid number."));
+}
+
+void TfrmSlideConfigure::cmbAoIShapeChange()
+{
+    if (!microscopeSlide)
+        return;
+    const int item = cmbAoIShape->currentIndex();
+    microscopeSlide->coverageShape =
+        item >= 0 && item <= int(csOversizeRect) ? TCoverageShape(item) : csUnknown;
+    EnableStepYControls();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Closing
+
+void TfrmSlideConfigure::btnOKClick()
+{
+    if (microscopeSlide) {
+        TMicroscopeSlide &slide = *microscopeSlide;
+        const auto settled = [](const QLineEdit *microns, const QLineEdit *incs, qint32 step) {
+            return !Trimmed(microns).isEmpty() && !Trimmed(incs).isEmpty() && step > 0
+                       ? smUserSpecifiedMicrons
+                       : smDerived;
+        };
+        slide.xStepSet = settled(edtStepSizeX_microns, edtStepSizeXincs, slide.xStep);
+        slide.yStepSet = settled(edtStepSizeY_microns, edtStepSizeYincs, slide.yStep);
+        slide.handlingSkips =
+            handlingSkipsItems->checkedId() < 0 ? 0 : handlingSkipsItems->checkedId();
+    }
+    CloseDialog();
+}
+
+void TfrmSlideConfigure::btnCancelClick()
+{
+    if (microscopeSlide) {
+        TMicroscopeSlide &slide = *microscopeSlide;
+        slide.nTarget = nStepsOnEntryToForm;
+        slide.xStep = xIncrementsOnEntryToForm;
+        slide.xStepMicrons = xMicronsOnEntryToForm;
+        slide.yStep = yIncrementsOnEntryToForm;
+        slide.yStepMicrons = yMicronsOnEntryToForm;
+        slide.xStepSet = xStepSetOnEntry;
+        slide.yStepSet = yStepSetOnEntry;
+        slide.slideLength = l;
+        slide.slideHeight = h;
+        slide.coverageShape = shape;
+    }
+    CloseDialog();
+}
+
+void TfrmSlideConfigure::reject()
+{
+    btnCancelClick();
+}
+
+// Both buttons close with the OK result; the caller reads the slide, not the result.
+void TfrmSlideConfigure::CloseDialog()
+{
+    // Closing moves the focus out of the box being edited after the handlers above have run;
+    // that late exit must not write into the slide again.
+    doingSetUp = true;
+    typingBox = nullptr;
+    done(mrOk);
+    doingSetUp = false;
+}
+
+void TfrmSlideConfigure::btnHelpClick()
+{
+    KorvelLiteHelp(this, objectName());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Numbers in the boxes
+
+QChar TfrmSlideConfigure::DecimalSeparator() const
+{
+    return sharedState ? sharedState->fmtSettings.decimalSeparator : QLatin1Char('.');
+}
+
+QString TfrmSlideConfigure::RealText(double value) const
+{
+    return Delphi::FloatToStr(value, DecimalSeparator());
+}
+
+double TfrmSlideConfigure::RealValueOrZero(const QLineEdit *box) const
+{
+    double value = 0;
+    return Delphi::TryStrToFloat(Trimmed(box), value, DecimalSeparator()) ? value : 0.0;
+}
+
+qint32 TfrmSlideConfigure::IntegerValueOrZero(const QLineEdit *box) const
+{
+    qint32 value = 0;
+    return Delphi::TryStrToInt(Trimmed(box), value) ? value : 0;
+}
