@@ -1,0 +1,702 @@
+// The point-counting run on the simulated stage: keys as the operator types them, the bytes of
+// both files after each, the moves that reach the controller, the table's cells and the exact
+// messages shown.
+
+#include "CommentEdit.h"
+#include "CumulativeTable.h"
+#include "GlobalValues.h"
+#include "ItemisedLog.h"
+#include "KorvelLiteState.h"
+#include "PointCountKeys.h"
+#include "PointCounting.h"
+#include "SlideOnStage.h"
+
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+const QByteArray header1 = "KORVEL lite logging file 1\r\n01/01/2026 10:00:00\r\n";
+const QByteArray header2 = "KORVEL lite logging file 2\r\n01/01/2026 10:00:00\r\n";
+
+QString Hex4(qint32 value)
+{
+    return QStringLiteral("%1").arg(value, 4, 16, QLatin1Char('0')).toUpper();
+}
+
+// The two axis commands of a move to (x, y).
+QStringList MoveTo(qint32 x, qint32 y)
+{
+    return {"0X" + Hex4(x), "0Y" + Hex4(y)};
+}
+
+const QString backAtStart =
+    QStringLiteral("Cannot step back - stepper is at the start position for logging");
+const QString checkBackups =
+    QStringLiteral("Check backup files: , and do not proceed until you have taken copies");
+
+} // namespace
+
+class TestPointCounting : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TSlideOnStage> rig;
+    std::unique_ptr<CKLState> klState;
+    std::unique_ptr<TfrmPointCounting> window;
+    TMicroscopeSlide *slide = nullptr;
+
+    QString Documents(const QString &name) const { return rig->home.DocumentsPath() + "/" + name; }
+    QString File1() const { return klState->lgFileName1; }
+    QString File2() const { return klState->lgFileName2; }
+
+    // A 5 x 3 serpentine pattern: (1000,1000) ... (5000,1000), (5000,2000) ... (1000,2000),
+    // (1000,3000) ... (5000,3000).
+    void GiveSlideAnArea(qint32 target)
+    {
+        slide->areaOfInterest.Left = 1000;
+        slide->areaOfInterest.Right = 5000;
+        slide->areaOfInterest.Bottom = 1000;
+        slide->areaOfInterest.Top = 3000;
+        slide->coverageShape = csRectangular;
+        slide->xStepSet = smDerived;
+        slide->yStepSet = smDerived;
+        slide->nTarget = target;
+    }
+    void UseFiles(const QString &stem, const QByteArray &bytes1, const QByteArray &bytes2)
+    {
+        klState->lgFileName1 = Documents(stem + ".lg1");
+        klState->lgFileName2 = Documents(stem + ".lg2");
+        QVERIFY(WriteFileBytes(File1(), bytes1));
+        QVERIFY(WriteFileBytes(File2(), bytes2));
+        rig->ClearSent();
+    }
+    void UseFixture(const QString &stem)
+    {
+        UseFiles(stem, ReadFileBytes(TestDataPath("pointcount-run/" + stem + ".lg1")),
+                 ReadFileBytes(TestDataPath("pointcount-run/" + stem + ".lg2")));
+    }
+    bool Start(TfrmLoggingMode mode)
+    {
+        const bool ok = window->SetUp(mode, globalShared, klState.get(), slide);
+        if (ok)
+            window->show();
+        return ok;
+    }
+    void StartNewRun(const QString &stem = "count")
+    {
+        UseFiles(stem, header1, header2);
+        QVERIFY(Start(logModeNew));
+        rig->ClearSent();
+        rig->dialogs.Clear();
+    }
+    void Type(const QString &keys)
+    {
+        for (const QChar c : keys)
+            QTest::keyClick(window.get(), c.toLatin1());
+    }
+    QStringList Records() const
+    {
+        const QStringList lines = window->ItemisedList().Lines();
+        return lines.mid(klState->nHeaderLines);
+    }
+    QString Cell(int row, int column) const { return window->CumulativeTable().Cell(row, column); }
+    QStringList Column(int column) const
+    {
+        QStringList cells;
+        for (int r = 0; r < window->CumulativeTable().RowCount(); ++r)
+            cells << Cell(r, column);
+        return cells;
+    }
+    QString Label(const char *name) const
+    {
+        return window->findChild<QLabel *>(QString::fromLatin1(name))->text();
+    }
+    template <class T> T *Control(const char *name) const
+    {
+        return window->findChild<T *>(QString::fromLatin1(name));
+    }
+    void SelectLine(int index)
+    {
+        auto *list = Control<QListView>("lstSequential");
+        list->selectionModel()->setCurrentIndex(list->model()->index(index, 0),
+                                                QItemSelectionModel::ClearAndSelect);
+    }
+    // The comment dialog answers with text (OK) or is cancelled; what it was shown is kept.
+    QString shownCaption;
+    QString shownText;
+    void AnswerComment(const QString &text, int result = mrOk)
+    {
+        rig->dialogs.onExecModal = [this, text, result](QDialog *dialog) {
+            shownCaption = dialog->windowTitle();
+            auto *edit = dialog->findChild<QLineEdit *>("edtComment");
+            shownText = edit->text();
+            edit->setText(text);
+            return result;
+        };
+    }
+
+private slots:
+    void init()
+    {
+        rig = std::make_unique<TSlideOnStage>();
+        slide = &rig->MakeSlide();
+        GiveSlideAnArea(15);
+        klState = std::make_unique<CKLState>();
+        klState->delimiterAscii = 44;
+        window = std::make_unique<TfrmPointCounting>();
+    }
+    void cleanup()
+    {
+        if (window)
+            window->close();
+        window.reset();
+        klState.reset();
+        rig.reset();
+    }
+
+    void keyCodesAreThoseOfWindows_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("keypad");
+        QTest::addColumn<int>("code");
+        QTest::newRow("left arrow") << int(Qt::Key_Left) << false << 37;
+        QTest::newRow("backspace") << int(Qt::Key_Backspace) << false << 8;
+        QTest::newRow("return") << int(Qt::Key_Return) << false << 13;
+        QTest::newRow("keypad enter") << int(Qt::Key_Enter) << true << 13;
+        QTest::newRow("escape") << int(Qt::Key_Escape) << false << 27;
+        QTest::newRow("space") << int(Qt::Key_Space) << false << 32;
+        QTest::newRow("delete") << int(Qt::Key_Delete) << false << 46;
+        QTest::newRow("letter") << int(Qt::Key_Q) << false << 81;
+        QTest::newRow("digit") << int(Qt::Key_5) << false << 53;
+        QTest::newRow("keypad digit") << int(Qt::Key_5) << true << 101;
+        QTest::newRow("F1") << int(Qt::Key_F1) << false << 112;
+        QTest::newRow("comma") << int(Qt::Key_Comma) << false << 188;
+        QTest::newRow("no code") << int(Qt::Key_unknown) << false << 0;
+    }
+    void keyCodesAreThoseOfWindows()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, keypad);
+        QFETCH(int, code);
+        QCOMPARE(VirtualKeyCode(key, keypad ? Qt::KeypadModifier : Qt::NoModifier), code);
+    }
+
+    void keyRulesMapAndRefuse_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("caseSignificant");
+        QTest::addColumn<int>("skipKey");
+        QTest::addColumn<int>("loggedCode");
+        QTest::addColumn<QString>("loggedChar");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("a folded") << 97 << false << 32 << 65 << "A" << true;
+        QTest::newRow("a kept") << 97 << true << 32 << 97 << "a" << true;
+        QTest::newRow("enter as skip") << 13 << false << 10 << 10 << "\u00A7" << true;
+        QTest::newRow("enter not skip") << 13 << false << 32 << 13 << "\r" << false;
+        QTest::newRow("delimiter") << 44 << false << 32 << 44 << "," << false;
+        QTest::newRow("escape") << 27 << false << 32 << 27 << "\x1b" << false;
+        QTest::newRow("euro sign") << 0x20AC << false << 32 << 0x20AC << "\u20AC" << true;
+        // The files' code page has no such letter: it would come back as "?".
+        QTest::newRow("outside the code page")
+            << 0x0100 << false << 32 << 0x0100 << "\u0100" << false;
+    }
+    void keyRulesMapAndRefuse()
+    {
+        QFETCH(int, code);
+        QFETCH(bool, caseSignificant);
+        QFETCH(int, skipKey);
+        const TPointCountKeyRules rules(caseSignificant, skipKey, QLatin1Char(','));
+        qint32 mapped = code;
+        const QChar logged = rules.KeyToLoggedChar(mapped);
+        QTEST(int(mapped), "loggedCode");
+        QTEST(QString(logged), "loggedChar");
+        QTEST(rules.Accepts(mapped, logged), "accepted");
+    }
+
+    void columnsShareTheTableWidth()
+    {
+        QCOMPARE(CumulativeColumnWidth(405, false), 100);
+        QCOMPARE(CumulativeColumnWidth(425, true), 100);
+        QCOMPARE(CumulativeColumnWidth(10, true), 0);
+    }
+
+    void shortRunWritesBothFilesByteForByte()
+    {
+        klState->skipKeyAscii = 10;
+        StartNewRun();
+        QCOMPARE(rig->dialogs.Texts(), QStringList());
+        QCOMPARE(Label("txtTarget"), QStringLiteral("Target steps = 15"));
+        QCOMPARE(Label("txtSkipKey"), QStringLiteral("\"Skip\" key = [Unprintable character]"));
+        QCOMPARE(window->windowTitle(), QStringLiteral("KorvelLite: Logging count"));
+        Type("ab");
+        QCOMPARE(rig->Sent(4), MoveTo(2000, 1000) + MoveTo(3000, 1000));
+        Type("a");
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        QCOMPARE(ReadFileBytes(File1()), header1 + "65,A,1000,1000\r\n66,B,2000,1000\r\n"
+                                                   "65,A,3000,1000\r\n10,\xA7,4000,1000\r\n");
+        QCOMPARE(ReadFileBytes(File2()),
+                 header2 + "A,2,66.7,0.0005\r\nB,1,33.3,0.0010\r\n\xA7,1,,\r\n");
+        QCOMPARE(rig->dialogs.Texts(), QStringList());
+        QCOMPARE(Label("txtRunningTotal"), QStringLiteral("Logged so far: 3"));
+        QCOMPARE(slide->iStep, 4);
+    }
+
+    void theDelimiterKeyIsRefused()
+    {
+        StartNewRun();
+        Type("a,");
+        QCOMPARE(Records(), QStringList{"65,A,1000,1000"});
+        QCOMPARE(rig->dialogs.beeps, 1);
+        QCOMPARE(ReadFileBytes(File1()), header1 + "65,A,1000,1000\r\n");
+        // One move for the key that was logged, none for the refused one.
+        QTest::qWait(5 * TStageSimulator::idleGapMs);
+        QCOMPARE(rig->port.sim.Log(), MoveTo(2000, 1000));
+        klState->beepInvalid = true;
+        Type(",");
+        QCOMPARE(rig->dialogs.beeps, 3);
+    }
+
+    void caseDecidesWhetherLettersShareARow_data()
+    {
+        QTest::addColumn<bool>("caseSignificant");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QStringList>("records");
+        QTest::newRow("ignored") << false << QStringList{"A"}
+                                 << QStringList{"65,A,1000,1000", "65,A,2000,1000"};
+        QTest::newRow("significant")
+            << true << QStringList{"a", "A"} << QStringList{"97,a,1000,1000", "65,A,2000,1000"};
+    }
+    void caseDecidesWhetherLettersShareARow()
+    {
+        QFETCH(bool, caseSignificant);
+        klState->caseSignificant = caseSignificant;
+        StartNewRun();
+        Type("aA");
+        QTEST(Column(TCumulativeTable::colKey), "keys");
+        QTEST(Records(), "records");
+    }
+
+    void enterAsSkipKeyLogsAParagraphSignThatDoesNotCount()
+    {
+        klState->skipKeyAscii = 10;
+        StartNewRun();
+        Type("a");
+        QTest::keyClick(window.get(), Qt::Key_Enter);
+        QCOMPARE(Records(), (QStringList{"65,A,1000,1000", "10,\u00A7,2000,1000"}));
+        QCOMPARE(Column(TCumulativeTable::colKey), (QStringList{"A", "\u00A7"}));
+        QCOMPARE(Cell(1, TCumulativeTable::colSum), QStringLiteral("1"));
+        QCOMPARE(Cell(1, TCumulativeTable::colPercent), QString());
+        QCOMPARE(Cell(1, TCumulativeTable::colChange), QString());
+        QCOMPARE(Cell(0, TCumulativeTable::colPercent), QStringLiteral("100.0"));
+        QCOMPARE(window->nLogged, 1);
+        QCOMPARE(slide->handlingSkips, 1);
+    }
+
+    void enterIsRefusedWhenSpaceIsTheSkipKey()
+    {
+        StartNewRun();
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        QCOMPARE(Records(), QStringList());
+        QCOMPARE(rig->dialogs.beeps, 1);
+        QTest::keyClick(window.get(), Qt::Key_Space);
+        QCOMPARE(Records(), QStringList{"32, ,1000,1000"});
+        QCOMPARE(Cell(0, TCumulativeTable::colPercent), QString());
+        QCOMPARE(window->nLogged, 0);
+    }
+
+    void anIsolatedChannelCountsInItsRowButNotTowardsTheTarget()
+    {
+        klState->strLstIsolatedChannels = QStringList{"q"};
+        StartNewRun();
+        slide->nTarget = 2;
+        Type("aq");
+        QCOMPARE(Label("txtIsolatedChannelsTotal"), QStringLiteral("Isolated Channels Count: 1"));
+        QCOMPARE(Label("txtIsolatedChannelsList"), QStringLiteral("Isolated Channels: q"));
+        QCOMPARE(Label("txtRunningTotal"), QStringLiteral("Logged so far: 1"));
+        QCOMPARE(Cell(1, TCumulativeTable::colPercent), QStringLiteral(" 50.0"));
+        QCOMPARE(rig->dialogs.Texts(), QStringList());
+        Type("a");
+        QCOMPARE(rig->dialogs.Texts(), QStringList{"Target reached; stop now?"});
+    }
+
+    void theTargetQuestionIsAskedOnce()
+    {
+        StartNewRun();
+        slide->nTarget = 3;
+        Type("abcd");
+        QCOMPARE(rig->dialogs.Texts(), QStringList{"Target reached; stop now?"});
+        QCOMPARE(Records().size(), 4);
+        QVERIFY(window->isVisible());
+        // Back to two points; the third is the target again, and Yes ends the run as Exit does.
+        Control<QPushButton>("btnBack")->click();
+        Control<QPushButton>("btnBack")->click();
+        rig->dialogs.answers << mrYes;
+        Type("e");
+        QCOMPARE(rig->dialogs.Texts().size(), 2);
+        QVERIFY(!window->isVisible());
+        QCOMPARE(slide->xStep, std::abs(slide->xStep));
+    }
+
+    void theFirstCountOfAKeyChangesByOne()
+    {
+        StartNewRun();
+        Type("a");
+        QCOMPARE(Cell(0, TCumulativeTable::colChange), QStringLiteral("1"));
+        QCOMPARE(Label("txtTotalChange"), QStringLiteral("Total change = 1.0000"));
+        Type("ab");
+        // A: 100 -> 66.7 is half its new share; B's first count is 1; over 3 points.
+        QCOMPARE(Column(TCumulativeTable::colChange), (QStringList{"0.5000", "1"}));
+        QCOMPARE(Column(TCumulativeTable::colPercent), (QStringList{" 66.7", " 33.3"}));
+        QCOMPARE(Label("txtTotalChange"), QStringLiteral("Total change = 0.5000"));
+    }
+
+    void backReturnsToThePreviousPoint_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("button") << "button";
+        QTest::newRow("back arrow") << "back arrow";
+        QTest::newRow("backspace") << "backspace";
+    }
+    void backReturnsToThePreviousPoint()
+    {
+        QFETCH(QString, how);
+        klState->useBackArrow = true;
+        StartNewRun();
+        auto back = [&] {
+            if (how == "button")
+                QTest::mouseClick(Control<QPushButton>("btnBack"), Qt::LeftButton);
+            else if (how == "back arrow")
+                QTest::keyClick(window.get(), Qt::Key_Left);
+            else
+                QTest::keyClick(window.get(), Qt::Key_Backspace);
+        };
+        Type("ab");
+        QCOMPARE(slide->iStep, 2);
+        rig->ClearSent();
+        back();
+        QCOMPARE(rig->Sent(2), MoveTo(2000, 1000));
+        QCOMPARE(slide->iStep, 1);
+        QCOMPARE(Records(), QStringList{"65,A,1000,1000"});
+        QCOMPARE(Column(TCumulativeTable::colSum), (QStringList{"1", "0"}));
+        QCOMPARE(ReadFileBytes(File1()), header1 + "65,A,1000,1000\r\n");
+        QCOMPARE(ReadFileBytes(File2()), header2 + "A,1,100.0,0.5000\r\nB,0,0.0,0\r\n");
+        // The next key logs the point the stage stands on again.
+        rig->ClearSent();
+        Type("c");
+        QCOMPARE(Records().last(), QStringLiteral("67,C,2000,1000"));
+        QCOMPARE(rig->Sent(2), MoveTo(3000, 1000));
+        QCOMPARE(rig->dialogs.Texts(), QStringList());
+    }
+
+    void backWithOneRecordReturnsToTheStart()
+    {
+        StartNewRun();
+        Type("a");
+        rig->ClearSent();
+        window->btnBackClick();
+        QCOMPARE(rig->Sent(2), MoveTo(1000, 1000));
+        QCOMPARE(slide->iStep, 0);
+        QCOMPARE(Records(), QStringList());
+        QCOMPARE(Column(TCumulativeTable::colSum), QStringList{"0"});
+        QVERIFY(!Control<QPushButton>("btnBack")->isEnabled());
+    }
+
+    void backWithNoRecordStaysAtTheStart()
+    {
+        StartNewRun();
+        window->btnBackClick();
+        QCOMPARE(rig->dialogs.Texts(), QStringList{backAtStart});
+        QCOMPARE(slide->iStep, 0);
+        QTest::qWait(5 * TStageSimulator::idleGapMs);
+        QCOMPARE(rig->port.sim.Log(), QStringList());
+    }
+
+    void keysReachTheRunWhateverControlHasThem()
+    {
+        StartNewRun();
+        QTest::keyClick(Control<QListView>("lstSequential"), 'a');
+        QTest::keyClick(Control<QTableView>("grdCumulative"), 'b');
+        QTest::keyClick(Control<QPushButton>("btnExit"), Qt::Key_Escape);
+        QCOMPARE(Records(), (QStringList{"65,A,1000,1000", "66,B,2000,1000"}));
+        QVERIFY(window->isVisible());
+        for (const char *name : {"btnBack", "btnAnnotate", "btnExit", "btnHelp"})
+            QCOMPARE(Control<QPushButton>(name)->focusPolicy(), Qt::NoFocus);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        AnswerComment("x", mrCancel);
+        QTest::mouseClick(Control<QPushButton>("btnAnnotate"), Qt::LeftButton);
+        QVERIFY(window->hasFocus());
+    }
+
+    void sortingBySumOrdersTheRowsAndTheFile()
+    {
+        StartNewRun();
+        Type("AAABBBBBBBCCCD");
+        QCOMPARE(Column(TCumulativeTable::colSum), (QStringList{"3", "7", "3", "1"}));
+        QHeaderView *header = Control<QTableView>("grdCumulative")->horizontalHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
+        QCOMPARE(Column(TCumulativeTable::colSum), (QStringList{"1", "3", "3", "7"}));
+        QCOMPARE(Column(TCumulativeTable::colKey), (QStringList{"D", "A", "C", "B"}));
+        Type("D");
+        const QList<QByteArray> lines = ReadFileBytes(File2()).split('\n');
+        QCOMPARE(lines.mid(2, 4), (QList<QByteArray>{"D,2,13.3,0.4675\r", "A,3,20.0,0.0700\r",
+                                                     "C,3,20.0,0.0700\r", "B,7,46.7,0.0714\r"}));
+    }
+
+    void annotationGoesToTheNextPoint()
+    {
+        StartNewRun();
+        Type("ab");
+        AnswerComment("it's quartz");
+        QTest::mouseClick(Control<QPushButton>("btnAnnotate"), Qt::LeftButton);
+        QCOMPARE(shownCaption, QStringLiteral("KorvelLite: Comment for Point 3"));
+        QCOMPARE(window->commentStr, QStringLiteral("'it''s quartz'"));
+        Type("c");
+        QCOMPARE(Records().last(), QStringLiteral("67,C,3000,1000,'it''s quartz'"));
+        Type("d");
+        QCOMPARE(Records().last(), QStringLiteral("68,D,4000,1000"));
+        QVERIFY(ReadFileBytes(File1()).contains("67,C,3000,1000,'it''s quartz'\r\n68,D,"));
+    }
+
+    void annotationOfAnExistingPoint_data()
+    {
+        QTest::addColumn<QString>("existing");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("record");
+        QTest::newRow("new comment") << "65,A,1000,1000"
+                                     << "mica" << int(mrOk) << ""
+                                     << "65,A,1000,1000,'mica'";
+        QTest::newRow("changed") << "65,A,1000,1000,'quartz grain'"
+                                 << "quartz, zoned" << int(mrOk) << "quartz grain"
+                                 << "65,A,1000,1000,'quartz, zoned'";
+        QTest::newRow("emptied") << "65,A,1000,1000,'quartz grain'"
+                                 << "" << int(mrOk) << "quartz grain"
+                                 << "65,A,1000,1000";
+        QTest::newRow("cancelled") << "65,A,1000,1000,'quartz grain'"
+                                   << "" << int(mrCancel) << "quartz grain"
+                                   << "65,A,1000,1000,'quartz grain'";
+    }
+    void annotationOfAnExistingPoint()
+    {
+        QFETCH(QString, existing);
+        QFETCH(QString, typed);
+        QFETCH(int, answer);
+        UseFiles("annotated", header1 + existing.toLatin1() + "\r\n66,B,2000,1000\r\n",
+                 header2 + "A,1,50.0,0\r\nB,1,50.0,0\r\n");
+        QVERIFY(Start(logModeResume));
+        const QByteArray cumulativeBefore = ReadFileBytes(File2());
+        SelectLine(2);
+        AnswerComment(typed, answer);
+        window->findChild<QAction *>("mnuAnnotate")->trigger();
+        QCOMPARE(shownCaption, QStringLiteral("KorvelLite: Comment for Point 1"));
+        QTEST(shownText, "shown");
+        QFETCH(QString, record);
+        QCOMPARE(Records().first(), record);
+        QCOMPARE(ReadFileBytes(File1()), header1 + record.toLatin1() + "\r\n66,B,2000,1000\r\n");
+        QCOMPARE(ReadFileBytes(File2()), cumulativeBefore);
+    }
+
+    void deleteRemovesTheSelectedPointOnly()
+    {
+        StartNewRun();
+        Type("abc");
+        SelectLine(3);
+        rig->ClearSent();
+        window->findChild<QAction *>("mnuDelete")->trigger();
+        QCOMPARE(Records(), (QStringList{"65,A,1000,1000", "67,C,3000,1000"}));
+        QCOMPARE(Column(TCumulativeTable::colSum), (QStringList{"1", "0", "1"}));
+        QCOMPARE(slide->iStep, 3);
+        QTest::qWait(5 * TStageSimulator::idleGapMs);
+        QCOMPARE(rig->port.sim.Log(), QStringList());
+        // A header line is not a point.
+        SelectLine(1);
+        window->findChild<QAction *>("mnuDelete")->trigger();
+        QCOMPARE(Records().size(), 2);
+    }
+
+    void resumeAfterTenRecordsReturnsToTheNextPoint()
+    {
+        UseFixture("ten");
+        QVERIFY(Start(logModeResume));
+        QCOMPARE(rig->dialogs.Texts(), QStringList());
+        // Five times to the last point logged, then on to pattern point 10.
+        QStringList expected;
+        for (int n = 0; n < 5; ++n)
+            expected << MoveTo(1000, 2000);
+        expected << MoveTo(1000, 3000);
+        QCOMPARE(rig->Sent(12), expected);
+        QCOMPARE(slide->iStep, 10);
+        // The last two points ran right to left along their row.
+        QCOMPARE(slide->xStep, -1000);
+        QCOMPARE(window->nLogged, 10);
+        QCOMPARE(Column(TCumulativeTable::colKey), (QStringList{"A", "Q", "F"}));
+        rig->ClearSent();
+        Type("f");
+        QCOMPARE(Records().last(), QStringLiteral("70,F,1000,3000"));
+        QCOMPARE(rig->Sent(2), MoveTo(2000, 3000));
+        window->close();
+        QCOMPARE(slide->xStep, 1000);
+    }
+
+    void resumeAfterOneRecordGoesToPointOne()
+    {
+        UseFiles("one", header1 + "65,A,1000,1000\r\n", header2 + "A,1,100.0,1\r\n");
+        QVERIFY(Start(logModeResume));
+        QCOMPARE(slide->iStep, 1);
+        QCOMPARE(rig->Sent(12).mid(10), MoveTo(2000, 1000));
+    }
+
+    void resumingDisagreeingFilesOffersTheRebuild_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("declined") << int(mrNo);
+        QTest::newRow("rebuilt") << int(mrYes);
+    }
+    void resumingDisagreeingFilesOffersTheRebuild()
+    {
+        QFETCH(int, answer);
+        UseFixture("crash");
+        const QByteArray before = ReadFileBytes(File2());
+        rig->dialogs.answers << answer;
+        const bool shown = Start(logModeResume);
+        const QStringList texts = rig->dialogs.Texts();
+        QCOMPARE(texts.value(0), "File " + File1() +
+                                     " has 4 lines; expecting 3 from the cumulative total file (" +
+                                     File2() + ").");
+        QVERIFY(texts.value(1).startsWith("The cumulative file " + File2() +
+                                          " does not agree with the itemised file " + File1()));
+        QCOMPARE(rig->dialogs.messages.value(1).type, TMsgDlgType::mtConfirmation);
+        if (answer == mrNo) {
+            QVERIFY(!shown);
+            QCOMPARE(texts.size(), 2);
+            QCOMPARE(ReadFileBytes(File2()), before);
+            return;
+        }
+        QVERIFY(shown);
+        QCOMPARE(texts.size(), 2);
+        // The rows keep their order; the itemised file gives the counts.
+        QCOMPARE(ReadFileBytes(File2()), header2 + "A,2,50.0,0.3340\r\nQ,2,50.0,0.3340\r\n");
+        QCOMPARE(slide->iStep, 4);
+        QCOMPARE(rig->Sent(12).mid(10), MoveTo(5000, 1000));
+        Type("q");
+        QCOMPARE(ReadFileBytes(File2()), header2 + "A,2,40.0,0.2500\r\nQ,3,60.0,0.1667\r\n");
+    }
+
+    void aNewRunNeedsEmptyFiles()
+    {
+        UseFixture("ten");
+        QVERIFY(!Start(logModeNew));
+        QCOMPARE(rig->dialogs.Texts(),
+                 (QStringList{"File " + File1() + " has 12 header lines; expecting 2",
+                              "File " + File2() +
+                                  " is not empty or has the wrong number of header lines "
+                                  "(should have 2)."}));
+        // The stage goes to the start of the area in any case.
+        QCOMPARE(rig->Sent(2), MoveTo(1000, 1000));
+        QCOMPARE(slide->iStep, 0);
+    }
+
+    void aFailedSaveIsReportedAndRetriedAtTheNextKey_data()
+    {
+        QTest::addColumn<bool>("itemisedFails");
+        QTest::newRow("itemised file") << true;
+        QTest::newRow("cumulative file") << false;
+    }
+    void aFailedSaveIsReportedAndRetriedAtTheNextKey()
+    {
+        QFETCH(bool, itemisedFails);
+        QVERIFY(QDir().mkpath(Documents("one")));
+        QVERIFY(QDir().mkpath(Documents("two")));
+        klState->lgFileName1 = Documents("one/run.lg1");
+        klState->lgFileName2 = Documents("two/run.lg2");
+        QVERIFY(WriteFileBytes(File1(), header1));
+        QVERIFY(WriteFileBytes(File2(), header2));
+        QVERIFY(Start(logModeNew));
+        Type("a");
+        // The folder goes away and a file takes its name: nothing can be written there.
+        const QString folder = Documents(itemisedFails ? "one" : "two");
+        QVERIFY(QDir().rename(folder, folder + ".away"));
+        QVERIFY(WriteFileBytes(folder, "not a folder"));
+        rig->dialogs.Clear();
+        Type("b");
+        const QStringList texts = rig->dialogs.Texts();
+        if (itemisedFails) {
+            QCOMPARE(texts.size(), 2);
+            QVERIFY2(texts[0].startsWith("UpdateFiles: Cannot save file \"" + File1() + "\". "),
+                     qPrintable(texts[0]));
+            QCOMPARE(rig->dialogs.messages[0].type, TMsgDlgType::mtError);
+            QCOMPARE(texts[1], checkBackups);
+            QCOMPARE(rig->dialogs.messages[1].type, TMsgDlgType::mtInformation);
+        } else {
+            QCOMPARE(texts.size(), 1);
+            QVERIFY2(texts[0].startsWith("Operation \"Save grid to 2nd file\" failed: "),
+                     qPrintable(texts[0]));
+            QCOMPARE(rig->dialogs.messages[0].type, TMsgDlgType::mtWarning);
+        }
+        QVERIFY(!window->FilesAreUpToDate());
+        QCOMPARE(Records().size(), 2);
+
+        // Closing now would lose the point: the operator is asked, and No keeps the run.
+        rig->dialogs.Clear();
+        rig->dialogs.answers << mrNo;
+        QTest::mouseClick(Control<QPushButton>("btnExit"), Qt::LeftButton);
+        QVERIFY(window->isVisible());
+        QVERIFY(rig->dialogs.Texts().last().startsWith("The logging files could not be saved"));
+
+        QVERIFY(QFile::remove(folder));
+        QVERIFY(QDir().rename(folder + ".away", folder));
+        rig->dialogs.Clear();
+        Type("c");
+        QCOMPARE(rig->dialogs.Texts(), QStringList());
+        QVERIFY(window->FilesAreUpToDate());
+        QCOMPARE(ReadFileBytes(File1()), header1 + "65,A,1000,1000\r\n66,B,2000,1000\r\n"
+                                                   "67,C,3000,1000\r\n");
+        QVERIFY(ReadFileBytes(File2()).startsWith(header2 + "A,1,33.3,"));
+        window->close();
+        QVERIFY(!window->isVisible());
+    }
+
+    void theRunKeepsItsTraceAndDebugFile()
+    {
+        StartNewRun();
+        Type("a");
+        window->close();
+        const QByteArray debug = ReadFileBytes(Documents("DebugLogging00.dbg"));
+        QVERIFY2(debug.startsWith("Logging run started at "), debug.constData());
+        QVERIFY(debug.contains("\r\nInitial position of stepper: "));
+        QVERIFY(debug.contains("\r\nlogging file 1 = " + File1().toLatin1() + "\r\n"));
+        QVERIFY(debug.contains("\r\nFlushing file prior to closing at "));
+        const QByteArray trace = ReadFileBytes(Documents("DebugStepper.txt"));
+        for (const char *line :
+             {"\r\nFormKeyPress: a (ASCII 97)\r\n", "\r\nIncrementLogging\r\n",
+              "\r\nPosition of stepper before move: 1000 , 1000\r\n",
+              "\r\nPosition of stepper after move: 2000 , 1000\r\n",
+              "\r\nLeaving UpdateNlogged, nSkips = 0, iRowSkipCount = -1, nLogged = 1\r\n",
+              "\r\nTerminateDebugReportLogging\r\n"})
+            QVERIFY2(trace.contains(line), line);
+
+        // Without debugging there is no debug file and no trace line.
+        QVERIFY(QFile::remove(Documents("DebugLogging00.dbg")));
+        klState->debugStepper = false;
+        const qint64 traceSize = QFileInfo(Documents("DebugStepper.txt")).size();
+        StartNewRun("quiet");
+        Type("a");
+        window->close();
+        QVERIFY(!QFile::exists(Documents("DebugLogging00.dbg")));
+        QCOMPARE(QFileInfo(Documents("DebugStepper.txt")).size(), traceSize);
+    }
+};
+
+QTEST_MAIN(TestPointCounting)
+#include "tst_PointCounting.moc"
