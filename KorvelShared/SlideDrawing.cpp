@@ -357,7 +357,9 @@ private:
         if (!scene.stepsX || !scene.stepsY)
             return;
         const int count = std::min(scene.stepsX->Count(), scene.stepsY->Count());
-        const int firstGreen = FirstPointAfterTurn(*scene.stepsY);
+        int firstGreen = FirstPointAfterTurn(*scene.stepsY);
+        if (scene.firstPointAfterTurn >= 0)
+            firstGreen = std::min(firstGreen, scene.firstPointAfterTurn);
         const int s = scene.symbolSize;
         canvas.SetPen(SlideColours::blue);
         for (int i = 0; i < count; ++i) {

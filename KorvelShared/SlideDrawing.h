@@ -116,6 +116,10 @@ struct TSlideScene
     int symbolSize = 1;
     const TIntegerList *stepsX = nullptr;
     const TIntegerList *stepsY = nullptr;
+    // On an oversize slide, the index of the first point counted after the slide has been
+    // turned; -1 when the pattern has no turn of its own. The rows' climb alone misses a turn
+    // that comes after the first row.
+    int firstPointAfterTurn = -1;
 };
 
 // Paints the scene with its top left corner at the painter's origin.

@@ -301,6 +301,25 @@ private slots:
         QCOMPARE(At(image, 60, 90), SlideColours::silver);
     }
 
+    void aKnownTurnMakesEveryLaterPointGreen()
+    {
+        TSlideScene scene = SceneOnTenthMillimetres();
+        scene.window = TSlideScene::wShowAreaOfInterest;
+        scene.currentX = 26000;
+        scene.currentY = 9000;
+        // One row before the turn: the climb to the first turned row looks like a row spacing.
+        const TIntegerList xs = List({3000, 6000, 6000, 3000});
+        const TIntegerList ys = List({4000, 4000, 8000, 8000});
+        scene.stepsX = &xs;
+        scene.stepsY = &ys;
+        QCOMPARE(At(Render(scene), 62, 22), SlideColours::silver); // a cross, not a square
+        scene.firstPointAfterTurn = 2;
+        const QImage image = Render(scene);
+        QCOMPARE(At(image, 59, 19), SlideColours::green);
+        QCOMPARE(At(image, 62, 22), SlideColours::green);
+        QCOMPARE(At(image, 31, 61), SlideColours::blue);
+    }
+
     void negativeSymbolSizesStillDraw()
     {
         TSlideScene scene = SceneOnTenthMillimetres();
