@@ -4,6 +4,9 @@
 #include "LoggingOptions.h"
 #include "PointCounting.h"
 #include "ReportErrors.h"
+#include "SetAreaOfInterest.h"
+#include "ShowAreaOfInterest.h"
+#include "SlideConfigure.h"
 #include "SpecifyKeys.h"
 
 #include <QWidget>
@@ -20,6 +23,9 @@ void CreateApplicationForms(QWidget *mainWindow)
     forms.dlgCommentEdit = new TdlgCommentEdit(mainWindow);
     forms.frmPointCounting = new TfrmPointCounting(mainWindow);
     forms.dlgReportErrors = new TdlgReportErrors(mainWindow);
+    forms.frmSetAreaOfInterest = new TfrmSetAreaOfInterest(mainWindow);
+    forms.frmShowAreaOfInterest = new TfrmShowAreaOfInterest(mainWindow);
+    forms.frmSlideConfigure = new TfrmSlideConfigure(mainWindow);
     forms.frmSpecifyKeys = new TfrmSpecifyKeys(mainWindow);
     forms.frmLoggingOptions = new TfrmLoggingOptions(mainWindow);
 }

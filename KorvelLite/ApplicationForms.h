@@ -7,6 +7,9 @@ class TdlgCommentEdit;
 class TdlgReportErrors;
 class TfrmLoggingOptions;
 class TfrmPointCounting;
+class TfrmSetAreaOfInterest;
+class TfrmShowAreaOfInterest;
+class TfrmSlideConfigure;
 class TfrmSpecifyKeys;
 
 struct TApplicationForms
@@ -14,6 +17,9 @@ struct TApplicationForms
     TdlgCommentEdit *dlgCommentEdit = nullptr;
     TfrmPointCounting *frmPointCounting = nullptr;
     TdlgReportErrors *dlgReportErrors = nullptr;
+    TfrmSetAreaOfInterest *frmSetAreaOfInterest = nullptr;
+    TfrmShowAreaOfInterest *frmShowAreaOfInterest = nullptr;
+    TfrmSlideConfigure *frmSlideConfigure = nullptr;
     TfrmSpecifyKeys *frmSpecifyKeys = nullptr;
     TfrmLoggingOptions *frmLoggingOptions = nullptr;
 };

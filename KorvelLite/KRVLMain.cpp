@@ -16,6 +16,9 @@
 #include "PointCounting.h"
 #include "Process.h"
 #include "SavedPositionsFile.h"
+#include "SetAreaOfInterest.h"
+#include "ShowAreaOfInterest.h"
+#include "SlideConfigure.h"
 #include "SpecifyKeys.h"
 #include "SteppingStage.h"
 #include "SystemInfo.h"
@@ -364,11 +367,14 @@ void TfrmKRVLMain::BuildMenus()
                      QStringLiteral("Set &Usable Area")));
 
     QMenu *slide = AddMenu(QStringLiteral("mnuSlide"), QStringLiteral("S&lide"));
-    disabled(AddAction(slide, QStringLiteral("mnuSlideConfigure"), QStringLiteral("&Configure")));
-    disabled(AddAction(slide, QStringLiteral("mnuSlideAreaOfInterest"),
-                       QStringLiteral("&Area of Interest")));
-    mnuSlideShowPoints = disabled(
-        AddAction(slide, QStringLiteral("mnuSlideShowPoints"), QStringLiteral("&Show Points")));
+    connect(AddAction(slide, QStringLiteral("mnuSlideConfigure"), QStringLiteral("&Configure")),
+            &QAction::triggered, this, &TfrmKRVLMain::mnuSlideConfigureClick);
+    connect(AddAction(slide, QStringLiteral("mnuSlideAreaOfInterest"),
+                      QStringLiteral("&Area of Interest")),
+            &QAction::triggered, this, &TfrmKRVLMain::mnuSlideAreaOfInterestClick);
+    mnuSlideShowPoints =
+        AddAction(slide, QStringLiteral("mnuSlideShowPoints"), QStringLiteral("&Show Points"));
+    connect(mnuSlideShowPoints, &QAction::triggered, this, &TfrmKRVLMain::mnuSlideShowPointsClick);
     slide->addSeparator();
     connect(AddAction(slide, QStringLiteral("mnuSlideLoggingOptions"),
                       QStringLiteral("&Logging Options")),
@@ -494,7 +500,7 @@ void TfrmKRVLMain::SetMenu()
     mnuLoggingLog->setEnabled(logNew && runWindowAvailable);
     mnuLoggingResume->setEnabled(resume && runWindowAvailable);
     lblCoordinateSystem->hide();
-    mnuSlideShowPoints->setEnabled(false);
+    mnuSlideShowPoints->setEnabled(true);
 }
 
 bool TfrmKRVLMain::PointCountingFilesEmpty()
@@ -714,6 +720,39 @@ void TfrmKRVLMain::ReportReopenErrors(const QStringList &errors)
 
 // ---------------------------------------------------------------------------------------------
 // Dialogs and runs
+
+void TfrmKRVLMain::mnuSlideConfigureClick()
+{
+    TfrmSlideConfigure *configure = ApplicationForms().frmSlideConfigure;
+    if (configure) {
+        try {
+            configure->SetUp(steppingStage, microscopeSlide);
+            Dialogs().ExecModal(configure);
+        } catch (const std::exception &error) {
+            ShowMessage(QStringLiteral("TfrmKRVLMain.mnuSlideConfigureClick error: ") +
+                        ErrorText(error));
+        }
+        ShowSlideSize();
+        lblStepSizeSetMethod->setText(
+            TMicroscopeSlide::SetMethodDescription(microscopeSlide->xStepSet));
+    }
+    SetMenu();
+}
+
+void TfrmKRVLMain::mnuSlideAreaOfInterestClick()
+{
+    TfrmSetAreaOfInterest *area = ApplicationForms().frmSetAreaOfInterest;
+    if (area && area->Setup(microscopeSlide) && Dialogs().ExecModal(area) == mrOk)
+        ShowSlideSize();
+    SetMenu();
+}
+
+void TfrmKRVLMain::mnuSlideShowPointsClick()
+{
+    TfrmShowAreaOfInterest *points = ApplicationForms().frmShowAreaOfInterest;
+    if (points && points->Setup(microscopeSlide))
+        Dialogs().ExecModal(points);
+}
 
 void TfrmKRVLMain::mnuSlideLoggingOptionsClick()
 {

@@ -41,6 +41,9 @@ public:
     // Menu commands.
     void mnuFileNewClick();
     void mnuFileReopenClick();
+    void mnuSlideConfigureClick();
+    void mnuSlideAreaOfInterestClick();
+    void mnuSlideShowPointsClick();
     void mnuSlideLoggingOptionsClick();
     void mnuFileKeyMappingClick();
     void mnuLoggingLogClick();
