@@ -25,7 +25,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QListView>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
@@ -125,11 +124,20 @@ TfrmPointCounting::~TfrmPointCounting() = default;
 
 void TfrmPointCounting::BuildControls()
 {
-    lstSequential = new QListView(this);
+    // One column of a table rather than a list view: a list lays out every line again after
+    // each one added, which at tens of thousands of points costs more than the rest of a key.
+    lstSequential = new QTableView(this);
     lstSequential->setObjectName(QStringLiteral("lstSequential"));
     lstSequential->setModel(itemised);
-    lstSequential->setUniformItemSizes(true);
+    lstSequential->horizontalHeader()->hide();
+    lstSequential->horizontalHeader()->setStretchLastSection(true);
+    lstSequential->verticalHeader()->hide();
+    lstSequential->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    lstSequential->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    lstSequential->setShowGrid(false);
+    lstSequential->setWordWrap(false);
     lstSequential->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lstSequential->setSelectionBehavior(QAbstractItemView::SelectRows);
     lstSequential->setSelectionMode(QAbstractItemView::SingleSelection);
     lstSequential->setFocusPolicy(Qt::NoFocus);
 
@@ -622,7 +630,7 @@ bool TfrmPointCounting::LoggingComplete()
 
 void TfrmPointCounting::PositionLstSequential()
 {
-    const int rowHeight = std::max(1, lstSequential->sizeHintForRow(0));
+    const int rowHeight = std::max(1, lstSequential->verticalHeader()->defaultSectionSize());
     const int visible = lstSequential->viewport()->height() / rowHeight;
     if (itemised->Count() > visible)
         lstSequential->scrollToBottom();

@@ -16,7 +16,6 @@ class CGlobalValues;
 class CKLState;
 class QAction;
 class QLabel;
-class QListView;
 class QMenu;
 class QPushButton;
 class QTableView;
@@ -147,7 +146,7 @@ private:
     TCumulativeTable *cumulative = nullptr;
     TdlgCommentEdit *ownCommentDialog = nullptr;
 
-    QListView *lstSequential = nullptr;
+    QTableView *lstSequential = nullptr;
     QTableView *grdCumulative = nullptr;
     QMenu *popUpMnuSequential = nullptr;
     QAction *mnuAnnotate = nullptr;

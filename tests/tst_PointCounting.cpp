@@ -11,11 +11,11 @@
 #include "PointCounting.h"
 #include "SlideOnStage.h"
 
+#include <QAbstractItemView>
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -125,7 +125,7 @@ class TestPointCounting : public QObject
     }
     void SelectLine(int index)
     {
-        auto *list = Control<QListView>("lstSequential");
+        auto *list = Control<QAbstractItemView>("lstSequential");
         list->selectionModel()->setCurrentIndex(list->model()->index(index, 0),
                                                 QItemSelectionModel::ClearAndSelect);
     }
@@ -422,7 +422,7 @@ private slots:
     void keysReachTheRunWhateverControlHasThem()
     {
         StartNewRun();
-        QTest::keyClick(Control<QListView>("lstSequential"), 'a');
+        QTest::keyClick(Control<QAbstractItemView>("lstSequential"), 'a');
         QTest::keyClick(Control<QTableView>("grdCumulative"), 'b');
         QTest::keyClick(Control<QPushButton>("btnExit"), Qt::Key_Escape);
         QCOMPARE(Records(), (QStringList{"65,A,1000,1000", "66,B,2000,1000"}));
