@@ -9,16 +9,20 @@
 #include "MicroscopeSlide.h"
 #include "RecordingDialogs.h"
 #include "Registry.h"
+#include "SlideConfigure.h"
 #include "StageSimulator.h"
 #include "SteppingStage.h"
 #include "TestSupport.h"
 
 #include <QAction>
 #include <QClipboard>
+#include <QDialog>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <memory>
 
@@ -271,6 +275,72 @@ private slots:
         QCOMPARE(lite.ReadString("LogMode"), QStringLiteral("Point counting"));
         // The stage let go of its port: another opener gets it.
         QVERIFY(TryToOpenPort(1));
+    }
+
+    void slideConfigureUpdatesTheSlideLabels()
+    {
+        StartProgram();
+        ShowWindow();
+        GiveSlideAnArea();
+        dialogs->Clear();
+        QString shown;
+        dialogs->onExecModal = [&shown](QDialog *dialog) {
+            shown = dialog->objectName();
+            dialog->show();
+            const auto type = [dialog](const char *name, const QString &text) {
+                auto *box = dialog->findChild<QLineEdit *>(QString::fromLatin1(name));
+                box->setFocus();
+                box->selectAll();
+                QTest::keyClicks(box, text);
+            };
+            type("edtLength", QStringLiteral("10"));
+            type("edtStepSizeX_microns", QStringLiteral("500"));
+            // Beside the main window the dialog holds no keyboard focus offscreen, so leaving
+            // the length box is its exit handler's call.
+            qobject_cast<TfrmSlideConfigure *>(dialog)->edtLengthExit();
+            dialog->findChild<QPushButton *>("btnOK")->click();
+            return dialog->result();
+        };
+        Action("mnuSlideConfigure")->trigger();
+        QCOMPARE(shown, QStringLiteral("frmSlideConfigure"));
+        QCOMPARE(Label("lblMscopeSlide"), QStringLiteral("Slide: 10 cm. x 2.5 cm."));
+        QCOMPARE(Label("lblStepSizeSetMethod"),
+                 TMicroscopeSlide::SetMethodDescription(smUserSpecifiedMicrons));
+        QCOMPARE(window->microscopeSlide->xStepMicrons, 500.0);
+        QCOMPARE(dialogs->Texts(), QStringList());
+    }
+
+    void theAreaOfInterestAndItsPointsOpenFromTheSlideMenu()
+    {
+        StartProgram();
+        ShowWindow();
+        GiveSlideAnArea();
+        window->SetMenu();
+        QVERIFY(Action("mnuSlideShowPoints")->isEnabled());
+        QVERIFY(Action("mnuSlideAreaOfInterest")->isEnabled());
+        dialogs->Clear();
+        QStringList titles;
+        dialogs->onExecModal = [&titles](QDialog *dialog) {
+            titles << dialog->windowTitle();
+            dialog->show();
+            dialog->findChild<QPushButton *>("btnClearAOI")->click();
+            dialog->findChild<QPushButton *>("btnCancel")->click();
+            return dialog->result();
+        };
+        Action("mnuSlideAreaOfInterest")->trigger();
+        const TRect &area = window->microscopeSlide->areaOfInterest;
+        QCOMPARE(area.Left, 1000);
+        QCOMPARE(area.Right, 21000);
+        QCOMPARE(area.Top, 11000);
+
+        dialogs->onExecModal = [&titles](QDialog *dialog) {
+            titles << dialog->windowTitle();
+            return int(mrCancel);
+        };
+        Action("mnuSlideShowPoints")->trigger();
+        QCOMPARE(titles, QStringList({"KorvelLite: Set Area of Interest",
+                                      "KorvelLite: Area of Interest with 100 Points"}));
+        QCOMPARE(dialogs->Texts(), QStringList());
     }
 };
 
