@@ -138,6 +138,48 @@ private slots:
         QCOMPARE(dialogs->messages.size(), 1);
     }
 
+    // A step given in microns becomes increments at start-up; an increment that rounds to 0
+    // must not divide by zero.
+    void startUpConvertsMicronStepsToIncrements_data()
+    {
+        QTest::addColumn<QString>("increment");
+        QTest::addColumn<int>("expectedStep");
+        QTest::newRow("2.5 microns rounds to 2") << "2.5" << 500;
+        QTest::newRow("1 micron") << "1" << 1000;
+        QTest::newRow("0.25 micron rounds to 0") << "0.25" << 4000;
+    }
+    void startUpConvertsMicronStepsToIncrements()
+    {
+        QFETCH(QString, increment);
+        QFETCH(int, expectedStep);
+        {
+            TRegistry registry;
+            QVERIFY(registry.OpenKey("\\Software\\KorvelShared", true));
+            registry.WriteString("Increment_X", increment);
+            registry.WriteString("Increment_Y", increment);
+            registry.WriteString("xStepMicrons", "100");
+            registry.WriteString("yStepMicrons", "100");
+        }
+        StartProgram();
+        QCOMPARE(window->microscopeSlide->xStepSet, smUserSpecifiedMicrons);
+        QCOMPARE(window->microscopeSlide->xStep, expectedStep);
+        QCOMPARE(window->microscopeSlide->yStep, expectedStep);
+        QCOMPARE(dialogs->Texts(), QStringList{kHomeWarning});
+    }
+
+    void startUpConvertsIncrementStepsToMicrons()
+    {
+        {
+            TRegistry registry;
+            QVERIFY(registry.OpenKey("\\Software\\KorvelShared", true));
+            registry.WriteString("Increment_X", "2.5");
+            registry.WriteString("xStep", "40");
+        }
+        StartProgram();
+        QCOMPARE(window->microscopeSlide->xStepSet, smUserSpecifiedIncrements);
+        QCOMPARE(window->microscopeSlide->xStepMicrons, 100.0);
+    }
+
     void freshHomeLeavesLoggingDisabled()
     {
         StartProgram();
