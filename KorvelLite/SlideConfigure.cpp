@@ -15,6 +15,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -51,6 +52,23 @@ QPushButton *CreateButton(QWidget *parent, const char *name, const QString &capt
 QString Trimmed(const QLineEdit *box)
 {
     return TrimmedText(box->text());
+}
+
+// Keys the dialog acts on rather than the box: moving to the next control, OK and Cancel. They
+// are no typing in the box, so the value a box held before the operator typed in it survives
+// leaving it with the keyboard, and its exit handler still sees the value as changed.
+bool IsDialogKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -312,7 +330,8 @@ bool TfrmSlideConfigure::eventFilter(QObject *watched, QEvent *event)
 {
     auto *box = qobject_cast<QLineEdit *>(watched);
     if (box && event->type() == QEvent::KeyPress) {
-        KeyDownIn(box);
+        if (!IsDialogKey(static_cast<QKeyEvent *>(event)->key()))
+            KeyDownIn(box);
     } else if (box && event->type() == QEvent::FocusOut) {
         // Another window coming to the front (a message box) is no leaving of the box.
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();

@@ -118,6 +118,44 @@ private slots:
         QCOMPARE(Messages(), QStringList());
     }
 
+    // Tab moves on to the next box without being a key typed into the box left, so leaving
+    // with it rewrites the sibling as leaving with the mouse does.
+    void leavingWithTheKeyboardRewritesTheSibling_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("sibling");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("x, Tab") << "edtStepSizeXincs" << int(Qt::Key_Tab) << "edtStepSizeX_microns"
+                                << "100.000";
+        QTest::newRow("x, Shift+Tab")
+            << "edtStepSizeXincs" << int(Qt::Key_Backtab) << "edtStepSizeX_microns"
+            << "100.000";
+        QTest::newRow("y, Tab") << "edtStepSizeYincs" << int(Qt::Key_Tab) << "edtStepSizeY_microns"
+                                << "40.000";
+    }
+    void leavingWithTheKeyboardRewritesTheSibling()
+    {
+        QFETCH(QString, box);
+        QFETCH(int, key);
+        QFETCH(QString, sibling);
+        QFETCH(QString, expected);
+        const QByteArray typedIn = box.toLatin1();
+        const QByteArray rewritten = sibling.toLatin1();
+        QString afterLeaving;
+        bool left = false;
+        Run([&] {
+            Type(typedIn.constData(), QStringLiteral("40"));
+            QTest::keyClick(Box(typedIn.constData()), Qt::Key(key));
+            left = !Box(typedIn.constData())->hasFocus();
+            afterLeaving = Box(rewritten.constData())->text();
+            Click("btnOK");
+        });
+        QVERIFY(left);
+        QCOMPARE(afterLeaving, expected);
+        QCOMPARE(Messages(), QStringList());
+    }
+
     void micronsTypedShowIncrementsWhileTyping()
     {
         Run([&] {
