@@ -253,7 +253,6 @@ void TfrmSlideConfigure::FormShow()
     edtLength->setText(RealText(slide.slideLength));
     edtHeight->setText(RealText(slide.slideHeight));
     ShowStepSizes();
-    EnableStepYControls();
     doingSetUp = false;
 }
 

@@ -363,6 +363,19 @@ private slots:
         QCOMPARE(slide->coverageShape, csOversizeRect);
     }
 
+    void anUnknownShapeIsReportedOnceAndNoShapeShown()
+    {
+        slide->coverageShape = csUnknown;
+        int shown = 0;
+        Run([&] {
+            shown = Child<QComboBox>(dialog.get(), "cmbAoIShape")->currentIndex();
+            Click("btnOK");
+        });
+        QCOMPARE(shown, -1);
+        QCOMPARE(Messages(), QStringList({"Unknown Area of Interest shape."}));
+        QCOMPARE(slide->coverageShape, csUnknown);
+    }
+
     void aSingleLineHasNoYStep()
     {
         Run([&] {
