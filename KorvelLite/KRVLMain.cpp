@@ -80,13 +80,14 @@ QString FolderOf(const QString &name)
     return QDir::toNativeSeparators(QFileInfo(name).absolutePath());
 }
 
-// The error's text follows the file names of the callers' messages.
+// The callers' messages put the error's text straight after the file names, with no
+// separator of their own.
 QStringList ReadLinesOrThrow(const QString &name)
 {
     QStringList lines;
     QString error;
     if (!ReadTextLines(name, lines, &error))
-        throw EKorvelError(QStringLiteral(": ") + error);
+        throw EKorvelError(error);
     return lines;
 }
 

@@ -18,6 +18,7 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -287,6 +288,52 @@ private slots:
         QCOMPARE(window->klState->lgFileName1, QString());
         QCOMPARE(window->klState->lgFileName2, QString());
         QVERIFY(!Action("mnuLoggingResume")->isEnabled());
+    }
+
+    // A file that cannot be read is named, and the reader's own words follow the names
+    // directly.
+    void countingFilesThatCannotBeReadAreReported_data()
+    {
+        QTest::addColumn<bool>("firstExists");
+        QTest::newRow("first file missing") << false;
+        QTest::newRow("second file missing") << true;
+    }
+
+    void countingFilesThatCannotBeReadAreReported()
+    {
+        QFETCH(bool, firstExists);
+        const QString first = Documents("gone.lg1");
+        const QString second = Documents("gone.lg2");
+        if (firstExists)
+            QVERIFY(WriteFileBytes(first, "KORVEL lite logging file 1\r\n01/01/2026 10:00:00\r\n"));
+        StartProgram();
+        window->klState->lgFileName1 = first;
+        window->klState->lgFileName2 = second;
+        dialogs->Clear();
+        QVERIFY(!window->PointCountingFilesEmpty());
+        QFile missing(firstExists ? second : first);
+        QVERIFY(!missing.open(QIODevice::ReadOnly));
+        QCOMPARE(dialogs->Texts(), QStringList{"PointCountingFilesEmpty, files: " + first + ", " +
+                                               second + missing.errorString()});
+        QCOMPARE(dialogs->messages.first().type, TMsgDlgType::mtError);
+    }
+
+    void pointLoggerFileThatCannotBeReadIsReported()
+    {
+        const QString name = Documents("points.txt");
+        QVERIFY(WriteFileBytes(name, "points (0,0) 01/01/2026 10:00:00\r\n"));
+        QFile file(name);
+        QVERIFY(file.setPermissions(QFileDevice::Permissions()));
+        if (file.open(QIODevice::ReadOnly))
+            QSKIP("this user reads a file whatever its permissions");
+        const QString reason = file.errorString();
+        StartProgram();
+        window->klState->lgFileName1 = name;
+        dialogs->Clear();
+        QVERIFY(!window->PointLoggerFilesEmpty());
+        QCOMPARE(dialogs->Texts(), QStringList{"PointLoggerFilesEmpty, files: " + name + reason});
+        QCOMPARE(window->klState->lgFileName1, name);
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
 
     void closingSavesEveryKeyAndThePositions()
