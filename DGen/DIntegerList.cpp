@@ -63,7 +63,8 @@ qint32 TIntegerList::GetInteger(int idx) const
 
 void TIntegerList::SetInteger(int idx, qint32 newVal)
 {
-    KORVEL_ASSERT_AT_LINE(idx >= 0 && idx < Count(), BadIndexText(idx, Count()), lineBadSetIndex);
+    // Unlike GetInteger's, this check has always reported the bare text, without the index.
+    KORVEL_ASSERT_AT_LINE(idx >= 0 && idx < Count(), "Bad idx", lineBadSetIndex);
     try {
         items[size_t(idx)] = newVal;
         if (unique) {

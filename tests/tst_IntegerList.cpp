@@ -184,7 +184,9 @@ private slots:
         QCOMPARE(ErrorOf([&] { list.GetInteger(-1); }),
                  QStringLiteral("Bad idx (idx = -1, Count = 3) (DGen/DIntegerList, line 137)"));
         QCOMPARE(ErrorOf([&] { list.SetInteger(5, 0); }),
-                 QStringLiteral("Bad idx (idx = 5, Count = 3) (DGen/DIntegerList, line 156)"));
+                 QStringLiteral("Bad idx (DGen/DIntegerList, line 156)"));
+        QCOMPARE(ErrorOf([&] { list.SetInteger(-1, 0); }),
+                 QStringLiteral("Bad idx (DGen/DIntegerList, line 156)"));
         QCOMPARE(ErrorOf([&] { list.Remove(3); }),
                  QStringLiteral("TIntegerList.Remove() - bad idx (DGen/DIntegerList, line 329)"));
         QCOMPARE(list.AsStringSet(), QStringLiteral("(1,2,3)"));
