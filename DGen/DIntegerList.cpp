@@ -37,10 +37,11 @@ void TIntegerList::AddInteger(qint32 iInteger)
 
 void TIntegerList::InsertInteger(int idx, qint32 iInteger)
 {
-    if (idx < 0 || idx > Count())
-        throw EKorvelError(QStringLiteral("List index out of bounds (%1)").arg(idx));
+    // As with AddInteger, a value already on a unique list is ignored before anything else.
     if (unique && Find(iInteger) >= 0)
         return;
+    if (idx < 0 || idx > Count())
+        throw EKorvelError(QStringLiteral("List index out of bounds (%1)").arg(idx));
     // On a sorted list the place asked for gives way to the value's place in the order.
     if (sorted)
         InsertSorted(iInteger);

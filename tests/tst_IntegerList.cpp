@@ -82,6 +82,8 @@ private slots:
         TIntegerList list = ListOf({5, 7}, false, true);
         list.AddInteger(5);
         list.InsertInteger(0, 7);
+        // The value is present, so where it was to go does not matter.
+        list.InsertInteger(9, 5);
         QCOMPARE(list.AsStringSet(), QStringLiteral("(5,7)"));
         QVERIFY(list.IsUnique());
         QVERIFY(!list.IsSorted());
