@@ -11,7 +11,9 @@
 #include "SystemInfo.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <exception>
+#include <limits>
 
 namespace {
 
@@ -59,6 +61,22 @@ QByteArray Hex(qint32 value, int width)
 QByteArray AxisCommand(qint32 address, const QString &axis, qint32 pos)
 {
     return Hex(address, 1) + axis.toUpper().toLatin1() + Hex(pos, 4);
+}
+
+// A target past the 32-bit range lies beyond every travel, and Move holds a target at the
+// limit of the travel; so such a sum stands for the limit rather than raising an overflow in
+// the middle of a move.
+qint32 TargetSum(qint32 position, qint32 offset)
+{
+    const qint64 sum = qint64(position) + offset;
+    return qint32(std::clamp<qint64>(sum, std::numeric_limits<qint32>::min(),
+                                     std::numeric_limits<qint32>::max()));
+}
+
+// The middle of two positions, which always lies within 32 bits even when their sum does not.
+qint32 Midpoint(qint32 low, qint32 high)
+{
+    return qint32((qint64(low) + high) / 2);
 }
 
 qint32 DivideByIncrement(double value, double increment, const char *routine, const char *field)
@@ -389,8 +407,8 @@ bool TSteppingStage::MoveToY(qint32 pos)
 
 bool TSteppingStage::MoveToRelative(qint32 xPos, qint32 yPos)
 {
-    const qint32 xTarget = xPos >= 0 ? Delphi::Add(x, xPos) : x;
-    const qint32 yTarget = yPos >= 0 ? Delphi::Add(y, yPos) : y;
+    const qint32 xTarget = xPos >= 0 ? TargetSum(x, xPos) : x;
+    const qint32 yTarget = yPos >= 0 ? TargetSum(y, yPos) : y;
     const bool result = MoveTo(xTarget, yTarget);
     Trace(
         QStringLiteral("MoveToRelative, written: [xPos, yPos] = %1, %2").arg(xTarget).arg(yTarget));
@@ -400,8 +418,7 @@ bool TSteppingStage::MoveToRelative(qint32 xPos, qint32 yPos)
 bool TSteppingStage::Centre()
 {
     Trace(QStringLiteral("TSteppingStage.Centre"));
-    return MoveTo(Delphi::Div(Delphi::Add(maxExtensionX, minExtensionX), 2),
-                  Delphi::Div(Delphi::Add(maxExtensionY, minExtensionY), 2));
+    return MoveTo(Midpoint(minExtensionX, maxExtensionX), Midpoint(minExtensionY, maxExtensionY));
 }
 
 bool TSteppingStage::BottomLeftOfTravel()
@@ -447,9 +464,9 @@ qint32 TSteppingStage::ApplyCalibrationX(qint32 pos) const
     if (pos == 0)
         return 0;
     if (xDirection == 1 && pos < x)
-        return Delphi::Add(pos, xCalibrationLeftToRight);
+        return TargetSum(pos, xCalibrationLeftToRight);
     if (xDirection == -1 && pos > x)
-        return Delphi::Add(pos, xCalibrationRightToLeft);
+        return TargetSum(pos, xCalibrationRightToLeft);
     return pos;
 }
 
@@ -458,9 +475,9 @@ qint32 TSteppingStage::ApplyCalibrationY(qint32 pos) const
     if (pos == 0)
         return 0;
     if (yDirection == 1 && pos < y)
-        return Delphi::Add(pos, yCalibrationBottomToTop);
+        return TargetSum(pos, yCalibrationBottomToTop);
     if (yDirection == -1 && pos > y)
-        return Delphi::Add(pos, yCalibrationTopToBottom);
+        return TargetSum(pos, yCalibrationTopToBottom);
     return pos;
 }
 

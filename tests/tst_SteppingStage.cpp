@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <functional>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -341,6 +342,54 @@ private slots:
         stage.xCalibrationRightToLeft = rightToLeft;
         const QStringList sent = rig.Sent([&] { stage.MoveTo(target, -1); }, 2);
         QCOMPARE(sent.first(), command);
+    }
+
+    // Sums past the 32-bit range lie beyond any travel: the move goes to the limit instead of
+    // raising an overflow that no window handler expects from a move.
+    void targetsBeyondThirtyTwoBitsAreHeldAtTheTravel_data()
+    {
+        QTest::addColumn<QString>("motion");
+        QTest::addColumn<QStringList>("commands");
+        QTest::addColumn<int>("recordedX");
+        QTest::newRow("relative offsets")
+            << "relative" << QStringList({"0XCD14", "0Y9024"}) << 52500;
+        QTest::newRow("correction towards smaller x")
+            << "leftToRight" << QStringList({"0XCD14", "0Y07D0"}) << 52500;
+        QTest::newRow("correction towards larger x")
+            << "rightToLeft" << QStringList({"0XCD14", "0Y07D0"}) << 52500;
+        QTest::newRow("centre of a travel near the top")
+            << "centre" << QStringList({"0X40000000", "0Y4812"}) << 1073741824;
+    }
+    void targetsBeyondThirtyTwoBitsAreHeldAtTheTravel()
+    {
+        QFETCH(QString, motion);
+        QFETCH(QStringList, commands);
+        QFETCH(int, recordedX);
+        TStageRig rig(WithIdentifier("ID0000"));
+        TSteppingStage &stage = rig.Start();
+        stage.MoveTo(1000, 2000);
+        constexpr qint32 largest = std::numeric_limits<qint32>::max();
+        const QStringList sent = rig.Sent(
+            [&] {
+                if (motion == "relative") {
+                    QVERIFY(stage.MoveToRelative(largest, largest));
+                } else if (motion == "leftToRight") {
+                    stage.xCalibrationLeftToRight = largest;
+                    QVERIFY(stage.MoveTo(400, -1));
+                } else if (motion == "rightToLeft") {
+                    stage.xDirection = -1;
+                    stage.xCalibrationRightToLeft = largest;
+                    QVERIFY(stage.MoveTo(1500, -1));
+                } else {
+                    stage.maxExtensionX = largest;
+                    stage.minExtensionX = 1;
+                    QVERIFY(stage.Centre());
+                }
+            },
+            2);
+        QCOMPARE(sent, commands);
+        QCOMPARE(stage.x, recordedX);
+        QVERIFY2(rig.dialogs.messages.isEmpty(), qPrintable(rig.dialogs.Texts().join('\n')));
     }
 
     void dummyMovesAreRecordedButNotSent()
