@@ -50,6 +50,21 @@ void Error(const QString &text)
     MessageDlg(text, TMsgDlgType::mtError, TMsgDlgButtons::mbOK);
 }
 
+// A command of the run that fails (a target the stage cannot reach without overflowing, a count
+// out of range) is reported under its routine's name and the run carries on, as every other
+// command of the program does.
+template <class TCommand> bool RunCommand(const char *routine, TCommand &&command)
+{
+    try {
+        command();
+        return true;
+    } catch (const std::exception &error) {
+        ShowMessage(QStringLiteral("TfrmPointCounting.") + QString::fromLatin1(routine) +
+                    QStringLiteral(" error: ") + ErrorText(error));
+        return false;
+    }
+}
+
 bool Confirm(const QString &text)
 {
     return MessageDlg(text, TMsgDlgType::mtConfirmation, TMsgDlgButtons::mbYesNo) == mrYes;
@@ -322,9 +337,16 @@ void TfrmPointCounting::FormKeyPress(QChar character)
     if (code == 8)
         btnBackClick();
     else if (ValidKey(code))
-        IncrementLogging(code);
+        LogKey(code);
     else if (klState->beepInvalid)
         Beep();
+}
+
+void TfrmPointCounting::LogKey(qint32 code)
+{
+    // A point that failed half-way may be in the list and not yet in the files.
+    if (!RunCommand("IncrementLogging", [&] { IncrementLogging(code); }))
+        filesPending = true;
 }
 
 void TfrmPointCounting::FormKeyUp(qint32 key)
@@ -408,18 +430,6 @@ void TfrmPointCounting::ShowIsolatedChannels()
 
 bool TfrmPointCounting::SetUpNewRun()
 {
-    // The stage goes to the start of the area whatever the files hold.
-    struct TReturnToStart
-    {
-        TfrmPointCounting &run;
-        ~TReturnToStart()
-        {
-            run.MoveStage(run.microscopeSlide->areaOfInterest.Left,
-                          run.microscopeSlide->areaOfInterest.Bottom);
-            run.microscopeSlide->iStep = 0;
-        }
-    } returnToStart{*this};
-
     const QString &file1 = klState->lgFileName1;
     const QString &file2 = klState->lgFileName2;
     bool result = true;
@@ -437,6 +447,10 @@ bool TfrmPointCounting::SetUpNewRun()
               Number(klState->nHeaderLines) + QStringLiteral(")."));
         result = false;
     }
+    // The stage goes to the start of the area whatever the files hold. A move that fails is
+    // an error of the set-up like any other.
+    MoveStage(microscopeSlide->areaOfInterest.Left, microscopeSlide->areaOfInterest.Bottom);
+    microscopeSlide->iStep = 0;
     return result;
 }
 
@@ -691,7 +705,8 @@ void TfrmPointCounting::btnBackClick()
     TraceLogging(QStringLiteral("btnBackClick; sender = TfrmPointCounting"));
     TraceLogging(QStringLiteral("btnBackClick; microscopeSlide.iStep on entry = ") +
                  Number(microscopeSlide->iStep));
-    StepBack();
+    if (!RunCommand("btnBackClick", [this] { StepBack(); }))
+        filesPending = true;
     TraceLogging(QStringLiteral("btnBackClick; microscopeSlide.iStep on exit = ") +
                  Number(microscopeSlide->iStep));
     setFocus(Qt::OtherFocusReason);
@@ -759,8 +774,9 @@ void TfrmPointCounting::mnuDeleteClick()
 {
     TraceLogging(QStringLiteral("mnuDeleteClick"));
     const int index = SelectedLine();
-    if (itemised->IsRecord(index))
-        DecrementLogging(index);
+    if (itemised->IsRecord(index) &&
+        !RunCommand("mnuDeleteClick", [this, index] { DecrementLogging(index); }))
+        filesPending = true;
     setFocus(Qt::OtherFocusReason);
 }
 

@@ -109,6 +109,7 @@ private:
     void BuildListMenu();
     void ReceiveKeysBeforeControls();
     void HandleKeyEvent(QKeyEvent *event);
+    void LogKey(qint32 code);
 
     bool SetUpNewRun();
     bool SetUpResumedRun();

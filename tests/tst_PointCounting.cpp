@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -417,6 +418,46 @@ private slots:
         QCOMPARE(slide->iStep, 0);
         QTest::qWait(5 * TStageSimulator::idleGapMs);
         QCOMPARE(rig->port.sim.Log(), QStringList());
+    }
+
+    void aBackTheStageCannotComputeIsReportedAndChangesNothing_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("button") << false;
+        QTest::newRow("backspace") << true;
+    }
+    void aBackTheStageCannotComputeIsReportedAndChangesNothing()
+    {
+        QFETCH(bool, byKey);
+        StartNewRun();
+        Type("ab");
+        // Going left from 3000 to 2000 adds a correction that no 32-bit position can hold.
+        rig->stage->xCalibrationLeftToRight = std::numeric_limits<qint32>::max();
+        rig->dialogs.Clear();
+        rig->ClearSent();
+        if (byKey)
+            QTest::keyClick(window.get(), Qt::Key_Backspace);
+        else
+            QTest::mouseClick(Control<QPushButton>("btnBack"), Qt::LeftButton);
+        QCOMPARE(rig->dialogs.Texts(),
+                 QStringList{"TfrmPointCounting.btnBackClick error: Integer overflow"});
+        QCOMPARE(Records(), (QStringList{"65,A,1000,1000", "66,B,2000,1000"}));
+        QCOMPARE(slide->iStep, 2);
+        QCOMPARE(ReadFileBytes(File1()), header1 + "65,A,1000,1000\r\n66,B,2000,1000\r\n");
+        QTest::qWait(5 * TStageSimulator::idleGapMs);
+        QCOMPARE(rig->port.sim.Log(), QStringList());
+        QVERIFY(window->isVisible());
+    }
+
+    void aNewRunWhoseStartCannotBeReachedIsNotShown()
+    {
+        // Going right to the start of the area adds a correction no position can hold.
+        rig->stage->xDirection = -1;
+        rig->stage->xCalibrationRightToLeft = std::numeric_limits<qint32>::max();
+        UseFiles("count", header1, header2);
+        QVERIFY(!Start(logModeNew));
+        QCOMPARE(rig->dialogs.Texts(), QStringList{"Integer overflow"});
+        QCOMPARE(rig->dialogs.messages.value(0).type, TMsgDlgType::mtError);
     }
 
     void keysReachTheRunWhateverControlHasThem()
