@@ -156,6 +156,8 @@ TSlideScene TfrmShowAreaOfInterest::Scene() const
 }
 
 // The pattern's start, without going back to its first point: the step count carries on.
+// The display is refreshed like after every other move, so that the position labels and the
+// cross do not go on showing where the stage was.
 void TfrmShowAreaOfInterest::btnStartPositionClick()
 {
     if (!mscopeSlide)

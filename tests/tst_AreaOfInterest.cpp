@@ -201,6 +201,34 @@ private slots:
         QCOMPARE(rig->dialogs.Texts(), QStringList());
     }
 
+    // Explicit step sizes move the top edge when the pattern is computed; the set window says
+    // why, by how the y step was set.
+    void theSetWindowReportsATopMovedByThePattern_data()
+    {
+        QTest::addColumn<int>("yStepSet");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("y step given in microns")
+            << int(smUserSpecifiedMicrons)
+            << "Top of Area of Interest has not changed because you have set the step size "
+               "explicitly.";
+        QTest::newRow("y step derived")
+            << int(smDerived)
+            << "Please report error: Top of Area of Interest is not  correctly defined.";
+    }
+    void theSetWindowReportsATopMovedByThePattern()
+    {
+        QFETCH(int, yStepSet);
+        QFETCH(QString, message);
+        UseArea(csRectangular, Area(1000, 1000, 9000, 9000), 10);
+        slide->xStepSet = smUserSpecifiedMicrons;
+        slide->yStepSet = TSetMethod(yStepSet);
+        slide->xStepMicrons = 2000;
+        slide->yStepMicrons = 1000;
+        QVERIFY(setDialog->Setup(slide));
+        QCOMPARE(slide->areaOfInterest.Top, 3000);
+        QCOMPARE(rig->dialogs.Texts(), QStringList({message}));
+    }
+
     void aBottomLeftRightOfTheAreaGivesAZeroWidthRectangle()
     {
         UseArea(csRectangular, Area(1000, 1000, 9000, 5000));
@@ -399,6 +427,32 @@ private slots:
         QVERIFY(SameArea(slide->areaOfInterest, recomputed));
         QCOMPARE(slide->iStep, 1);
         QCOMPARE(stage->x, 52500);
+    }
+
+    void theShowWindowsStartKeepsTheStepCountAndShowsTheNewPosition_data()
+    {
+        QTest::addColumn<int>("shape");
+        QTest::addColumn<QPoint>("start");
+        QTest::newRow("rectangle") << int(csRectangular) << QPoint(1000, 1000);
+        QTest::newRow("ellipse") << int(csElliptical) << QPoint(5000, 1000);
+    }
+    void theShowWindowsStartKeepsTheStepCountAndShowsTheNewPosition()
+    {
+        QFETCH(int, shape);
+        QFETCH(QPoint, start);
+        UseArea(TCoverageShape(shape), Area(1000, 1000, 9000, 5000));
+        slide->iStep = 3;
+        MoveStage(20000, 20000);
+        QVERIFY(showDialog->Setup(slide));
+        QString position;
+        Run(showDialog.get(), [&] {
+            Click(showDialog.get(), "btnStartPosition");
+            QCOMPARE(rig->Sent(2), MoveCommands(start.x(), start.y()));
+            position = Label(showDialog.get(), "lblCurrentPositionIntrinsicUnits");
+            Click(showDialog.get(), "btnOK");
+        });
+        QCOMPARE(position, QStringLiteral("(%1 , %2)").arg(start.x()).arg(start.y()));
+        QCOMPARE(slide->iStep, 3);
     }
 
     void theListOfPointsShowsEveryPatternPoint()
