@@ -527,7 +527,9 @@ void TMicroscopeSlide::SearchMostNearlySquareGrid(qint32 &nPtsX, qint32 &nPtsY)
     qint32 bestX = Delphi::Div(width, 1);
     qint32 bestY = Delphi::Div(height, Delphi::Sub(bestRows, 1));
     for (qint32 i = 2; i <= t - 1; ++i) {
-        const qint32 rows = (t + i - 1) / i; // t / i rounded up; at least 2 while i < t
+        // t / i rounded up, at least 2 while i < t; in 64 bits, as t + i would pass 32 bits for
+        // a target above 2^30.
+        const qint32 rows = qint32((qint64(t) + i - 1) / i);
         const qint32 a = width / (i - 1);
         const qint32 b = height / (rows - 1);
         const qint64 difference = qAbs(qint64(a) - b);
