@@ -64,7 +64,7 @@ public:
     void SetEnglandFinderCalibrationRow(qint32 i);
     void SetEnglandFinderCalibrationCol(qint32 i);
 
-    // Appends the 28 lines of the settings report.
+    // Appends the settings report: one "label: value" line for each of the 27 settings.
     void ReportCurrentStepperValues(QStringList &list) const;
     QString ReportStepperPosition() const;       // "(1234, 56)"
     QString ReportStepperTraverse() const;       // "Left", "Right" or "Unknown"
