@@ -309,7 +309,9 @@ void TfrmPointCounting::HandleKeyEvent(QKeyEvent *event)
     // Escape and Enter are keys of the run like any other, never the dialog's.
     event->accept();
     FormKeyDown(VirtualKeyCode(event->key(), event->modifiers()));
-    if (!event->text().isEmpty())
+    // X11 gives the Delete key the DEL character; it names no category and types nothing on
+    // the keyboards the operators know, so it must not be logged as one.
+    if (!event->text().isEmpty() && event->key() != Qt::Key_Delete)
         FormKeyPress(event->text().at(0));
 }
 

@@ -301,6 +301,28 @@ private slots:
         QCOMPARE(slide->handlingSkips, 1);
     }
 
+    void keysThatTypeNoCharacterLogNothing_data()
+    {
+        // The text each key event carries on X11, where Delete types the DEL character.
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("delete") << int(Qt::Key_Delete) << QString(QChar(0x7F));
+        QTest::newRow("insert") << int(Qt::Key_Insert) << QString();
+        QTest::newRow("right arrow") << int(Qt::Key_Right) << QString();
+        QTest::newRow("F2") << int(Qt::Key_F2) << QString();
+    }
+    void keysThatTypeNoCharacterLogNothing()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, text);
+        StartNewRun();
+        QTest::sendKeyEvent(QTest::Press, window.get(), Qt::Key(key), text, Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, window.get(), Qt::Key(key), text, Qt::NoModifier);
+        QCOMPARE(Records(), QStringList());
+        QCOMPARE(ReadFileBytes(File1()), header1);
+        QCOMPARE(rig->dialogs.beeps, 0);
+    }
+
     void enterIsRefusedWhenSpaceIsTheSkipKey()
     {
         StartNewRun();
