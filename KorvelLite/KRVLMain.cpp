@@ -210,13 +210,43 @@ void TfrmKRVLMain::showEvent(QShowEvent *event)
     if (shownOnce)
         return;
     shownOnce = true;
+    RunCommand(&TfrmKRVLMain::FirstShow);
+}
+
+void TfrmKRVLMain::FirstShow()
+{
     Setup();
     SetMenu();
     ReadSavedPositions(*klState, microscopeSlide);
 }
 
+void TfrmKRVLMain::RunCommand(void (TfrmKRVLMain::*command)())
+{
+    if (released)
+        return;
+    struct TRunning
+    {
+        int &count;
+        explicit TRunning(int &c) : count(c) { ++count; }
+        ~TRunning() { --count; }
+    };
+    {
+        TRunning running(commandsRunning);
+        (this->*command)();
+    }
+    if (commandsRunning == 0 && closeWhenIdle) {
+        closeWhenIdle = false;
+        close();
+    }
+}
+
 void TfrmKRVLMain::closeEvent(QCloseEvent *event)
 {
+    if (commandsRunning > 0) {
+        closeWhenIdle = true;
+        event->ignore();
+        return;
+    }
     if (!released && microscopeSlide && klState)
         WriteSavedPositions(*klState, microscopeSlide);
     ReleaseModelObjects();
@@ -331,19 +361,20 @@ void TfrmKRVLMain::BuildMenus()
     QMenu *file = AddMenu(QStringLiteral("mnuFile"), QStringLiteral("&File"));
     connect(AddAction(file, QStringLiteral("mnuFileNew"), QStringLiteral("&New"),
                       QKeySequence(Qt::CTRL | Qt::Key_N)),
-            &QAction::triggered, this, &TfrmKRVLMain::mnuFileNewClick);
+            &QAction::triggered, this, [this] { RunCommand(&TfrmKRVLMain::mnuFileNewClick); });
     connect(AddAction(file, QStringLiteral("mnuFileReopen"), QStringLiteral("&Re-open"),
                       QKeySequence(Qt::CTRL | Qt::Key_O)),
-            &QAction::triggered, this, &TfrmKRVLMain::mnuFileReopenClick);
+            &QAction::triggered, this, [this] { RunCommand(&TfrmKRVLMain::mnuFileReopenClick); });
     connect(hidden(AddAction(file, QStringLiteral("mnuFileSave"), QStringLiteral("&Save"),
                              QKeySequence(Qt::CTRL | Qt::Key_S))),
-            &QAction::triggered, this, &TfrmKRVLMain::SetMenu);
+            &QAction::triggered, this, [this] { RunCommand(&TfrmKRVLMain::SetMenu); });
     connect(hidden(AddAction(file, QStringLiteral("mnuFileSaveAs"), QStringLiteral("Save &As"),
                              QKeySequence(Qt::CTRL | Qt::Key_A))),
-            &QAction::triggered, this, &TfrmKRVLMain::SetMenu);
+            &QAction::triggered, this, [this] { RunCommand(&TfrmKRVLMain::SetMenu); });
     connect(hidden(AddAction(file, QStringLiteral("mnuFileKeyMapping"),
                              QStringLiteral("&Key Mapping"), QKeySequence(Qt::CTRL | Qt::Key_K))),
-            &QAction::triggered, this, &TfrmKRVLMain::mnuFileKeyMappingClick);
+            &QAction::triggered, this,
+            [this] { RunCommand(&TfrmKRVLMain::mnuFileKeyMappingClick); });
     file->addSeparator();
     connect(AddAction(file, QStringLiteral("mnuFileExit"), QStringLiteral("E&xit"),
                       QKeySequence(Qt::CTRL | Qt::Key_X)),
@@ -369,26 +400,32 @@ void TfrmKRVLMain::BuildMenus()
 
     QMenu *slide = AddMenu(QStringLiteral("mnuSlide"), QStringLiteral("S&lide"));
     connect(AddAction(slide, QStringLiteral("mnuSlideConfigure"), QStringLiteral("&Configure")),
-            &QAction::triggered, this, &TfrmKRVLMain::mnuSlideConfigureClick);
+            &QAction::triggered, this,
+            [this] { RunCommand(&TfrmKRVLMain::mnuSlideConfigureClick); });
     connect(AddAction(slide, QStringLiteral("mnuSlideAreaOfInterest"),
                       QStringLiteral("&Area of Interest")),
-            &QAction::triggered, this, &TfrmKRVLMain::mnuSlideAreaOfInterestClick);
+            &QAction::triggered, this,
+            [this] { RunCommand(&TfrmKRVLMain::mnuSlideAreaOfInterestClick); });
     mnuSlideShowPoints =
         AddAction(slide, QStringLiteral("mnuSlideShowPoints"), QStringLiteral("&Show Points"));
-    connect(mnuSlideShowPoints, &QAction::triggered, this, &TfrmKRVLMain::mnuSlideShowPointsClick);
+    connect(mnuSlideShowPoints, &QAction::triggered, this,
+            [this] { RunCommand(&TfrmKRVLMain::mnuSlideShowPointsClick); });
     slide->addSeparator();
     connect(AddAction(slide, QStringLiteral("mnuSlideLoggingOptions"),
                       QStringLiteral("&Logging Options")),
-            &QAction::triggered, this, &TfrmKRVLMain::mnuSlideLoggingOptionsClick);
+            &QAction::triggered, this,
+            [this] { RunCommand(&TfrmKRVLMain::mnuSlideLoggingOptionsClick); });
 
     mnuLogging = AddMenu(QStringLiteral("mnuLogging"), QStringLiteral("L&ogging"));
-    connect(mnuLogging, &QMenu::aboutToShow, this, &TfrmKRVLMain::SetMenu);
+    connect(mnuLogging, &QMenu::aboutToShow, this, [this] { RunCommand(&TfrmKRVLMain::SetMenu); });
     mnuLoggingLog = AddAction(mnuLogging, QStringLiteral("mnuLoggingLog"),
                               QStringLiteral("&Log (New)"), QKeySequence(Qt::CTRL | Qt::Key_L));
-    connect(mnuLoggingLog, &QAction::triggered, this, &TfrmKRVLMain::mnuLoggingLogClick);
+    connect(mnuLoggingLog, &QAction::triggered, this,
+            [this] { RunCommand(&TfrmKRVLMain::mnuLoggingLogClick); });
     mnuLoggingResume = AddAction(mnuLogging, QStringLiteral("mnuLoggingResume"),
                                  QStringLiteral("&Resume"), QKeySequence(Qt::CTRL | Qt::Key_R));
-    connect(mnuLoggingResume, &QAction::triggered, this, &TfrmKRVLMain::mnuLoggingResumeClick);
+    connect(mnuLoggingResume, &QAction::triggered, this,
+            [this] { RunCommand(&TfrmKRVLMain::mnuLoggingResumeClick); });
     disabled(
         AddAction(mnuLogging, QStringLiteral("mnuLoggingDemoMode"), QStringLiteral("&Demo mode")));
 
@@ -403,7 +440,8 @@ void TfrmKRVLMain::BuildMenus()
     QMenu *help = AddMenu(QStringLiteral("mnuHelp"), QStringLiteral("&Help"));
     connect(AddAction(help, QStringLiteral("mnuHelpKorvelLiteHelp"),
                       QStringLiteral("KorvelLite &Help"), QKeySequence::HelpContents),
-            &QAction::triggered, this, &TfrmKRVLMain::mnuHelpKorvelLiteHelpClick);
+            &QAction::triggered, this,
+            [this] { RunCommand(&TfrmKRVLMain::mnuHelpKorvelLiteHelpClick); });
     disabled(AddAction(help, QStringLiteral("mnuHelpAboutKorvelLite"),
                        QStringLiteral("&About KorvelLite")));
     disabled(AddAction(help, QStringLiteral("mnuHelpAboutVNT"), QStringLiteral("About &VNT")));

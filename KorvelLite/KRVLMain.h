@@ -69,9 +69,16 @@ private:
     void RunPointCounting(int logMode, const QString &errorPrefix);
     void CheckPairForMenu();
     void ReleaseModelObjects();
+    void FirstShow();
+    // Runs a command of the window. A close asked for while one runs (from inside one of its
+    // dialogs, when the program is told to end) waits until it has finished with the model
+    // objects, then closes the window.
+    void RunCommand(void (TfrmKRVLMain::*command)());
 
     bool shownOnce = false;
     bool released = false;
+    int commandsRunning = 0;
+    bool closeWhenIdle = false;
 
     QGroupBox *grpCurrentSetup = nullptr;
     QLabel *lblStepper = nullptr;

@@ -6,6 +6,7 @@
 #include "Process.h"
 
 #include <QApplication>
+#include <QWidget>
 
 bool TakeSingleInstanceGuard(TSingleInstanceGuard &guard)
 {
@@ -28,8 +29,14 @@ int RunKorvelLite(QApplication &application)
     TfrmKRVLMain mainWindow;
     CreateApplicationForms(&mainWindow);
     // Asked to end from outside, the program closes as the user would close it and keeps
-    // its settings and stored positions.
+    // its settings and stored positions. The dialogs open at that moment go first, as the
+    // user would close them, so that the command that opened them can finish; the main window
+    // closes once it has.
     Process::CloseGracefullyOnTerminationSignals([&mainWindow] {
+        while (QWidget *modal = QApplication::activeModalWidget()) {
+            if (!modal->close())
+                break;
+        }
         QApplication::closeAllWindows();
         mainWindow.close();
     });

@@ -366,6 +366,40 @@ private slots:
         QVERIFY(TryToOpenPort(1));
     }
 
+    // The program told to end while a command's dialog is open: the dialog closes, the
+    // command finishes with the model objects, and only then does the window release them.
+    void aCloseAskedForDuringACommandWaitsForIt_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("logging options") << "mnuSlideLoggingOptions";
+        QTest::newRow("key mapping") << "mnuFileKeyMapping";
+        QTest::newRow("slide configuration") << "mnuSlideConfigure";
+    }
+
+    void aCloseAskedForDuringACommandWaitsForIt()
+    {
+        QFETCH(QString, command);
+        StartProgram();
+        ShowWindow();
+        window->microscopeSlide->AddSavedPoint("Corner", 1500, 2500);
+        window->klState->caseSignificant = true;
+        bool releasedWhileOpen = true;
+        dialogs->onExecModal = [this, &releasedWhileOpen](QDialog *) {
+            window->close();
+            releasedWhileOpen = window->klState == nullptr;
+            return int(mrCancel);
+        };
+        window->findChild<QAction *>(command)->trigger();
+        QVERIFY(!releasedWhileOpen);
+        QVERIFY(!window->isVisible());
+        QVERIFY(window->klState == nullptr);
+        QCOMPARE(ReadFileBytes(Documents("KorvelLiteSavedPositions.txt")),
+                 QByteArray("\"Corner\",1500,2500\r\n"));
+        TRegistry lite;
+        QVERIFY(lite.OpenKey("\\Software\\KorvelLite", false));
+        QCOMPARE(lite.ReadString("Case_Significant"), QStringLiteral("Y"));
+    }
+
     void slideConfigureUpdatesTheSlideLabels()
     {
         StartProgram();
