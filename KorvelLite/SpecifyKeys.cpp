@@ -64,6 +64,8 @@ TfrmSpecifyKeys::TfrmSpecifyKeys(QWidget *parent) : QDialog(parent)
     QPushButton *close = CreateButton(this, QStringLiteral("btnClose"), QStringLiteral("Close"));
     close->setDefault(true);
     connect(help, &QPushButton::clicked, this, &TfrmSpecifyKeys::btnHelpClick);
+    // A Close button that left the window open would only puzzle the operator; it closes the
+    // window as its close box does.
     connect(close, &QPushButton::clicked, this, &TfrmSpecifyKeys::reject);
 
     auto *buttons = new QHBoxLayout;
