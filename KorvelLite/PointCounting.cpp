@@ -560,6 +560,8 @@ void TfrmPointCounting::IncrementLogging(qint32 code)
     if (code == klState->skipKeyAscii) {
         microscopeSlide->handlingSkips = 1;
         ReportSteps();
+        NSkippedSoFar();
+        ReportSteps();
         TraceLogging(QStringLiteral("Skipped point at: ") + Number(stage.x) +
                      QStringLiteral(" , ") + Number(stage.y));
     }
@@ -722,6 +724,9 @@ void TfrmPointCounting::StepBack()
                                    "logging"));
     } else {
         const int last = itemised->Count() - 1;
+        const TSteppingStage &stage = *microscopeSlide->steppingStage;
+        TraceLogging(QStringLiteral("Position of stepper before move: ") + Number(stage.x) +
+                     QStringLiteral(" , ") + Number(stage.y));
         if (records == 1) {
             MoveStage(microscopeSlide->areaOfInterest.Left, microscopeSlide->areaOfInterest.Bottom);
         } else {
@@ -734,7 +739,6 @@ void TfrmPointCounting::StepBack()
                 ShowMessage(QStringLiteral("Unable to extract co-ordinates from <<") + record +
                             QStringLiteral(">> to return to previous position."));
         }
-        const TSteppingStage &stage = *microscopeSlide->steppingStage;
         TraceLogging(QStringLiteral("Position of stepper after  move: ") + Number(stage.x) +
                      QStringLiteral(" , ") + Number(stage.y));
         DecrementLogging(last);

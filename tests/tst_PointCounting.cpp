@@ -730,10 +730,41 @@ private slots:
         QVERIFY(!window->isVisible());
     }
 
+    void aSkipWritesThePatternToTheTraceBeforeAndAfterCountingSkips_data()
+    {
+        QTest::addColumn<bool>("debugging");
+        QTest::newRow("debugging") << true;
+        QTest::newRow("not debugging") << false;
+    }
+    void aSkipWritesThePatternToTheTraceBeforeAndAfterCountingSkips()
+    {
+        QFETCH(bool, debugging);
+        klState->debugStepper = debugging;
+        StartNewRun();
+        QByteArray pattern;
+        for (int i = 0; i < slide->stepsX.Count(); ++i)
+            pattern += QByteArray::number(slide->stepsX.GetInteger(i)) + ", " +
+                       QByteArray::number(slide->stepsY.GetInteger(i)) + "\r\n";
+        QCOMPARE(slide->stepsX.Count(), 15);
+        const QString traceName = Documents("DebugStepper.txt");
+        const qint64 before = QFileInfo(traceName).size();
+        Type("a");
+        QTest::keyClick(window.get(), Qt::Key_Space);
+        const QByteArray added = ReadFileBytes(traceName).mid(before);
+        if (debugging) {
+            QVERIFY(added.contains("\r\n" + pattern +
+                                   "Leaving NSkippedSoFar, nSkips = 0, iRowSkipCount = -1\r\n" +
+                                   pattern + "Skipped point at: 2000 , 1000\r\n"));
+        } else {
+            QCOMPARE(added, pattern + pattern);
+        }
+    }
+
     void theRunKeepsItsTraceAndDebugFile()
     {
         StartNewRun();
-        Type("a");
+        Type("ab");
+        window->btnBackClick();
         window->close();
         const QByteArray debug = ReadFileBytes(Documents("DebugLogging00.dbg"));
         QVERIFY2(debug.startsWith("Logging run started at "), debug.constData());
@@ -746,6 +777,10 @@ private slots:
               "\r\nPosition of stepper before move: 1000 , 1000\r\n",
               "\r\nPosition of stepper after move: 2000 , 1000\r\n",
               "\r\nLeaving UpdateNlogged, nSkips = 0, iRowSkipCount = -1, nLogged = 1\r\n",
+              "\r\nbtnBackClick; microscopeSlide.iStep on entry = 2\r\n"
+              "Position of stepper before move: 3000 , 1000\r\n",
+              "\r\nPosition of stepper after  move: 2000 , 1000\r\n",
+              "\r\nbtnBackClick; microscopeSlide.iStep on exit = 1\r\n",
               "\r\nTerminateDebugReportLogging\r\n"})
             QVERIFY2(trace.contains(line), line);
 
