@@ -103,7 +103,9 @@ public:
     QString GetSaveFileName(const QString &title, const QString &folder,
                             const QString &filter) override
     {
-        return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, folder, filter);
+        // The program asks its own overwrite question, with its own words.
+        return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, folder, filter,
+                                            nullptr, QFileDialog::DontConfirmOverwrite);
     }
     int ExecModal(QDialog *dialog) override
     {

@@ -22,6 +22,8 @@ public:
     // The chosen file's path, or the empty text when the user cancelled.
     virtual QString GetOpenFileName(const QString &title, const QString &folder,
                                     const QString &filter) = 0;
+    // A file to create; an existing file is accepted without a question of the dialog's own
+    // (the callers ask theirs).
     virtual QString GetSaveFileName(const QString &title, const QString &folder,
                                     const QString &filter) = 0;
     // Shows dialog modally and returns its result (mrOk, mrCancel, ...).
