@@ -415,6 +415,8 @@ bool TfrmPointCounting::SetUp(int logMode, CGlobalValues *globalValues, CKLState
     if (nLogged >= microscopeSlide->nTarget)
         ShowMessage(QStringLiteral("Warning - this file has already completed its target."));
     UpdateNlogged();
+    // The window outlives its runs: Back still shows what the previous run left.
+    btnBack->setEnabled(itemised->RecordCount() > 0);
     txtTotalChange->clear();
     if (!isVisible())
         setWindowFlag(Qt::WindowStaysOnTopHint, klState->loggingAlwaysOnTop);

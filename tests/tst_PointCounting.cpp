@@ -612,6 +612,30 @@ private slots:
         QCOMPARE(slide->xStep, 1000);
     }
 
+    void backIsEnabledExactlyWhenTheFilesHoldRecords_data()
+    {
+        QTest::addColumn<QByteArray>("records");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("two records") << QByteArray("65,A,1000,1000\r\n66,B,2000,1000\r\n") << true;
+        QTest::newRow("none") << QByteArray() << false;
+    }
+    void backIsEnabledExactlyWhenTheFilesHoldRecords()
+    {
+        QFETCH(QByteArray, records);
+        QFETCH(bool, enabled);
+        // The window lives for the whole program: a run before this one left Back as it was.
+        StartNewRun("earlier");
+        Type("a");
+        if (enabled)
+            window->btnBackClick();
+        QCOMPARE(Control<QPushButton>("btnBack")->isEnabled(), !enabled);
+        window->close();
+        const QByteArray sums = records.isEmpty() ? QByteArray() : "A,1,50.0,0\r\nB,1,50.0,0\r\n";
+        UseFiles("later", header1 + records, header2 + sums);
+        QVERIFY(Start(logModeResume));
+        QCOMPARE(Control<QPushButton>("btnBack")->isEnabled(), enabled);
+    }
+
     void resumeAfterOneRecordGoesToPointOne()
     {
         UseFiles("one", header1 + "65,A,1000,1000\r\n", header2 + "A,1,100.0,1\r\n");
