@@ -352,10 +352,19 @@ void ShowFailedToShow(const QString &helpFile, int code)
                 QStringLiteral("\nError: ") + ShellExecuteErrorText(code));
 }
 
+// The help file as the started program must receive it. A relative setting is relative to our
+// own working folder, which the other program does not share (the Windows help file opens from
+// its own folder); and a name such as "-manual.pdf" would be taken for one of its options.
+QString PathForOtherProgram(const QString &helpFile)
+{
+    return QFileInfo(helpFile).absoluteFilePath();
+}
+
 void OpenWindowsHelpFile(const QString &helpFile)
 {
     QString error;
-    if (!DesktopShell::OpenDocument(helpFile, QFileInfo(helpFile).absolutePath(), &error))
+    if (!DesktopShell::OpenDocument(PathForOtherProgram(helpFile),
+                                    QFileInfo(helpFile).absolutePath(), &error))
         ShowFailedToShow(helpFile, QFileInfo::exists(helpFile) ? 31 : 2);
 }
 
@@ -395,8 +404,9 @@ void OpenManual(const QString &helpFile, const QString &windowName)
     const QString destination = DestinationForHelp(windowName);
     const QString program = viewer.ProgramPath();
     QString error;
-    if (!ProcessStarter().StartDetached(program, ViewerArguments(viewer, helpFile, destination),
-                                        QString(), &error))
+    const QStringList arguments =
+        ViewerArguments(viewer, PathForOtherProgram(helpFile), destination);
+    if (!ProcessStarter().StartDetached(program, arguments, QString(), &error))
         ShowFailedToShow(helpFile, FailedStartCode(program));
 }
 

@@ -65,6 +65,20 @@ public:
     ~THelpFileReset() { SetApplicationHelpFile(QString()); }
 };
 
+// Runs with the working folder in the private HOME, as a program started from there would.
+class TWorkingFolder
+{
+public:
+    explicit TWorkingFolder(const QString &path) : previous(QDir::currentPath())
+    {
+        QDir::setCurrent(path);
+    }
+    ~TWorkingFolder() { QDir::setCurrent(previous); }
+
+private:
+    QString previous;
+};
+
 QString UrlWithDestination(const QString &path, const QString &destination)
 {
     return QStringLiteral("file://") + path + QStringLiteral("#nameddest=") + destination;
@@ -277,6 +291,70 @@ private slots:
         QCOMPARE(desktop.starter.queries, (QStringList{pdfQuery, pdfQuery}));
         QCOMPARE(dialogs.messages.size(), 1);
         QVERIFY(desktop.starter.started.isEmpty());
+    }
+
+    void relativeHelpFileReachesTheViewerWhole_data()
+    {
+        QTest::addColumn<QString>("helpFile");
+        QTest::addColumn<QString>("desktopId");
+        QTest::addColumn<QString>("exec");
+        QTest::addColumn<QString>("program");
+        // "{abs}" stands for the help file's absolute path, "{url}" for its file URL with the
+        // main menu's destination.
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("workingFolder");
+        QTest::newRow("evince") << "Help/KorvelLiteManual.pdf"
+                                << "org.gnome.Evince.desktop"
+                                << "{program} %U"
+                                << "evince" << QStringList{"--named-dest=QuickStart", "{abs}"}
+                                << "";
+        QTest::newRow("okular") << "Help/KorvelLiteManual.pdf"
+                                << "org.kde.okular.desktop"
+                                << "{program} %U"
+                                << "okular" << QStringList{"{url}"} << "";
+        QTest::newRow("name like an option") << "-KorvelLiteManual.pdf"
+                                             << "mupdf.desktop"
+                                             << "{program} %f"
+                                             << "mupdf" << QStringList{"{abs}"} << "";
+        QTest::newRow("windows help file") << "Help/KorvelLite.chm"
+                                           << "org.gnome.Evince.desktop"
+                                           << "{program} %U"
+                                           << "xdg-open" << QStringList{"{abs}"} << "Help";
+    }
+    void relativeHelpFileReachesTheViewerWhole()
+    {
+        QFETCH(QString, helpFile);
+        QFETCH(QString, desktopId);
+        QFETCH(QString, exec);
+        QFETCH(QString, program);
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, workingFolder);
+        TTempHome home;
+        THelpFileReset reset;
+        TRecordingDialogs dialogs;
+        TDesktop desktop(home);
+        const QString viewer = desktop.InstallViewer(desktopId, program, exec);
+        const QString absolute = home.Path() + QLatin1Char('/') + helpFile;
+        QVERIFY(WriteFileBytes(absolute, "%PDF-1.4\n%%EOF\n"));
+        TWorkingFolder inHome(home.Path());
+        SetApplicationHelpFile(helpFile);
+        for (QString &argument : arguments) {
+            if (argument == QLatin1String("{abs}"))
+                argument = absolute;
+            else if (argument == QLatin1String("{url}"))
+                argument = UrlWithDestination(absolute, QStringLiteral("QuickStart"));
+        }
+
+        KorvelLiteHelp(nullptr, QString());
+
+        QCOMPARE(dialogs.Texts(), QStringList());
+        QCOMPARE(desktop.starter.started.size(), 1);
+        QCOMPARE(desktop.starter.started[0].program,
+                 program == QLatin1String("xdg-open") ? program : viewer);
+        QCOMPARE(desktop.starter.started[0].arguments, arguments);
+        QCOMPARE(desktop.starter.started[0].workingFolder,
+                 workingFolder.isEmpty() ? QString()
+                                         : home.Path() + QLatin1Char('/') + workingFolder);
     }
 
     void windowsHelpFileOpensWithTheDesktop()
