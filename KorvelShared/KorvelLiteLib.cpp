@@ -57,6 +57,13 @@ QString ItemisedRecordProblem(const QStringList &fields)
     return QString();
 }
 
+// The number of lines before the first record; a negative count means there is no header,
+// never a line before the first.
+int HeaderLineCount(qint32 nHeaderLines)
+{
+    return qMax(nHeaderLines, 0);
+}
+
 QStringList ReadLinesOrThrow(const QString &path)
 {
     QStringList lines;
@@ -71,7 +78,8 @@ qint32 CheckItemisedFile(const QString &file1, qint32 nHeaderLines, QStringList 
                          QChar delimiter, qint32 &j)
 {
     const QStringList lines = ReadLinesOrThrow(file1);
-    for (int n = nHeaderLines + 1; n <= lines.size(); ++n) {
+    const int headerLines = HeaderLineCount(nHeaderLines);
+    for (int n = headerLines + 1; n <= lines.size(); ++n) {
         const QString &line = lines[n - 1];
         QStringList fields;
         if (ParseQuotedStr(line, fields, delimiter, QLatin1Char('\'')) <= 0)
@@ -82,7 +90,7 @@ qint32 CheckItemisedFile(const QString &file1, qint32 nHeaderLines, QStringList 
         else
             errors << QStringLiteral("Record no. ") + QString::number(n) + problem;
     }
-    return qint32(lines.size()) - nHeaderLines;
+    return qint32(lines.size()) - headerLines;
 }
 
 // Adds up the cumulative file's sums; a bad record after the sums already agree is the
@@ -91,7 +99,7 @@ qint32 SumCumulativeFile(const QString &file2, qint32 nHeaderLines, QStringList 
 {
     const QStringList lines = ReadLinesOrThrow(file2);
     qint32 s = 0;
-    for (int n = nHeaderLines + 1; n <= lines.size(); ++n) {
+    for (int n = HeaderLineCount(nHeaderLines) + 1; n <= lines.size(); ++n) {
         const QString &line = lines[n - 1];
         const qint32 delimiter = DetectDelimiter(line);
         if (TrimmedText(line).isEmpty())

@@ -251,6 +251,28 @@ private slots:
         QVERIFY2(errors[0].startsWith("Checking 2nd file (lg2): "), qPrintable(errors[0]));
     }
 
+    void headerLineCounts_data()
+    {
+        QTest::addColumn<int>("nHeaderLines");
+        QTest::addColumn<int>("result");
+        QTest::newRow("none") << 0 << 2;
+        QTest::newRow("negative means none") << -3 << 2;
+    }
+    void headerLineCounts()
+    {
+        QFETCH(int, nHeaderLines);
+        QFETCH(int, result);
+        TLocaleFormats locale(QLatin1Char('.'));
+        QTemporaryDir dir;
+        const QString file1 = dir.filePath("bare.lg1");
+        const QString file2 = dir.filePath("bare.lg2");
+        QVERIFY(WriteFileBytes(file1, "65,A,1,2\r\n66,B,3,4\r\n"));
+        QVERIFY(WriteFileBytes(file2, "A,1,50.0,\r\nB,1,50.0,\r\n"));
+        QStringList errors;
+        QCOMPARE(CheckPointCountFilesConsistent(file1, file2, nHeaderLines, errors, 44), result);
+        QCOMPARE(errors, QStringList());
+    }
+
     void itemisedRecordProblems_data()
     {
         QTest::addColumn<QString>("record");
