@@ -6,7 +6,9 @@
 
 #include <QPainter>
 #include <QPen>
+#include <QPolygon>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 TTravel TTravel::Of(const TSteppingStage &stage)
@@ -173,6 +175,29 @@ int FirstPointAfterTurn(const TIntegerList &stepsY)
 
 namespace {
 
+// The outline of the ellipse whose extreme pixels are the edges of box, as a closed polygon
+// (first point not repeated); empty for a box too large to be worth drawing.
+QPolygon EllipseOutline(const QRect &box)
+{
+    const double rx = (box.right() - box.left()) / 2.0;
+    const double ry = (box.bottom() - box.top()) / 2.0;
+    if (rx > 100000 || ry > 100000)
+        return {};
+    const double cx = box.left() + rx;
+    const double cy = box.top() + ry;
+    const int corners = std::clamp(int(4 * (rx + ry)), 16, 4096);
+    QPolygon outline;
+    for (int i = 0; i < corners; ++i) {
+        const double angle = 2 * M_PI * i / corners;
+        const QPoint p(qRound(cx + rx * std::cos(angle)), qRound(cy + ry * std::sin(angle)));
+        if (outline.isEmpty() || outline.last() != p)
+            outline << p;
+    }
+    if (outline.size() > 1 && outline.last() == outline.first())
+        outline.removeLast();
+    return outline;
+}
+
 // A canvas in the classic manner: one pen colour, lines that leave out their last pixel.
 class TCanvas
 {
@@ -201,15 +226,27 @@ public:
             Line(points[i - 1], points[i]);
     }
     // The ellipse inscribed in the box from corner a to corner b, the box's right and bottom
-    // edges left out; filled with the silver brush unless clear.
+    // edges left out; filled with the silver brush unless clear. The outline is our own
+    // polygon: the toolkit's aliased ellipse runs past the ends of its box when it is flat
+    // (by 24 pixels for a box 229 x 3), so a partial AoI would be drawn wider than it is.
     void Ellipse(QPoint a, QPoint b, bool clear)
     {
-        const QRect box = QRect(a, b).normalized();
-        if (box.width() < 2 || box.height() < 2)
+        // The corners in either order; the box holds the pixels up to the larger one excluded.
+        const QPoint topLeft(std::min(a.x(), b.x()), std::min(a.y(), b.y()));
+        const QPoint beyond(std::max(a.x(), b.x()), std::max(a.y(), b.y()));
+        if (beyond.x() == topLeft.x() || beyond.y() == topLeft.y())
             return;
-        painter.setBrush(clear ? QBrush(Qt::NoBrush) : QBrush(SlideColours::silver));
-        painter.drawEllipse(QRect(box.topLeft(), QSize(box.width() - 2, box.height() - 2)));
-        painter.setBrush(Qt::NoBrush);
+        const QPolygon outline = EllipseOutline(QRect(topLeft, beyond - QPoint(1, 1)));
+        if (outline.isEmpty())
+            return;
+        if (!clear) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(SlideColours::silver);
+            painter.drawPolygon(outline);
+            painter.setBrush(Qt::NoBrush);
+            SetPen(pen);
+        }
+        Polyline(QVector<QPoint>(outline.begin(), outline.end()) << outline.first());
     }
 
     QPainter &painter;

@@ -56,6 +56,17 @@ TSlideScene SceneOnTenthMillimetres()
     return scene;
 }
 
+// The smallest rectangle holding every pixel of the colour.
+QRect ExtentOf(const QImage &image, const QColor &colour)
+{
+    QRect extent;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) == colour)
+                extent |= QRect(x, y, 1, 1);
+    return extent;
+}
+
 } // namespace
 
 class TestSlideDrawing : public QObject
@@ -257,6 +268,51 @@ private slots:
         QCOMPARE(At(image, 20, 45), SlideColours::red); // left end of the major axis
         QCOMPARE(At(image, 70, 45), SlideColours::silver);
         QCOMPARE(At(image, 21, 21), SlideColours::silver); // the box's corner is not drawn
+    }
+
+    // Half an ellipse is known: the current position stands for the other axis end, mirrored
+    // about the known end or the centre, differently in the two windows.
+    void partialEllipsesReachFromTheKnownEndToTheMirroredPosition_data()
+    {
+        QTest::addColumn<int>("window");
+        QTest::addColumn<bool>("firstSet");
+        QTest::addColumn<QColor>("pen");
+        QTest::addColumn<int>("left");
+        QTest::addColumn<int>("right");
+        QTest::addColumn<int>("bottom");
+        // Left end known at x 2000: the box from (20, 50) to x 2 x 13500 - 2000 (250) and
+        // y 2 x centre row 4000 - 5000 (70), or in the show window 2 x Bottom 3000 - 5000 (90).
+        QTest::newRow("set, left end") << int(TSlideScene::wSetAreaOfInterest) << true
+                                       << SlideColours::blue << 20 << 249 << 69;
+        QTest::newRow("show, left end") << int(TSlideScene::wShowAreaOfInterest) << true
+                                        << SlideColours::blue << 20 << 249 << 89;
+        // Top known at y 8000: the box from (135, 20) to x 2 x centre column 7000 - 13500 (5)
+        // and y 2 x 5000 - 8000 (80), or in the show window to the corner (120, 20).
+        QTest::newRow("set, top") << int(TSlideScene::wSetAreaOfInterest) << false
+                                  << SlideColours::green << 5 << 134 << 79;
+        QTest::newRow("show, top") << int(TSlideScene::wShowAreaOfInterest) << false
+                                   << SlideColours::green << 120 << 134 << 49;
+    }
+    void partialEllipsesReachFromTheKnownEndToTheMirroredPosition()
+    {
+        QFETCH(int, window);
+        QFETCH(bool, firstSet);
+        QFETCH(QColor, pen);
+        QFETCH(int, left);
+        QFETCH(int, right);
+        QFETCH(int, bottom);
+        TSlideScene scene = SceneOnTenthMillimetres();
+        scene.window = TSlideScene::TWindow(window);
+        scene.shape = csElliptical;
+        scene.bottomLeftSet = firstSet;
+        scene.topRightSet = !firstSet;
+        scene.aoIcentreX = 7000;
+        scene.aoIcentreY = 4000;
+        const QRect extent = ExtentOf(Render(scene), pen);
+        QCOMPARE(extent.left(), left);
+        QCOMPARE(extent.right(), right);
+        QCOMPARE(extent.bottom(), bottom);
+        QVERIFY(ExtentOf(Render(scene), SlideColours::red).isNull());
     }
 
     void theSingleLineRunsAlongTheBottomInTheSetWindow()
