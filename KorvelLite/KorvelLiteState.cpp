@@ -176,6 +176,10 @@ bool CKLState::LoadStateFromRegistry()
         ext2 = TrimmedText(storedExt2).isEmpty() ? defaultExt2 : NormaliseExtension(storedExt2);
         if (TrimmedText(ext2).isEmpty() || ext2 == ext1)
             ext2 = defaultExt2;
+        // A first extension of "lg2" would otherwise name both files alike, and every rewrite
+        // of the cumulative file would overwrite the itemised one.
+        if (ext2 == ext1)
+            ext2 = defaultExt1;
         caseSignificant = ReadFlag(registry, QStringLiteral("Case_Significant"));
         logMode = KorvelLiteLogModeFromStr(registry.ReadString(QStringLiteral("LogMode")));
         loggingAlwaysOnTop = ReadFlag(registry, QStringLiteral("Logging_Window_Always_On_Top"));

@@ -224,6 +224,11 @@ private slots:
         // Never the first file's default "lg1": x.txt and x.lg1 would overwrite the itemised
         // file of another count.
         QTest::newRow("second missing") << "txt" << QString() << "lg2";
+        // The two files never share a name.
+        QTest::newRow("first lg2, second missing") << "lg2" << QString() << "lg1";
+        QTest::newRow("both lg2") << "lg2"
+                                  << "lg2"
+                                  << "lg1";
     }
     void secondExtensionEqualToFirstFallsBack()
     {
