@@ -226,6 +226,8 @@ void TfrmSlideConfigure::showEvent(QShowEvent *event)
         } catch (const std::exception &error) {
             ShowMessage(QStringLiteral("TfrmSlideConfigure.FormShow error: ") +
                         QString::fromUtf8(error.what()));
+            // The dialog is up whatever failed: its boxes must still take what is typed.
+            doingSetUp = false;
         }
     }
     QDialog::showEvent(event);

@@ -435,6 +435,26 @@ private slots:
         }
     }
 
+    void aFailureWhileShowingLeavesTheBoxesWorking()
+    {
+        rig->stage->xIncrementInMicrons = 0; // a stored increment of 0
+        slide->xStepSet = smUserSpecifiedMicrons;
+        slide->xStepMicrons = 100;
+        slide->xStep = 40;
+        Run([&] {
+            Type("edtLength", QStringLiteral("10"));
+            Leave();
+            Type("edtStepSizeY_microns", QStringLiteral("80"));
+            Click("btnOK");
+        });
+        QCOMPARE(Messages().size(), 1);
+        QVERIFY2(Messages()[0].startsWith("TfrmSlideConfigure.FormShow error: "),
+                 qPrintable(Messages()[0]));
+        QCOMPARE(slide->slideLength, 10.0);
+        QCOMPARE(slide->yStepMicrons, 80.0);
+        QCOMPARE(slide->yStep, 80);
+    }
+
     void theHiddenSkipHandlingStartsAtItsFirstItem()
     {
         slide->handlingSkips = 5;
