@@ -346,9 +346,8 @@ void TfrmPointCounting::FormKeyPress(QChar character)
 
 void TfrmPointCounting::LogKey(qint32 code)
 {
-    // A point that failed half-way may be in the list and not yet in the files.
-    if (!RunCommand("IncrementLogging", [&] { IncrementLogging(code); }))
-        filesPending = true;
+    // The files keep what was last saved when a point fails half-way.
+    RunCommand("IncrementLogging", [&] { IncrementLogging(code); });
 }
 
 void TfrmPointCounting::FormKeyUp(qint32 key)
@@ -711,8 +710,7 @@ void TfrmPointCounting::btnBackClick()
     TraceLogging(QStringLiteral("btnBackClick; sender = TfrmPointCounting"));
     TraceLogging(QStringLiteral("btnBackClick; microscopeSlide.iStep on entry = ") +
                  Number(microscopeSlide->iStep));
-    if (!RunCommand("btnBackClick", [this] { StepBack(); }))
-        filesPending = true;
+    RunCommand("btnBackClick", [this] { StepBack(); });
     TraceLogging(QStringLiteral("btnBackClick; microscopeSlide.iStep on exit = ") +
                  Number(microscopeSlide->iStep));
     setFocus(Qt::OtherFocusReason);
@@ -782,9 +780,8 @@ void TfrmPointCounting::mnuDeleteClick()
 {
     TraceLogging(QStringLiteral("mnuDeleteClick"));
     const int index = SelectedLine();
-    if (itemised->IsRecord(index) &&
-        !RunCommand("mnuDeleteClick", [this, index] { DecrementLogging(index); }))
-        filesPending = true;
+    if (itemised->IsRecord(index))
+        RunCommand("mnuDeleteClick", [this, index] { DecrementLogging(index); });
     setFocus(Qt::OtherFocusReason);
 }
 
@@ -877,6 +874,7 @@ void TfrmPointCounting::PositionStepperAtLastPoint()
         ShowMessage(QStringLiteral("Error reading co-ordinates of last point from record <<") +
                     itemised->LastLine() + QStringLiteral(">>"));
     }
+    // A last point that could not be read says nothing of the direction of travel.
     if (haveLast && records >= 2 &&
         RetrieveCoordsFromRecord(itemised->Line(itemised->Count() - 2), d, px, py)) {
         const qint32 s = slide.xStep;

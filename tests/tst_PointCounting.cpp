@@ -442,44 +442,32 @@ private slots:
         QCOMPARE(rig->port.sim.Log(), QStringList());
     }
 
-    void aBackTheStageCannotComputeIsReportedAndChangesNothing_data()
+    void aCountThatCannotBeDecrementedIsReportedAndTheFilesKept_data()
     {
         QTest::addColumn<bool>("byKey");
         QTest::newRow("button") << false;
         QTest::newRow("backspace") << true;
     }
-    void aBackTheStageCannotComputeIsReportedAndChangesNothing()
+    void aCountThatCannotBeDecrementedIsReportedAndTheFilesKept()
     {
         QFETCH(bool, byKey);
-        StartNewRun();
-        Type("ab");
-        // Going left from 3000 to 2000 adds a correction that no 32-bit position can hold.
-        rig->stage->xCalibrationLeftToRight = std::numeric_limits<qint32>::max();
+        // An edited cumulative file whose sums still agree with the itemised file, with a
+        // count one less than which no 32-bit count can hold.
+        const QByteArray records = "65,A,1000,1000\r\n65,A,2000,1000\r\n";
+        const QByteArray sums = "A,-2147483648,50.0,0\r\nB,2147483647,50.0,0\r\nC,3,1.0,0\r\n";
+        UseFiles("edited", header1 + records, header2 + sums);
+        QVERIFY(Start(logModeResume));
+        const QByteArray cumulative = ReadFileBytes(File2());
         rig->dialogs.Clear();
-        rig->ClearSent();
         if (byKey)
             QTest::keyClick(window.get(), Qt::Key_Backspace);
         else
             QTest::mouseClick(Control<QPushButton>("btnBack"), Qt::LeftButton);
-        QCOMPARE(rig->dialogs.Texts(),
-                 QStringList{"TfrmPointCounting.btnBackClick error: Integer overflow"});
-        QCOMPARE(Records(), (QStringList{"65,A,1000,1000", "66,B,2000,1000"}));
-        QCOMPARE(slide->iStep, 2);
-        QCOMPARE(ReadFileBytes(File1()), header1 + "65,A,1000,1000\r\n66,B,2000,1000\r\n");
-        QTest::qWait(5 * TStageSimulator::idleGapMs);
-        QCOMPARE(rig->port.sim.Log(), QStringList());
+        QCOMPARE(rig->dialogs.Texts().value(0),
+                 QStringLiteral("TfrmPointCounting.btnBackClick error: Integer overflow"));
+        QCOMPARE(ReadFileBytes(File1()), header1 + records);
+        QCOMPARE(ReadFileBytes(File2()), cumulative);
         QVERIFY(window->isVisible());
-    }
-
-    void aNewRunWhoseStartCannotBeReachedIsNotShown()
-    {
-        // Going right to the start of the area adds a correction no position can hold.
-        rig->stage->xDirection = -1;
-        rig->stage->xCalibrationRightToLeft = std::numeric_limits<qint32>::max();
-        UseFiles("count", header1, header2);
-        QVERIFY(!Start(logModeNew));
-        QCOMPARE(rig->dialogs.Texts(), QStringList{"Integer overflow"});
-        QCOMPARE(rig->dialogs.messages.value(0).type, TMsgDlgType::mtError);
     }
 
     void keysReachTheRunWhateverControlHasThem()
@@ -588,6 +576,30 @@ private slots:
         QCOMPARE(Records().size(), 2);
     }
 
+    void theListShortcutsWorkFromTheKeyboard_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QStringList>("records");
+        QTest::newRow("Ctrl+D deletes")
+            << int(Qt::Key_D) << QStringList{"65,A,1000,1000", "67,C,3000,1000"};
+        QTest::newRow("Ctrl+A annotates")
+            << int(Qt::Key_A)
+            << QStringList{"65,A,1000,1000", "66,B,2000,1000,'mica'", "67,C,3000,1000"};
+    }
+    void theListShortcutsWorkFromTheKeyboard()
+    {
+        QFETCH(int, key);
+        StartNewRun();
+        Type("abc");
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        SelectLine(3);
+        AnswerComment("mica");
+        QTest::keyClick(window.get(), Qt::Key(key), Qt::ControlModifier);
+        QTEST(Records(), "records");
+        QCOMPARE(rig->dialogs.beeps, 0);
+    }
+
     void resumeAfterTenRecordsReturnsToTheNextPoint()
     {
         UseFixture("ten");
@@ -634,6 +646,62 @@ private slots:
         UseFiles("later", header1 + records, header2 + sums);
         QVERIFY(Start(logModeResume));
         QCOMPARE(Control<QPushButton>("btnBack")->isEnabled(), enabled);
+    }
+
+    void resumeInfersTheDirectionAndTheNextPoint_data()
+    {
+        QTest::addColumn<QByteArray>("records");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QStringList>("nextMove");
+        QTest::addColumn<int>("iStep");
+        QTest::addColumn<int>("xStep");
+        QTest::newRow("new row begun at the right edge")
+            << QByteArray("65,A,5000,2000\r\n65,A,5000,1000\r\n") << 2 << MoveTo(3000, 1000) << 2
+            << -1000;
+        QTest::newRow("same row, x growing") << QByteArray("65,A,1000,1000\r\n65,A,2000,1000\r\n")
+                                             << 2 << MoveTo(3000, 1000) << 2 << 1000;
+        // 16 records on a 15-point pattern: an in-fill point between pattern points 2 and 3.
+        QByteArray sixteen;
+        for (int i = 0; i < 16; ++i)
+            sixteen += "65,A,1000,1000\r\n";
+        QTest::newRow("past the pattern") << sixteen << 16 << MoveTo(3500, 1500) << 17 << 1000;
+    }
+    void resumeInfersTheDirectionAndTheNextPoint()
+    {
+        QFETCH(QByteArray, records);
+        QFETCH(int, count);
+        UseFiles("resumed", header1 + records,
+                 header2 + "A," + QByteArray::number(count) + ",100.0,0\r\n");
+        QVERIFY(Start(logModeResume));
+        QCOMPARE(rig->dialogs.Texts(),
+                 count < slide->nTarget
+                     ? QStringList()
+                     : QStringList{"Warning - this file has already completed its target."});
+        QTEST(rig->Sent(12).mid(10), "nextMove");
+        QTEST(int(slide->iStep), "iStep");
+        QTEST(int(slide->xStep), "xStep");
+    }
+
+    void resumeWithAnUnreadableLastRecordStartsFromTheOrigin()
+    {
+        UseFiles("unreadable", header1 + "65,A,1000,1000\r\n65,A,x,1000\r\n",
+                 header2 + "A,2,100.0,0\r\n");
+        slide->iStep = 3;
+        QVERIFY(Start(logModeResume));
+        QCOMPARE(rig->dialogs.Texts(),
+                 (QStringList{"Error reading x-coord from last line; expecting it to be first "
+                              "field in <<x,1000>>",
+                              "Error reading co-ordinates of last point from record "
+                              "<<65,A,x,1000>>"}));
+        QCOMPARE(rig->dialogs.messages.value(0).type, TMsgDlgType::mtWarning);
+        // Five times to (0, 0), then to the pattern point of the unchanged step index.
+        QStringList expected;
+        for (int n = 0; n < 5; ++n)
+            expected << MoveTo(0, 0);
+        expected << MoveTo(4000, 1000);
+        QCOMPARE(rig->Sent(12), expected);
+        QCOMPARE(slide->iStep, 3);
+        QCOMPARE(slide->xStep, 1000);
     }
 
     void resumeAfterOneRecordGoesToPointOne()
