@@ -10,7 +10,7 @@
 
 namespace {
 
-struct TOptionSpec
+struct TOptionRule
 {
     const char *name;
     bool takesValue;
@@ -36,9 +36,9 @@ bool TakeText(QByteArray &target, const QByteArray &value, TSimCommandLine &line
     return false;
 }
 
-const QList<TOptionSpec> &OptionSpecs()
+const QList<TOptionRule> &OptionRules()
 {
-    static const QList<TOptionSpec> specs = {
+    static const QList<TOptionRule> rules = {
         {"--link", true,
          [](TSimCommandLine &l, const QByteArray &v) {
              return TakePath(l.linkPath, v, l, "--link");
@@ -68,14 +68,14 @@ const QList<TOptionSpec> &OptionSpecs()
         {"--help", false, [](TSimCommandLine &l, const QByteArray &) { return l.showHelp = true; }},
         {"-h", false, [](TSimCommandLine &l, const QByteArray &) { return l.showHelp = true; }},
     };
-    return specs;
+    return rules;
 }
 
-const TOptionSpec *FindSpec(const QByteArray &name)
+const TOptionRule *FindRule(const QByteArray &name)
 {
-    for (const TOptionSpec &spec : OptionSpecs()) {
-        if (name == spec.name)
-            return &spec;
+    for (const TOptionRule &rule : OptionRules()) {
+        if (name == rule.name)
+            return &rule;
     }
     return nullptr;
 }
@@ -86,25 +86,25 @@ bool TakeOption(const QByteArrayList &arguments, int &i, TSimCommandLine &line)
     const QByteArray argument = arguments[i++];
     const int equals = argument.startsWith("--") ? argument.indexOf('=') : -1;
     const QByteArray name = equals < 0 ? argument : argument.left(equals);
-    const TOptionSpec *spec = FindSpec(name);
-    if (!spec) {
+    const TOptionRule *rule = FindRule(name);
+    if (!rule) {
         line.error = QStringLiteral("unknown option %1").arg(QString::fromLocal8Bit(argument));
         return false;
     }
-    if (!spec->takesValue) {
+    if (!rule->takesValue) {
         if (equals >= 0) {
-            line.error = QStringLiteral("%1 takes no value").arg(QLatin1String(spec->name));
+            line.error = QStringLiteral("%1 takes no value").arg(QLatin1String(rule->name));
             return false;
         }
-        return spec->apply(line, {});
+        return rule->apply(line, {});
     }
     if (equals >= 0)
-        return spec->apply(line, argument.mid(equals + 1));
+        return rule->apply(line, argument.mid(equals + 1));
     if (i >= arguments.size()) {
-        line.error = QStringLiteral("%1 needs a value").arg(QLatin1String(spec->name));
+        line.error = QStringLiteral("%1 needs a value").arg(QLatin1String(rule->name));
         return false;
     }
-    return spec->apply(line, arguments[i++]);
+    return rule->apply(line, arguments[i++]);
 }
 
 } // namespace
