@@ -412,23 +412,85 @@ void TfrmSlideConfigure::edtNStepsChange()
 
 namespace {
 
-// What differs between the x and the y axis of the step-size boxes.
+// The messages that name an axis. They differ in more than the letter (its case, the slide's
+// length against its width), so each axis keeps whole texts.
 struct TAxisTexts
 {
     const char *notMicrons;
     const char *largerThanSlide;
     const char *largerThanTravel;
-    const char *axisLetter;
+    const char *incrementsAvailable;
+    const char *invalidMicrons;
+    const char *invalidIncrements;
 };
 
 const TAxisTexts xTexts{"Error: step size must be a valid no. of microns.",
                         "Error: step size too large (greater than half the slide length)",
-                        "Error: step size too large (greater than half the maximum x-travel)", "x"};
+                        "Error: step size too large (greater than half the maximum x-travel)",
+                        " increments available in x direction)",
+                        "Invalid value of X step size (in microns)",
+                        "Invalid value of x step size (increments)"};
 const TAxisTexts yTexts{"Error: step size must be a valid no. of cms.",
                         "Error: step size too large (greater than half the slide width)",
-                        "Error: step size too large (greater than half the maximum y-travel)", "y"};
+                        "Error: step size too large (greater than half the maximum y-travel)",
+                        " increments available in y direction)",
+                        "Invalid value of Y step size (in microns)",
+                        "Invalid value of Y step size (increments)"};
 
 } // namespace
+
+// One axis of the step sizes: its two boxes, what they held when typing in them began, and the
+// slide's and the stage's fields for the axis.
+struct TfrmSlideConfigure::TStepAxis
+{
+    QLineEdit *micronsBox;
+    QLineEdit *incsBox;
+    double &micronsOnEntryToCtrl;
+    qint32 &incrementsOnEntryToCtrl;
+    qint32 TMicroscopeSlide::*step;
+    double TMicroscopeSlide::*stepMicrons;
+    double TMicroscopeSlide::*slideSizeCm;
+    double TSteppingStage::*incrementInMicrons;
+    qint32 TSteppingStage::*minExtension;
+    qint32 TSteppingStage::*maxExtension;
+    double (TSteppingStage::*intrinsicUnitsToMicrons)(qint32) const;
+    qint32 (TSteppingStage::*micronsToIntrinsicUnits)(double) const;
+    const TAxisTexts &texts;
+};
+
+TfrmSlideConfigure::TStepAxis TfrmSlideConfigure::StepAxisX()
+{
+    return {edtStepSizeX_microns,
+            edtStepSizeXincs,
+            xMicronsOnEntryToCtrl,
+            xIncrementsOnEntryToCtrl,
+            &TMicroscopeSlide::xStep,
+            &TMicroscopeSlide::xStepMicrons,
+            &TMicroscopeSlide::slideLength,
+            &TSteppingStage::xIncrementInMicrons,
+            &TSteppingStage::minExtensionX,
+            &TSteppingStage::maxExtensionX,
+            &TSteppingStage::IntrinsicUnitsToMicronsX,
+            &TSteppingStage::MicronsToIntrinsicUnitsX,
+            xTexts};
+}
+
+TfrmSlideConfigure::TStepAxis TfrmSlideConfigure::StepAxisY()
+{
+    return {edtStepSizeY_microns,
+            edtStepSizeYincs,
+            yMicronsOnEntryToCtrl,
+            yIncrementsOnEntryToCtrl,
+            &TMicroscopeSlide::yStep,
+            &TMicroscopeSlide::yStepMicrons,
+            &TMicroscopeSlide::slideHeight,
+            &TSteppingStage::yIncrementInMicrons,
+            &TSteppingStage::minExtensionY,
+            &TSteppingStage::maxExtensionY,
+            &TSteppingStage::IntrinsicUnitsToMicronsY,
+            &TSteppingStage::MicronsToIntrinsicUnitsY,
+            yTexts};
+}
 
 template <typename Handler> void TfrmSlideConfigure::Guarded(const char *name, Handler handler)
 {
@@ -466,112 +528,88 @@ void TfrmSlideConfigure::edtStepSizeYincsKeyDown()
 
 void TfrmSlideConfigure::edtStepSizeX_micronsChange()
 {
-    if (doingSetUp || !microscopeSlide)
-        return;
-    Guarded("edtStepSizeX_micronsChange", [this] {
-        TMicroscopeSlide &slide = *microscopeSlide;
-        const TSteppingStage &stage = *steppingStage;
-        const QString text = Trimmed(edtStepSizeX_microns);
-        if (text.isEmpty())
-            return;
-        double value = 0;
-        if (!Delphi::TryStrToFloat(text, value, DecimalSeparator())) {
-            ShowMessage(QLatin1String(xTexts.notMicrons));
-            return;
-        }
-        // Both limits in microns: half the slide, and half the travel converted from increments.
-        const double halfTravel =
-            stage.IntrinsicUnitsToMicronsX(Delphi::Sub(stage.maxExtensionX, stage.minExtensionX)) *
-            0.5;
-        if (value > slide.SlideLengthInMicrons() * 0.5 || value > halfTravel) {
-            ShowMessage(QLatin1String(value > slide.SlideLengthInMicrons() * 0.5
-                                          ? xTexts.largerThanSlide
-                                          : xTexts.largerThanTravel));
-            // A refused size is no step: OK must not settle on it as given by the operator.
-            slide.xStepMicrons = 0;
-            slide.xStep = 0;
-            return;
-        }
-        slide.xStepMicrons = value;
-        slide.xStep = Delphi::Round(Delphi::Divide(value, stage.xIncrementInMicrons));
-        if (IsTypingIn(edtStepSizeX_microns))
-            edtStepSizeXincs->setText(QString::number(slide.xStep));
-        modified = true;
-    });
+    StepMicronsChange(StepAxisX(), "edtStepSizeX_micronsChange");
 }
 
 void TfrmSlideConfigure::edtStepSizeY_micronsChange()
 {
-    if (doingSetUp || !microscopeSlide)
-        return;
-    Guarded("edtStepSizeY_micronsChange", [this] {
-        TMicroscopeSlide &slide = *microscopeSlide;
-        const TSteppingStage &stage = *steppingStage;
-        const QString text = Trimmed(edtStepSizeY_microns);
-        if (text.isEmpty())
-            return;
-        double value = 0;
-        if (!Delphi::TryStrToFloat(text, value, DecimalSeparator())) {
-            ShowMessage(QLatin1String(yTexts.notMicrons));
-            return;
-        }
-        const double halfSlide = slide.slideHeight * 10000 * 0.5;
-        const double halfTravel =
-            stage.IntrinsicUnitsToMicronsY(Delphi::Sub(stage.maxExtensionY, stage.minExtensionY)) *
-            0.5;
-        if (value > halfSlide || value > halfTravel) {
-            ShowMessage(QLatin1String(value > halfSlide ? yTexts.largerThanSlide
-                                                        : yTexts.largerThanTravel));
-            slide.yStepMicrons = 0;
-            slide.yStep = 0;
-            return;
-        }
-        slide.yStepMicrons = value;
-        slide.yStep = Delphi::Round(Delphi::Divide(value, stage.yIncrementInMicrons));
-        if (IsTypingIn(edtStepSizeY_microns))
-            edtStepSizeYincs->setText(QString::number(slide.yStep));
-        modified = true;
-    });
+    StepMicronsChange(StepAxisY(), "edtStepSizeY_micronsChange");
 }
 
 void TfrmSlideConfigure::edtStepSizeXincsChange()
 {
-    if (doingSetUp || !microscopeSlide)
-        return;
-    Guarded("edtStepSizeXincsChange", [this] {
-        TMicroscopeSlide &slide = *microscopeSlide;
-        const TSteppingStage &stage = *steppingStage;
-        const QString text = Trimmed(edtStepSizeXincs);
-        if (text.isEmpty())
-            return;
-        qint32 value = 0;
-        if (!Delphi::TryStrToInt(text, value)) {
-            ShowMessage(QStringLiteral("Error: step size (in increments) must be a valid integer"));
-            return;
-        }
-        const qint32 extension = Delphi::Sub(stage.maxExtensionX, stage.minExtensionX);
-        if (value > Delphi::Div(extension, 2)) {
-            ShowMessage(QStringLiteral("Error: step size too large (only ") +
-                        QString::number(extension) +
-                        QStringLiteral(" increments available in x direction)"));
-            slide.xStep = 0;
-            return;
-        }
-        slide.xStep = value;
-        if (IsTypingIn(edtStepSizeXincs))
-            edtStepSizeX_microns->setText(RealText(value * stage.xIncrementInMicrons));
-        modified = true;
-    });
+    StepIncrementsChange(StepAxisX(), "edtStepSizeXincsChange");
 }
 
 void TfrmSlideConfigure::edtStepSizeYincsChange()
 {
+    StepIncrementsChange(StepAxisY(), "edtStepSizeYincsChange");
+}
+
+void TfrmSlideConfigure::edtStepSizeX_micronsExit()
+{
+    StepMicronsExit(StepAxisX(), "edtStepSizeX_micronsExit");
+}
+
+void TfrmSlideConfigure::edtStepSizeY_micronsExit()
+{
+    StepMicronsExit(StepAxisY(), "edtStepSizeY_micronsExit");
+}
+
+void TfrmSlideConfigure::edtStepSizeXincsExit()
+{
+    StepIncrementsExit(StepAxisX(), "edtStepSizeXincsExit");
+}
+
+void TfrmSlideConfigure::edtStepSizeYincsExit()
+{
+    StepIncrementsExit(StepAxisY(), "edtStepSizeYincsExit");
+}
+
+void TfrmSlideConfigure::StepMicronsChange(const TStepAxis &axis, const char *handlerName)
+{
     if (doingSetUp || !microscopeSlide)
         return;
-    Guarded("edtStepSizeYincsChange", [this] {
+    Guarded(handlerName, [this, &axis] {
         TMicroscopeSlide &slide = *microscopeSlide;
         const TSteppingStage &stage = *steppingStage;
-        const QString text = Trimmed(edtStepSizeYincs);
+        const QString text = Trimmed(axis.micronsBox);
+        if (text.isEmpty())
+            return;
+        double value = 0;
+        if (!Delphi::TryStrToFloat(text, value, DecimalSeparator())) {
+            ShowMessage(QLatin1String(axis.texts.notMicrons));
+            return;
+        }
+        // Both limits in microns: half the slide, and half the travel converted from increments.
+        const double halfSlide = slide.*axis.slideSizeCm * 10000.0 * 0.5;
+        const double halfTravel = (stage.*axis.intrinsicUnitsToMicrons)(Delphi::Sub(
+                                      stage.*axis.maxExtension, stage.*axis.minExtension)) *
+                                  0.5;
+        if (value > halfSlide || value > halfTravel) {
+            ShowMessage(QLatin1String(value > halfSlide ? axis.texts.largerThanSlide
+                                                        : axis.texts.largerThanTravel));
+            // A refused size is no step: OK must not settle on it as given by the operator.
+            slide.*axis.stepMicrons = 0;
+            slide.*axis.step = 0;
+            return;
+        }
+        slide.*axis.stepMicrons = value;
+        slide.*axis.step = Delphi::Round(Delphi::Divide(value, stage.*axis.incrementInMicrons));
+        if (IsTypingIn(axis.micronsBox))
+            axis.incsBox->setText(QString::number(slide.*axis.step));
+        modified = true;
+    });
+}
+
+void TfrmSlideConfigure::StepIncrementsChange(const TStepAxis &axis, const char *handlerName)
+{
+    if (doingSetUp || !microscopeSlide)
+        return;
+    Guarded(handlerName, [this, &axis] {
+        TMicroscopeSlide &slide = *microscopeSlide;
+        const TSteppingStage &stage = *steppingStage;
+        const QString text = Trimmed(axis.incsBox);
         if (text.isEmpty())
             return;
         qint32 value = 0;
@@ -579,80 +617,48 @@ void TfrmSlideConfigure::edtStepSizeYincsChange()
             ShowMessage(QStringLiteral("Error: step size (in increments) must be a valid integer"));
             return;
         }
-        const qint32 extension = Delphi::Sub(stage.maxExtensionY, stage.minExtensionY);
+        const qint32 extension = Delphi::Sub(stage.*axis.maxExtension, stage.*axis.minExtension);
         if (value > Delphi::Div(extension, 2)) {
             ShowMessage(QStringLiteral("Error: step size too large (only ") +
-                        QString::number(extension) +
-                        QStringLiteral(" increments available in y direction)"));
-            slide.yStep = 0;
+                        QString::number(extension) + QLatin1String(axis.texts.incrementsAvailable));
+            slide.*axis.step = 0;
             return;
         }
-        slide.yStep = value;
-        if (IsTypingIn(edtStepSizeYincs))
-            edtStepSizeY_microns->setText(RealText(value * stage.yIncrementInMicrons));
+        slide.*axis.step = value;
+        if (IsTypingIn(axis.incsBox))
+            axis.micronsBox->setText(RealText(value * stage.*axis.incrementInMicrons));
         modified = true;
     });
 }
 
-void TfrmSlideConfigure::edtStepSizeX_micronsExit()
+void TfrmSlideConfigure::StepMicronsExit(const TStepAxis &axis, const char *handlerName)
 {
-    Guarded("edtStepSizeX_micronsExit", [this] {
-        const QString text = Trimmed(edtStepSizeX_microns);
+    Guarded(handlerName, [this, &axis] {
+        const QString text = Trimmed(axis.micronsBox);
         double value = 0;
         if (!text.isEmpty()) {
             if (!Delphi::TryStrToFloat(text, value, DecimalSeparator()))
-                ShowMessage(QStringLiteral("Invalid value of X step size (in microns)"));
-            else if (value != xMicronsOnEntryToCtrl && value > 0 && steppingStage)
-                edtStepSizeXincs->setText(
-                    QString::number(steppingStage->MicronsToIntrinsicUnitsX(value)));
+                ShowMessage(QLatin1String(axis.texts.invalidMicrons));
+            else if (value != axis.micronsOnEntryToCtrl && value > 0 && steppingStage)
+                axis.incsBox->setText(
+                    QString::number((steppingStage->*axis.micronsToIntrinsicUnits)(value)));
         }
     });
     keyDownInEditBox = false;
 }
 
-void TfrmSlideConfigure::edtStepSizeY_micronsExit()
+void TfrmSlideConfigure::StepIncrementsExit(const TStepAxis &axis, const char *handlerName)
 {
-    Guarded("edtStepSizeY_micronsExit", [this] {
-        const QString text = Trimmed(edtStepSizeY_microns);
-        double value = 0;
-        if (!text.isEmpty()) {
-            if (!Delphi::TryStrToFloat(text, value, DecimalSeparator()))
-                ShowMessage(QStringLiteral("Invalid value of Y step size (in microns)"));
-            else if (value != yMicronsOnEntryToCtrl && value > 0 && steppingStage)
-                edtStepSizeYincs->setText(
-                    QString::number(steppingStage->MicronsToIntrinsicUnitsY(value)));
-        }
-    });
-    keyDownInEditBox = false;
-}
-
-void TfrmSlideConfigure::edtStepSizeXincsExit()
-{
-    Guarded("edtStepSizeXincsExit", [this] {
-        const QString text = Trimmed(edtStepSizeXincs);
+    Guarded(handlerName, [this, &axis] {
+        const QString text = Trimmed(axis.incsBox);
         qint32 value = 0;
         if (!text.isEmpty()) {
             if (!Delphi::TryStrToInt(text, value))
-                ShowMessage(QStringLiteral("Invalid value of x step size (increments)"));
-            else if (value != xIncrementsOnEntryToCtrl && value > 0 && steppingStage)
-                edtStepSizeX_microns->setText(Delphi::FormatFixed(
-                    steppingStage->IntrinsicUnitsToMicronsX(value), 0, 3, DecimalSeparator()));
-        }
-    });
-    keyDownInEditBox = false;
-}
-
-void TfrmSlideConfigure::edtStepSizeYincsExit()
-{
-    Guarded("edtStepSizeYincsExit", [this] {
-        const QString text = Trimmed(edtStepSizeYincs);
-        qint32 value = 0;
-        if (!text.isEmpty()) {
-            if (!Delphi::TryStrToInt(text, value))
-                ShowMessage(QStringLiteral("Invalid value of Y step size (increments)"));
-            else if (value != yIncrementsOnEntryToCtrl && value > 0 && steppingStage)
-                edtStepSizeY_microns->setText(Delphi::FormatFixed(
-                    steppingStage->IntrinsicUnitsToMicronsY(value), 0, 3, DecimalSeparator()));
+                ShowMessage(QLatin1String(axis.texts.invalidIncrements));
+            else if (value != axis.incrementsOnEntryToCtrl && value > 0 && steppingStage)
+                axis.micronsBox->setText(
+                    Delphi::FormatFixed((steppingStage->*axis.intrinsicUnitsToMicrons)(value), 0, 3,
+                                        DecimalSeparator()));
         }
     });
     keyDownInEditBox = false;

@@ -100,6 +100,15 @@ private:
     // Runs a handler, showing any error it raises with the handler's name.
     template <typename Handler> void Guarded(const char *name, Handler handler);
 
+    // The step-size handlers are the same for both axes; each public handler names its axis.
+    struct TStepAxis;
+    TStepAxis StepAxisX();
+    TStepAxis StepAxisY();
+    void StepMicronsChange(const TStepAxis &axis, const char *handlerName);
+    void StepIncrementsChange(const TStepAxis &axis, const char *handlerName);
+    void StepMicronsExit(const TStepAxis &axis, const char *handlerName);
+    void StepIncrementsExit(const TStepAxis &axis, const char *handlerName);
+
     QLineEdit *typingBox = nullptr;
 
     QLabel *lblNSteps = nullptr;
