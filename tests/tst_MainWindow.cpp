@@ -10,6 +10,7 @@
 #include "RecordingDialogs.h"
 #include "Registry.h"
 #include "SlideConfigure.h"
+#include "SlideOnStage.h"
 #include "StageSimulator.h"
 #include "SteppingStage.h"
 #include "TestSupport.h"
@@ -70,18 +71,7 @@ private:
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
     // A slide whose area of interest and target let logging start.
-    void GiveSlideAnArea()
-    {
-        TMicroscopeSlide *slide = window->microscopeSlide;
-        slide->areaOfInterest.Left = 1000;
-        slide->areaOfInterest.Right = 21000;
-        slide->areaOfInterest.Bottom = 1000;
-        slide->areaOfInterest.Top = 11000;
-        slide->coverageShape = csRectangular;
-        slide->xStepSet = smDerived;
-        slide->yStepSet = smDerived;
-        slide->nTarget = 100;
-    }
+    void GiveSlideAnArea() { GiveSlideALoggableArea(*window->microscopeSlide); }
     QString Documents(const QString &name) const { return home->DocumentsPath() + "/" + name; }
     QAction *Action(const char *name) const
     {

@@ -7,6 +7,7 @@
 #include "MicroscopeSlide.h"
 #include "PointCounting.h"
 #include "RecordingDialogs.h"
+#include "SlideOnStage.h"
 #include "StageSimulator.h"
 #include "TestSupport.h"
 
@@ -42,15 +43,7 @@ class TestPointCountingMainWindow : public QObject
         CreateApplicationForms(window.get());
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        TMicroscopeSlide *slide = window->microscopeSlide;
-        slide->areaOfInterest.Left = 1000;
-        slide->areaOfInterest.Right = 21000;
-        slide->areaOfInterest.Bottom = 1000;
-        slide->areaOfInterest.Top = 11000;
-        slide->coverageShape = csRectangular;
-        slide->xStepSet = smDerived;
-        slide->yStepSet = smDerived;
-        slide->nTarget = 100;
+        GiveSlideALoggableArea(*window->microscopeSlide);
         window->klState->delimiterAscii = 44;
         dialogs->Clear();
     }

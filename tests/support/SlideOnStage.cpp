@@ -60,3 +60,15 @@ QString StoredSharedValue(const QString &name)
         return QString();
     return registry.ReadString(name);
 }
+
+void GiveSlideALoggableArea(TMicroscopeSlide &slide)
+{
+    slide.areaOfInterest.Left = 1000;
+    slide.areaOfInterest.Right = 21000;
+    slide.areaOfInterest.Bottom = 1000;
+    slide.areaOfInterest.Top = 11000;
+    slide.coverageShape = csRectangular;
+    slide.xStepSet = smDerived;
+    slide.yStepSet = smDerived;
+    slide.nTarget = 100;
+}

@@ -38,6 +38,10 @@ public:
 };
 
 // Writes one string value under \Software\KorvelShared.
+// A rectangle of 20 000 x 10 000 at (1000, 1000) with a target of 100 points: an area that
+// lets logging start.
+void GiveSlideALoggableArea(TMicroscopeSlide &slide);
+
 void StoreSharedValue(const QString &name, const QString &value);
 // The value's text, or a null QString when it is not stored.
 QString StoredSharedValue(const QString &name);
