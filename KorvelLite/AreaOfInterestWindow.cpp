@@ -29,11 +29,6 @@ QString PointText(qint32 x, qint32 y)
     return QStringLiteral("(%1, %2)").arg(x).arg(y);
 }
 
-QChar DecimalSeparator()
-{
-    return sharedState ? sharedState->fmtSettings.decimalSeparator : QLatin1Char('.');
-}
-
 } // namespace AreaOfInterest
 
 namespace {
@@ -311,7 +306,7 @@ void TAreaOfInterestWindow::UpdateAoIDisplay()
 void TAreaOfInterestWindow::ShowPosition()
 {
     const TSteppingStage &stage = Stage();
-    const QChar separator = AreaOfInterest::DecimalSeparator();
+    const QChar separator = CurrentDecimalSeparator();
     const qint32 x = stage.CurrentX();
     const qint32 y = stage.CurrentY();
     lblCurrentXmm->setText(QStringLiteral("x: ") +
@@ -326,7 +321,7 @@ void TAreaOfInterestWindow::ShowPosition()
 void TAreaOfInterestWindow::ShowStepSizes()
 {
     const TSteppingStage &stage = Stage();
-    const QChar separator = AreaOfInterest::DecimalSeparator();
+    const QChar separator = CurrentDecimalSeparator();
     lblXStepmm->setText(QStringLiteral("x = ") +
                         Delphi::FormatFixed(stage.XToMM(mscopeSlide->xStep), 6, 3, separator) +
                         QStringLiteral(" mm"));

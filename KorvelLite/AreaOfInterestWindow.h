@@ -146,5 +146,4 @@ private:
 // Arithmetic and text helpers both windows use.
 namespace AreaOfInterest {
 QString PointText(qint32 x, qint32 y); // "(x, y)"
-QChar DecimalSeparator();
 } // namespace AreaOfInterest

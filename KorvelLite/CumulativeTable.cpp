@@ -10,11 +10,6 @@
 
 namespace {
 
-QChar DecimalSeparator()
-{
-    return sharedState ? sharedState->fmtSettings.decimalSeparator : QLatin1Char('.');
-}
-
 bool ReadInteger(const QString &cell, qint32 &value)
 {
     return Delphi::TryStrToInt(cell, value);
@@ -22,7 +17,7 @@ bool ReadInteger(const QString &cell, qint32 &value)
 
 bool ReadNumber(const QString &cell, double &value)
 {
-    return Delphi::TryStrToFloat(cell, value, DecimalSeparator());
+    return Delphi::TryStrToFloat(cell, value, CurrentDecimalSeparator());
 }
 
 const char *const columnTitles[TCumulativeTable::nColumns] = {"Key", "Sum", "% of total", "Change"};
@@ -31,7 +26,7 @@ const char *const columnTitles[TCumulativeTable::nColumns] = {"Key", "Sum", "% o
 
 QString ShareText(double percent)
 {
-    return Delphi::FloatToStr(percent, DecimalSeparator());
+    return Delphi::FloatToStr(percent, CurrentDecimalSeparator());
 }
 
 TCumulativeTable::TCumulativeTable(QObject *parent) : QAbstractTableModel(parent) {}
@@ -152,7 +147,7 @@ void TCumulativeTable::UpdateRow(int r, qint32 total, QChar skipChar, double &su
         row[colPercent].clear();
         return;
     }
-    const QChar separator = DecimalSeparator();
+    const QChar separator = CurrentDecimalSeparator();
     const double old = GetPercentageValueFromRow(r);
     // A share is taken from the row's own count. A key seen for the first time counts 1, so
     // this is 100 / total then; a row that arrives without a share (a rebuilt file) still

@@ -120,9 +120,7 @@ void WriteLinesOrThrow(const QString &name, const QStringList &lines)
 
 QString NowForFiles()
 {
-    const TFormatSettings formats =
-        sharedState ? sharedState->fmtSettings : SystemInfo::FormatSettingsFor(QLocale());
-    return SystemInfo::FileDateTimeText(QDateTime::currentDateTime(), formats);
+    return SystemInfo::FileDateTimeText(QDateTime::currentDateTime(), CurrentFormatSettings());
 }
 
 } // namespace
@@ -466,8 +464,7 @@ void TfrmKRVLMain::ShowLoggingFiles(bool valid)
 
 void TfrmKRVLMain::ShowSlideSize()
 {
-    const QChar separator =
-        sharedState ? sharedState->fmtSettings.decimalSeparator : QLatin1Char('.');
+    const QChar separator = CurrentDecimalSeparator();
     lblMscopeSlide->setText(
         QStringLiteral("Slide: ") + Delphi::FloatToStr(microscopeSlide->slideLength, separator) +
         QStringLiteral(" cm. x ") + Delphi::FloatToStr(microscopeSlide->slideHeight, separator) +

@@ -70,20 +70,14 @@ bool Confirm(const QString &text)
     return MessageDlg(text, TMsgDlgType::mtConfirmation, TMsgDlgButtons::mbYesNo) == mrYes;
 }
 
-TFormatSettings Formats()
-{
-    return sharedState ? sharedState->fmtSettings
-                       : SystemInfo::FormatSettingsFor(SystemInfo::UserLocale());
-}
-
 QString LongTimeNow()
 {
-    return QTime::currentTime().toString(Formats().longTimeFormat);
+    return QTime::currentTime().toString(CurrentFormatSettings().longTimeFormat);
 }
 
 QString ShortDateToday()
 {
-    return QDate::currentDate().toString(Formats().shortDateFormat);
+    return QDate::currentDate().toString(CurrentFormatSettings().shortDateFormat);
 }
 
 QStringList ReadLinesOrThrow(const QString &name)
@@ -611,8 +605,9 @@ void TfrmPointCounting::UpdatePercentAndChangeColumns()
     if (cumulative->UpdatePercentAndChangeColumns(itemised->RecordCount(), SkipChar(),
                                                   totalChange) &&
         totalChange > 0)
-        txtTotalChange->setText(QStringLiteral("Total change = ") +
-                                Delphi::FormatFixed(totalChange, 6, 4, Formats().decimalSeparator));
+        txtTotalChange->setText(
+            QStringLiteral("Total change = ") +
+            Delphi::FormatFixed(totalChange, 6, 4, CurrentFormatSettings().decimalSeparator));
 }
 
 qint32 TfrmPointCounting::NSkippedSoFar()

@@ -26,12 +26,6 @@ QString ErrorText(const std::exception &error)
     return QString::fromUtf8(error.what());
 }
 
-TFormatSettings CurrentFormats()
-{
-    return sharedState ? sharedState->fmtSettings
-                       : SystemInfo::FormatSettingsFor(SystemInfo::UserLocale());
-}
-
 class TBadLineReport
 {
 public:
@@ -108,7 +102,7 @@ QString SavedPositionRecord(const TNamedPosition &position)
 
 QString SavedPositionsBackupName(const QString &fileName, const QDateTime &moment)
 {
-    return fileName + SafeFileName(SystemInfo::FileDateTimeText(moment, CurrentFormats())) +
+    return fileName + SafeFileName(SystemInfo::FileDateTimeText(moment, CurrentFormatSettings())) +
            QStringLiteral(".bck");
 }
 

@@ -54,9 +54,7 @@ QString BoundsWarning(const char *side, qint32 bound)
 
 QString NowText()
 {
-    const TFormatSettings formats =
-        sharedState ? sharedState->fmtSettings : SystemInfo::FormatSettingsFor(QLocale());
-    return SystemInfo::FileDateTimeText(QDateTime::currentDateTime(), formats);
+    return SystemInfo::FileDateTimeText(QDateTime::currentDateTime(), CurrentFormatSettings());
 }
 
 } // namespace

@@ -577,7 +577,7 @@ void TfrmSlideConfigure::StepMicronsChange(const TStepAxis &axis, const char *ha
         if (text.isEmpty())
             return;
         double value = 0;
-        if (!Delphi::TryStrToFloat(text, value, DecimalSeparator())) {
+        if (!Delphi::TryStrToFloat(text, value, CurrentDecimalSeparator())) {
             ShowMessage(QLatin1String(axis.texts.notMicrons));
             return;
         }
@@ -637,7 +637,7 @@ void TfrmSlideConfigure::StepMicronsExit(const TStepAxis &axis, const char *hand
         const QString text = Trimmed(axis.micronsBox);
         double value = 0;
         if (!text.isEmpty()) {
-            if (!Delphi::TryStrToFloat(text, value, DecimalSeparator()))
+            if (!Delphi::TryStrToFloat(text, value, CurrentDecimalSeparator()))
                 ShowMessage(QLatin1String(axis.texts.invalidMicrons));
             else if (value != axis.micronsOnEntryToCtrl && value > 0 && steppingStage)
                 axis.incsBox->setText(
@@ -658,7 +658,7 @@ void TfrmSlideConfigure::StepIncrementsExit(const TStepAxis &axis, const char *h
             else if (value != axis.incrementsOnEntryToCtrl && value > 0 && steppingStage)
                 axis.micronsBox->setText(
                     Delphi::FormatFixed((steppingStage->*axis.intrinsicUnitsToMicrons)(value), 0, 3,
-                                        DecimalSeparator()));
+                                        CurrentDecimalSeparator()));
         }
     });
     keyDownInEditBox = false;
@@ -672,7 +672,7 @@ void TfrmSlideConfigure::edtLengthExit()
     if (doingSetUp || !microscopeSlide)
         return;
     double value = 0;
-    if (Delphi::TryStrToFloat(Trimmed(edtLength), value, DecimalSeparator()))
+    if (Delphi::TryStrToFloat(Trimmed(edtLength), value, CurrentDecimalSeparator()))
         microscopeSlide->slideLength = value;
     else
         ShowMessage(QStringLiteral("Length must be a valid number."));
@@ -683,7 +683,7 @@ void TfrmSlideConfigure::edtHeightExit()
     if (doingSetUp || !microscopeSlide)
         return;
     double value = 0;
-    if (Delphi::TryStrToFloat(Trimmed(edtHeight), value, DecimalSeparator()))
+    if (Delphi::TryStrToFloat(Trimmed(edtHeight), value, CurrentDecimalSeparator()))
         microscopeSlide->slideHeight = value;
     else
         ShowMessage(QStringLiteral("Height must be a valid number."));
@@ -761,20 +761,15 @@ void TfrmSlideConfigure::btnHelpClick()
 // ---------------------------------------------------------------------------------------------
 // Numbers in the boxes
 
-QChar TfrmSlideConfigure::DecimalSeparator() const
-{
-    return sharedState ? sharedState->fmtSettings.decimalSeparator : QLatin1Char('.');
-}
-
 QString TfrmSlideConfigure::RealText(double value) const
 {
-    return Delphi::FloatToStr(value, DecimalSeparator());
+    return Delphi::FloatToStr(value, CurrentDecimalSeparator());
 }
 
 double TfrmSlideConfigure::RealValueOrZero(const QLineEdit *box) const
 {
     double value = 0;
-    return Delphi::TryStrToFloat(Trimmed(box), value, DecimalSeparator()) ? value : 0.0;
+    return Delphi::TryStrToFloat(Trimmed(box), value, CurrentDecimalSeparator()) ? value : 0.0;
 }
 
 qint32 TfrmSlideConfigure::IntegerValueOrZero(const QLineEdit *box) const

@@ -93,7 +93,6 @@ private:
     bool IsTypingIn(const QLineEdit *box) const;
     void CloseDialog();
 
-    QChar DecimalSeparator() const;
     QString RealText(double value) const;
     double RealValueOrZero(const QLineEdit *box) const;
     qint32 IntegerValueOrZero(const QLineEdit *box) const;

@@ -12,6 +12,17 @@
 
 CSharedState *sharedState = nullptr;
 
+TFormatSettings CurrentFormatSettings()
+{
+    return sharedState ? sharedState->fmtSettings
+                       : SystemInfo::FormatSettingsFor(SystemInfo::UserLocale());
+}
+
+QChar CurrentDecimalSeparator()
+{
+    return CurrentFormatSettings().decimalSeparator;
+}
+
 CSharedState::CSharedState()
 {
     try {

@@ -19,6 +19,11 @@ public:
 // Created by the main window at start-up and released when it closes.
 extern CSharedState *sharedState;
 
+// The number and date formats in force: the shared state's, or the user's locale's while
+// there is no shared state (before start-up, in tests of single units).
+TFormatSettings CurrentFormatSettings();
+QChar CurrentDecimalSeparator();
+
 // ---------------------------------------------------------------------------------------------
 // Serial ports and the operating system they are tested on.
 

@@ -17,12 +17,6 @@
 
 namespace {
 
-TFormatSettings CurrentFormats()
-{
-    return sharedState ? sharedState->fmtSettings
-                       : SystemInfo::FormatSettingsFor(SystemInfo::UserLocale());
-}
-
 QString ErrorText(const std::exception &error)
 {
     return QString::fromUtf8(error.what());
@@ -122,7 +116,7 @@ qint32 SumCumulativeFile(const QString &file2, qint32 nHeaderLines, QStringList 
 
 QString FileHeaderDateTime(const QDateTime &moment)
 {
-    const TFormatSettings formats = CurrentFormats();
+    const TFormatSettings formats = CurrentFormatSettings();
     if (moment.time() == QTime(0, 0))
         return moment.date().toString(formats.shortDateFormat);
     return SystemInfo::FileDateTimeText(moment, formats);
@@ -197,7 +191,7 @@ bool ParseCumulativeCountRecord(const QString &line, qint32 delimiter, QString &
     SplitFirstField(rest, percentText, d);
     if (percentText.isEmpty())
         return key == QLatin1String(" ") || key == QStringLiteral("\u00A7");
-    return Delphi::TryStrToFloat(percentText, percent, CurrentFormats().decimalSeparator);
+    return Delphi::TryStrToFloat(percentText, percent, CurrentFormatSettings().decimalSeparator);
 }
 
 qint32 CheckPointCountFilesConsistent(const QString &file1, const QString &file2,

@@ -23,13 +23,6 @@ QString ErrorText(const std::exception &error)
     return QString::fromStdString(error.what());
 }
 
-QChar DecimalSeparator()
-{
-    if (sharedState)
-        return sharedState->fmtSettings.decimalSeparator;
-    return SystemInfo::FormatSettingsFor(SystemInfo::UserLocale()).decimalSeparator;
-}
-
 qint32 StoredInteger(const TRegistry &registry, const QString &name, qint32 fallback)
 {
     qint32 value = 0;
@@ -41,7 +34,7 @@ qint32 StoredInteger(const TRegistry &registry, const QString &name, qint32 fall
 double StoredDouble(const TRegistry &registry, const QString &name, double fallback)
 {
     double value = 0.0;
-    if (!Delphi::TryStrToFloat(registry.ReadString(name), value, DecimalSeparator()))
+    if (!Delphi::TryStrToFloat(registry.ReadString(name), value, CurrentDecimalSeparator()))
         return fallback;
     return value;
 }
@@ -221,7 +214,7 @@ void TMicroscopeSlide::SaveMScopeSlideToRegistry()
 void TMicroscopeSlide::WriteAllValues(TRegistry &registry) const
 {
     const TSteppingStage &stage = Stage();
-    const QChar separator = DecimalSeparator();
+    const QChar separator = CurrentDecimalSeparator();
     const TRect &aoi = areaOfInterest;
     const auto writeInteger = [&](const char *name, qint32 value) {
         registry.WriteString(QString::fromLatin1(name), QString::number(value));
@@ -287,7 +280,7 @@ double TMicroscopeSlide::SlideLengthInMicrons() const
 
 QString TMicroscopeSlide::FormattedSlideSize() const
 {
-    const QChar separator = DecimalSeparator();
+    const QChar separator = CurrentDecimalSeparator();
     return Delphi::FormatFixed(slideLength, 3, 1, separator) + QStringLiteral(" cm. x ") +
            Delphi::FormatFixed(slideHeight, 3, 1, separator) + QStringLiteral(" cm.");
 }
@@ -295,7 +288,7 @@ QString TMicroscopeSlide::FormattedSlideSize() const
 void TMicroscopeSlide::ReportCurrentSlideValues(QStringList &strListMicroscopeSlide) const
 {
     const TSteppingStage &stage = Stage();
-    const QChar separator = DecimalSeparator();
+    const QChar separator = CurrentDecimalSeparator();
     const auto n = [](qint32 value) { return QString::number(value); };
     QStringList &report = strListMicroscopeSlide;
     report << "coverageShape: " + CoverageShapeName(coverageShape);
@@ -756,7 +749,7 @@ qint32 TMicroscopeSlide::TraverseStart(qint32 r, qint32 spacing)
         result = std::max(result, 0);
         if (!traverseRecoveryShown) {
             traverseRecoveryShown = true;
-            const QChar separator = DecimalSeparator();
+            const QChar separator = CurrentDecimalSeparator();
             ShowMessage(QStringLiteral("There is something wrong with the start value for a "
                                        "traverse of the stepper, sorry - trying our best to "
                                        "recover.\r\nx = ") +

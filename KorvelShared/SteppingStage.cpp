@@ -43,14 +43,6 @@ bool IsAxis(const QString &axis, char letter)
     return axis.compare(QString(QLatin1Char(letter)), Qt::CaseInsensitive) == 0;
 }
 
-// The separator the user's locale writes reals with.
-QChar LocaleDecimalSeparator()
-{
-    if (sharedState)
-        return sharedState->fmtSettings.decimalSeparator;
-    return SystemInfo::FormatSettingsFor(SystemInfo::UserLocale()).decimalSeparator;
-}
-
 // "%x" of a 32-bit value: upper-case hexadecimal of its two's complement, at least width digits.
 QByteArray Hex(qint32 value, int width)
 {
@@ -616,7 +608,7 @@ bool TSteppingStage::LoadStepperValuesFromRegistry(QString &failure)
     try {
         TRegistry registry;
         if (registry.OpenKey(QString::fromLatin1(stageKey), true)) {
-            const TStageSettingsReader stored(registry, LocaleDecimalSeparator());
+            const TStageSettingsReader stored(registry, CurrentDecimalSeparator());
             portNumber = stored.Integer("Port_Number", 1);
             smallStepSizeX = stored.Integer("SmallStepSize_X", 100);
             largeStepSizeX = stored.Integer("LargeStepSize_X", 1000);
@@ -691,7 +683,7 @@ bool TSteppingStage::WriteStepperValuesToRegistry(QString &failure)
         }
         registry.WriteString(QStringLiteral("Port_Number"),
                              portNumber <= 0 ? QStringLiteral("1") : Number(portNumber));
-        TStageSettingsWriter store(registry, LocaleDecimalSeparator());
+        TStageSettingsWriter store(registry, CurrentDecimalSeparator());
         store.Integer("SmallStepSize_X", smallStepSizeX);
         store.Integer("LargeStepSize_X", largeStepSizeX);
         store.Integer("SmallStepSize_Y", smallStepSizeY);
@@ -724,7 +716,7 @@ bool TSteppingStage::WriteStepperValuesToRegistry(QString &failure)
 
 void TSteppingStage::ReportCurrentStepperValues(QStringList &list) const
 {
-    const QChar separator = LocaleDecimalSeparator();
+    const QChar separator = CurrentDecimalSeparator();
     list << QStringLiteral("id: ") + Number(unitID)
          << QStringLiteral("portNumber: ") + Number(portNumber)
          << QStringLiteral("stepperTraverse: ") + ReportStepperTraverse()
