@@ -1,4 +1,5 @@
 #include "KorvelLiteState.h"
+#include "RegistryValues.h"
 
 #include "DelphiRules.h"
 #include "Dialogs.h"
@@ -21,11 +22,6 @@ QString YesNo(bool flag)
 bool ReadFlag(const TRegistry &registry, const QString &name)
 {
     return registry.ReadString(name) == QLatin1String("Y");
-}
-
-qint32 ReadInteger(const TRegistry &registry, const QString &name, qint32 fallback)
-{
-    return Delphi::StrToIntDef(registry.ReadString(name), fallback);
 }
 
 void WriteIfNotBlank(TRegistry &registry, const QString &name, const QString &value)
@@ -186,10 +182,10 @@ bool CKLState::LoadStateFromRegistry()
         const QString channels = registry.ReadString(QStringLiteral("Isolated_Channels"));
         if (!TrimmedText(channels).isEmpty())
             strLstIsolatedChannels = ItemsFromCommaText(channels);
-        numericKeypad = ReadInteger(registry, QStringLiteral("Numeric_Keypad"), 0);
-        skipKeyAscii = ReadInteger(registry, QStringLiteral("Skip_Key_ASCII"), 32);
-        delimiterAscii = ReadInteger(registry, QStringLiteral("Delimiter_ASCII"),
-                                     FileDelimiterForLocale().unicode());
+        numericKeypad = ReadRegistryInteger(registry, QStringLiteral("Numeric_Keypad"), 0);
+        skipKeyAscii = ReadRegistryInteger(registry, QStringLiteral("Skip_Key_ASCII"), 32);
+        delimiterAscii = ReadRegistryInteger(registry, QStringLiteral("Delimiter_ASCII"),
+                                             FileDelimiterForLocale().unicode());
         useBackSpace = ReadFlag(registry, QStringLiteral("Use_Back_Space"));
         useBackArrow = ReadFlag(registry, QStringLiteral("Use_Back_Arrow"));
         return true;

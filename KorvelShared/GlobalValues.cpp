@@ -1,4 +1,5 @@
 #include "GlobalValues.h"
+#include "RegistryValues.h"
 
 #include "DelphiRules.h"
 #include "Dialogs.h"
@@ -19,13 +20,6 @@ namespace {
 QString ErrorText(const std::exception &error)
 {
     return QString::fromStdString(error.what());
-}
-
-qint32 KeyCodeValue(const TRegistry &registry, const char *name, qint32 fallback)
-{
-    if (!registry.ValueExists(QString::fromLatin1(name)))
-        return fallback;
-    return Delphi::StrToIntDef(registry.ReadString(QString::fromLatin1(name)), fallback);
 }
 
 } // namespace
@@ -97,8 +91,10 @@ bool CGlobalValues::LoadSharedGlobalValuesFromRegistry()
     try {
         TRegistry registry;
         if (registry.OpenKey(QString::fromLatin1(registryKey), true)) {
-            iBackArrowKey = KeyCodeValue(registry, "keyBackArrow", defaultBackArrowKey);
-            iBackSpaceKey = KeyCodeValue(registry, "keyDeleteKey", defaultBackSpaceKey);
+            iBackArrowKey =
+                ReadRegistryInteger(registry, QStringLiteral("keyBackArrow"), defaultBackArrowKey);
+            iBackSpaceKey =
+                ReadRegistryInteger(registry, QStringLiteral("keyDeleteKey"), defaultBackSpaceKey);
         }
         return true;
     } catch (const std::exception &error) {

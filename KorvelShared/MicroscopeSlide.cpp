@@ -1,4 +1,5 @@
 #include "MicroscopeSlide.h"
+#include "RegistryValues.h"
 
 #include "DelphiRules.h"
 #include "Dialogs.h"
@@ -21,14 +22,6 @@ QString ErrorText(const std::exception &error)
     if (const auto *korvel = dynamic_cast<const EKorvelError *>(&error))
         return korvel->Message();
     return QString::fromStdString(error.what());
-}
-
-qint32 StoredInteger(const TRegistry &registry, const QString &name, qint32 fallback)
-{
-    qint32 value = 0;
-    if (!Delphi::TryStrToInt(registry.ReadString(name), value))
-        return fallback;
-    return value;
 }
 
 double StoredDouble(const TRegistry &registry, const QString &name, double fallback)
@@ -151,16 +144,18 @@ void TMicroscopeSlide::LoadAllValues(const TRegistry &registry)
 {
     const TSteppingStage &stage = Stage();
     coverageShape = CoverageShapeFromName(registry.ReadString("AreaOfInterest_Shape"));
-    areaOfInterest.Left = StoredInteger(registry, "AreaOfInterest_Left", stage.minExtensionX);
-    areaOfInterest.Right = StoredInteger(registry, "AreaOfInterest_Right", stage.minExtensionX);
-    areaOfInterest.Bottom = StoredInteger(registry, "AreaOfInterest_Bottom", stage.minExtensionY);
-    areaOfInterest.Top = StoredInteger(registry, "AreaOfInterest_Top", stage.minExtensionY);
+    areaOfInterest.Left = ReadRegistryInteger(registry, "AreaOfInterest_Left", stage.minExtensionX);
+    areaOfInterest.Right =
+        ReadRegistryInteger(registry, "AreaOfInterest_Right", stage.minExtensionX);
+    areaOfInterest.Bottom =
+        ReadRegistryInteger(registry, "AreaOfInterest_Bottom", stage.minExtensionY);
+    areaOfInterest.Top = ReadRegistryInteger(registry, "AreaOfInterest_Top", stage.minExtensionY);
     slideLength = StoredDouble(registry, "Slide_Length", 7.5);
     slideHeight = StoredDouble(registry, "Slide_Height", 2.5);
-    nTarget = StoredInteger(registry, "nTarget", 0);
+    nTarget = ReadRegistryInteger(registry, "nTarget", 0);
     LoadStepValues(registry);
     registry.ReadString("AoI_Shape"); // superseded by AreaOfInterest_Shape
-    handlingSkips = StoredInteger(registry, "Handling_Skips", 0);
+    handlingSkips = ReadRegistryInteger(registry, "Handling_Skips", 0);
     if (handlingSkips < 0 || handlingSkips > 1)
         handlingSkips = 0;
 }
@@ -173,8 +168,8 @@ void TMicroscopeSlide::LoadStepValues(const TRegistry &registry)
     yStepSet = smDerived;
     xStepMicrons = StoredDouble(registry, "xStepMicrons", 0.0);
     yStepMicrons = StoredDouble(registry, "yStepMicrons", 0.0);
-    xStep = StoredInteger(registry, "xStep", 0);
-    yStep = StoredInteger(registry, "yStep", 0);
+    xStep = ReadRegistryInteger(registry, "xStep", 0);
+    yStep = ReadRegistryInteger(registry, "yStep", 0);
     if (xStepMicrons > 0.0)
         xStepSet = smUserSpecifiedMicrons;
     if (yStepMicrons > 0.0)

@@ -1,4 +1,5 @@
 #include "SteppingStage.h"
+#include "RegistryValues.h"
 
 #include "DelphiRules.h"
 #include "Dialogs.h"
@@ -111,8 +112,7 @@ public:
 
     qint32 Integer(const char *name, qint32 fallback) const
     {
-        qint32 value = 0;
-        return Delphi::TryStrToInt(Text(name), value) ? value : fallback;
+        return ReadRegistryInteger(registry, QString::fromLatin1(name), fallback);
     }
 
     // Reals written under either separator load under the user's.
