@@ -40,11 +40,6 @@ QLabel *CreateLabel(QWidget *parent, const char *name, const QString &caption = 
     return label;
 }
 
-QString ErrorText(const std::exception &error)
-{
-    return QString::fromUtf8(error.what());
-}
-
 qint32 Abs(qint32 value)
 {
     return Delphi::Checked(qAbs(qint64(value)));

@@ -39,11 +39,6 @@
 
 namespace {
 
-QString ErrorText(const std::exception &error)
-{
-    return QString::fromStdString(error.what());
-}
-
 QString WithDot(const QString &extension)
 {
     return extension.startsWith(QLatin1Char('.')) ? extension : QLatin1Char('.') + extension;

@@ -1,4 +1,5 @@
 #include "LoggingOptions.h"
+#include "KorvelError.h"
 
 #include "DelphiRules.h"
 #include "Dialogs.h"
@@ -99,11 +100,6 @@ bool IsUsableDelimiter(qint32 code)
         return false;
     const QString character = DelimiterCharacter(code);
     return code == '?' || Win1252::Encode(character) != QByteArrayLiteral("?");
-}
-
-QString ErrorText(const std::exception &error)
-{
-    return QString::fromUtf8(error.what());
 }
 
 // The open-file dialog adds the default extension to a name typed without one.

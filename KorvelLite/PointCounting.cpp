@@ -35,11 +35,6 @@
 
 namespace {
 
-QString ErrorText(const std::exception &error)
-{
-    return QString::fromStdString(error.what());
-}
-
 QString Number(qint64 value)
 {
     return QString::number(value);

@@ -21,11 +21,6 @@ namespace {
 // Reported one by one; beyond them only the total is given.
 constexpr int maxSingleMessages = 5;
 
-QString ErrorText(const std::exception &error)
-{
-    return QString::fromUtf8(error.what());
-}
-
 class TBadLineReport
 {
 public:

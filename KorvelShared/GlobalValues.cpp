@@ -17,11 +17,6 @@ CGlobalValues *globalShared = nullptr;
 
 namespace {
 
-QString ErrorText(const std::exception &error)
-{
-    return QString::fromStdString(error.what());
-}
-
 } // namespace
 
 QString DayNumberTraceLine(const QDateTime &moment)

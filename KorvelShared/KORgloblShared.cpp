@@ -48,13 +48,6 @@ bool IsPortNumber(qint32 n)
     return n >= firstPort && n <= lastPort;
 }
 
-QString ErrorMessageOf(const std::exception &error)
-{
-    if (const auto *korvel = dynamic_cast<const EKorvelError *>(&error))
-        return korvel->Message();
-    return QString::fromStdString(error.what());
-}
-
 // A port name whose number lies outside 1 ... 29.
 class ERangeError : public EKorvelError
 {
@@ -176,7 +169,7 @@ bool PortExists(TSupportedOpSysType opSys, const QString &portName)
                             error.Message());
                 return false;
             } catch (const std::exception &error) {
-                ShowWarning(QStringLiteral("PortExists: ") + ErrorMessageOf(error));
+                ShowWarning(QStringLiteral("PortExists: ") + ErrorText(error));
                 return false;
             }
         default:
@@ -187,7 +180,7 @@ bool PortExists(TSupportedOpSysType opSys, const QString &portName)
         }
     } catch (const std::exception &error) {
         ShowError(QStringLiteral("Error checking port existence for port <") + portName +
-                  QStringLiteral(">: ") + ErrorMessageOf(error));
+                  QStringLiteral(">: ") + ErrorText(error));
         return false;
     }
 }
@@ -255,7 +248,7 @@ TSupportedOpSysType SupportedOpSys()
 #endif
     } catch (const std::exception &error) {
         ShowMessage(QStringLiteral("Error checking opsys in GetSupportedOpSys: ") +
-                    ErrorMessageOf(error));
+                    ErrorText(error));
         return opsysTypeUnknown;
     }
 }

@@ -13,13 +13,6 @@
 
 namespace {
 
-QString ErrorMessageOf(const std::exception &error)
-{
-    if (const auto *korvel = dynamic_cast<const EKorvelError *>(&error))
-        return korvel->Message();
-    return QString::fromStdString(error.what());
-}
-
 QString NameAndValue(const TRegistry &registry, const QString &name)
 {
     return name + QLatin1Char('\t') + registry.ReadString(name);
@@ -48,7 +41,7 @@ QString ReportSerialNumber(TSteppingStage *stage)
         return QStringLiteral("Stepper ") + serialNumber + QStringLiteral(" (") + identifier +
                QStringLiteral(") is attached to port ") + portName;
     } catch (const std::exception &error) {
-        ShowMessage(QStringLiteral("ReportSerialNumber - error ") + ErrorMessageOf(error));
+        ShowMessage(QStringLiteral("ReportSerialNumber - error ") + ErrorText(error));
         return QString();
     }
 }
@@ -151,7 +144,7 @@ void NextStep(TMicroscopeSlide *slide, int direction, QString &message)
         slide->iStep = k;
         message.clear();
     } catch (const std::exception &error) {
-        message = QStringLiteral("NextStep error, : ") + ErrorMessageOf(error);
+        message = QStringLiteral("NextStep error, : ") + ErrorText(error);
         ShowMessage(message);
     }
 }

@@ -17,11 +17,6 @@
 
 namespace {
 
-QString ErrorText(const std::exception &error)
-{
-    return QString::fromUtf8(error.what());
-}
-
 bool IsInteger(const QString &text)
 {
     qint32 value = 0;

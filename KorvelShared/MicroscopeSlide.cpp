@@ -17,13 +17,6 @@ namespace {
 
 const QString registryKey = QStringLiteral("\\Software\\KorvelShared");
 
-QString ErrorText(const std::exception &error)
-{
-    if (const auto *korvel = dynamic_cast<const EKorvelError *>(&error))
-        return korvel->Message();
-    return QString::fromStdString(error.what());
-}
-
 double StoredDouble(const TRegistry &registry, const QString &name, double fallback)
 {
     double value = 0.0;

@@ -22,13 +22,6 @@ const char *const stageKey = "\\Software\\KorvelShared";
 constexpr qint32 baudrateOfController = 19200;
 constexpr int settleForReplyMs = 250;
 
-QString ErrorText(const std::exception &error)
-{
-    if (const auto *korvel = dynamic_cast<const EKorvelError *>(&error))
-        return korvel->Message();
-    return QString::fromStdString(error.what());
-}
-
 QString Number(qint32 value)
 {
     return QString::number(value);

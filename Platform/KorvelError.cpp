@@ -6,6 +6,13 @@
 #define KORVEL_SOURCE_ROOT ""
 #endif
 
+QString ErrorText(const std::exception &error)
+{
+    if (const auto *korvel = dynamic_cast<const EKorvelError *>(&error))
+        return korvel->Message();
+    return QString::fromUtf8(error.what());
+}
+
 QString SourcePathForAssertion(const char *file)
 {
     QString path = QString::fromUtf8(file);

@@ -17,6 +17,9 @@ private:
     QString text;
 };
 
+// The text of any error: an EKorvelError's message, or what() of any other exception.
+QString ErrorText(const std::exception &error);
+
 // A source file's path below the project root without its extension, as assertion
 // messages name it: "KorvelShared/SteppingStage".
 QString SourcePathForAssertion(const char *file);
