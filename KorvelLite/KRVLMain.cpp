@@ -91,21 +91,6 @@ int CountLines(const QString &name)
     return int(ReadLinesOrThrow(name).size());
 }
 
-bool Confirm(const QString &text)
-{
-    return MessageDlg(text, TMsgDlgType::mtConfirmation, TMsgDlgButtons::mbYesNo) == mrYes;
-}
-
-void Warn(const QString &text)
-{
-    MessageDlg(text, TMsgDlgType::mtWarning, TMsgDlgButtons::mbOK);
-}
-
-void Error(const QString &text)
-{
-    MessageDlg(text, TMsgDlgType::mtError, TMsgDlgButtons::mbOK);
-}
-
 void WriteLinesOrThrow(const QString &name, const QStringList &lines)
 {
     QString error;
@@ -540,8 +525,8 @@ bool TfrmKRVLMain::PointCountingFilesEmpty()
         return CountLines(klState->lgFileName1) == klState->nHeaderLines &&
                CountLines(klState->lgFileName2) == klState->nHeaderLines;
     } catch (const std::exception &error) {
-        Error(QStringLiteral("PointCountingFilesEmpty, files: ") + klState->lgFileName1 +
-              QStringLiteral(", ") + klState->lgFileName2 + ErrorText(error));
+        ShowError(QStringLiteral("PointCountingFilesEmpty, files: ") + klState->lgFileName1 +
+                  QStringLiteral(", ") + klState->lgFileName2 + ErrorText(error));
         return false;
     }
 }
@@ -552,7 +537,8 @@ bool TfrmKRVLMain::PointLoggerFilesEmpty()
     if (TrimmedText(name).isEmpty())
         return true;
     if (!Process::FileExists(name)) {
-        Warn(QStringLiteral("The Point Logger File ") + name + QStringLiteral(" no longer exists"));
+        ShowWarning(QStringLiteral("The Point Logger File ") + name +
+                    QStringLiteral(" no longer exists"));
         klState->lgFileName1.clear();
         return true;
     }
@@ -563,7 +549,7 @@ bool TfrmKRVLMain::PointLoggerFilesEmpty()
         const QString line = lines.isEmpty() ? QString() : lines.first();
         return line.size() < 80;
     } catch (const std::exception &error) {
-        Error(QStringLiteral("PointLoggerFilesEmpty, files: ") + name + ErrorText(error));
+        ShowError(QStringLiteral("PointLoggerFilesEmpty, files: ") + name + ErrorText(error));
         return false;
     }
 }
@@ -617,8 +603,9 @@ bool TfrmKRVLMain::CreatePointCountingFiles()
                         QStringLiteral(" already exists. Overwrite?"))) {
                 Process::DeleteFileAt(second);
             } else {
-                Warn(QStringLiteral("It is recommended that you create the two logging files as a "
-                                    "pair with identical file name stubs. Please start again."));
+                ShowWarning(
+                    QStringLiteral("It is recommended that you create the two logging files as a "
+                                   "pair with identical file name stubs. Please start again."));
                 second.clear();
             }
         } else if (!Confirm(QStringLiteral("Create second logging file as ") + second +
@@ -629,7 +616,7 @@ bool TfrmKRVLMain::CreatePointCountingFiles()
             if (chosen.isEmpty()) {
                 second.clear();
             } else if (QLatin1Char('.') + QFileInfo(chosen).suffix() == WithDot(klState->ext1)) {
-                Error(QStringLiteral("Error: cannot have both files with same extent"));
+                ShowError(QStringLiteral("Error: cannot have both files with same extent"));
                 second.clear();
                 klState->ext2 = klState->defaultExt2;
             } else {
@@ -646,7 +633,7 @@ bool TfrmKRVLMain::CreatePointCountingFiles()
         WriteLinesOrThrow(second, cumulative);
         return true;
     } catch (const std::exception &) {
-        Error(QStringLiteral("File I/O error."));
+        ShowError(QStringLiteral("File I/O error."));
         return false;
     }
 }
@@ -666,7 +653,7 @@ bool TfrmKRVLMain::CreatePointLoggerFile()
         WriteLinesOrThrow(name, {header});
         return true;
     } catch (const std::exception &) {
-        Error(QStringLiteral("File I/O error."));
+        ShowError(QStringLiteral("File I/O error."));
         return false;
     }
 }
@@ -697,7 +684,7 @@ bool TfrmKRVLMain::ReopenLoggingFiles()
     klState->lgFileName1 = name;
     klState->lastDirectory = FolderOf(name);
     if (!Process::FileExists(name)) {
-        Warn(QStringLiteral("File ") + name + QStringLiteral(" does not exist."));
+        ShowWarning(QStringLiteral("File ") + name + QStringLiteral(" does not exist."));
         return false;
     }
     if (klState->logMode == lmPointLogger)
@@ -733,8 +720,8 @@ void TfrmKRVLMain::ReportReopenErrors(const QStringList &errors)
     if (errors.isEmpty())
         return;
     if (errors.size() == 1) {
-        Error(QStringLiteral("Error in file ") + klState->lgFileName2 + QStringLiteral(": ") +
-              errors.first());
+        ShowError(QStringLiteral("Error in file ") + klState->lgFileName2 + QStringLiteral(": ") +
+                  errors.first());
         return;
     }
     const QString question = QStringLiteral("There are %1 errors in file %2, Do you want to see "

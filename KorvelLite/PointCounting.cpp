@@ -40,11 +40,6 @@ QString Number(qint64 value)
     return QString::number(value);
 }
 
-void Error(const QString &text)
-{
-    MessageDlg(text, TMsgDlgType::mtError, TMsgDlgButtons::mbOK);
-}
-
 // A command of the run that fails (a target the stage cannot reach without overflowing, a count
 // out of range) is reported under its routine's name and the run carries on, as every other
 // command of the program does.
@@ -58,11 +53,6 @@ template <class TCommand> bool RunCommand(const char *routine, TCommand &&comman
                     QStringLiteral(" error: ") + ErrorText(error));
         return false;
     }
-}
-
-bool Confirm(const QString &text)
-{
-    return MessageDlg(text, TMsgDlgType::mtConfirmation, TMsgDlgButtons::mbYesNo) == mrYes;
 }
 
 QString LongTimeNow()
@@ -393,9 +383,9 @@ bool TfrmPointCounting::SetUp(int logMode, CGlobalValues *globalValues, CKLState
         else if (logMode == logModeResume)
             result = SetUpResumedRun();
         else
-            Error(QStringLiteral("Unexpected value of logging mode"));
+            ShowError(QStringLiteral("Unexpected value of logging mode"));
     } catch (const std::exception &error) {
-        Error(ErrorText(error));
+        ShowError(ErrorText(error));
         result = false;
     }
 
@@ -427,16 +417,16 @@ bool TfrmPointCounting::SetUpNewRun()
     bool result = true;
     const int a = ReadFile1AndWriteToScreen(file1);
     if (a != klState->nHeaderLines) {
-        Error(QStringLiteral("File ") + file1 + QStringLiteral(" has ") + Number(a) +
-              QStringLiteral(" header lines; expecting ") + Number(klState->nHeaderLines));
+        ShowError(QStringLiteral("File ") + file1 + QStringLiteral(" has ") + Number(a) +
+                  QStringLiteral(" header lines; expecting ") + Number(klState->nHeaderLines));
         result = false;
     }
     nLogged = ReadFile2AndWriteToScreen(file2);
     if (nLogged != 0) {
-        Error(QStringLiteral("File ") + file2 +
-              QStringLiteral(" is not empty or has the wrong number of header lines (should "
-                             "have ") +
-              Number(klState->nHeaderLines) + QStringLiteral(")."));
+        ShowError(QStringLiteral("File ") + file2 +
+                  QStringLiteral(" is not empty or has the wrong number of header lines (should "
+                                 "have ") +
+                  Number(klState->nHeaderLines) + QStringLiteral(")."));
         result = false;
     }
     // The stage goes to the start of the area whatever the files hold. A move that fails is
@@ -452,14 +442,15 @@ bool TfrmPointCounting::SetUpResumedRun()
     const QString &file2 = klState->lgFileName2;
     const int a = ReadFile1AndWriteToScreen(file1);
     if (a < klState->nHeaderLines)
-        Error(QStringLiteral("File ") + file1 + QStringLiteral(" has ") + Number(a) +
-              QStringLiteral(" lines; expecting >=") + Number(klState->nHeaderLines));
+        ShowError(QStringLiteral("File ") + file1 + QStringLiteral(" has ") + Number(a) +
+                  QStringLiteral(" lines; expecting >=") + Number(klState->nHeaderLines));
     const qint32 records = a - klState->nHeaderLines;
     nLogged = ReadFile2AndWriteToScreen(file2);
     if (records != nLogged) {
-        Error(QStringLiteral("File ") + file1 + QStringLiteral(" has ") + Number(records) +
-              QStringLiteral(" lines; expecting ") + Number(nLogged) +
-              QStringLiteral(" from the cumulative total file (") + file2 + QStringLiteral(")."));
+        ShowError(QStringLiteral("File ") + file1 + QStringLiteral(" has ") + Number(records) +
+                  QStringLiteral(" lines; expecting ") + Number(nLogged) +
+                  QStringLiteral(" from the cumulative total file (") + file2 +
+                  QStringLiteral(")."));
         if (records >= 0 && OfferToRebuildCumulativeFile())
             nLogged = ReadFile2AndWriteToScreen(file2);
     }
@@ -662,8 +653,8 @@ bool TfrmPointCounting::SaveItemisedFile()
     QString error;
     if (WriteBytesAtomically(klState->lgFileName1, itemised->FileBytes(), &error))
         return true;
-    Error(QStringLiteral("UpdateFiles: ") + QStringLiteral("Cannot save file \"") +
-          klState->lgFileName1 + QStringLiteral("\". ") + error);
+    ShowError(QStringLiteral("UpdateFiles: ") + QStringLiteral("Cannot save file \"") +
+              klState->lgFileName1 + QStringLiteral("\". ") + error);
     MessageDlg(QStringLiteral("Check backup files: ") +
                    QStringLiteral(", and do not proceed until you have taken copies"),
                TMsgDlgType::mtInformation, TMsgDlgButtons::mbOK);

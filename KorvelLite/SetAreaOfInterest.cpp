@@ -27,11 +27,6 @@ namespace {
 const int designedLeftColumnX = 8;
 const QSize jogButtonSize(30, 30);
 
-void Warn(const QString &text)
-{
-    MessageDlg(text, TMsgDlgType::mtWarning, TMsgDlgButtons::mbOK);
-}
-
 bool AskToTruncate()
 {
     return MessageDlg(QStringLiteral("This places the right hand end outside the "
@@ -124,8 +119,8 @@ bool TfrmSetAreaOfInterest::Setup(TMicroscopeSlide *msSlide)
     bool result = false;
     try {
         if (!msSlide) {
-            Warn(QStringLiteral("Arrived in frmSetAreaOfInterest.Setup without a valid "
-                                "microscopeSlide object; please contact VNT."));
+            ShowWarning(QStringLiteral("Arrived in frmSetAreaOfInterest.Setup without a valid "
+                                       "microscopeSlide object; please contact VNT."));
         } else {
             mscopeSlide = msSlide;
             const TRect &aoi = mscopeSlide->areaOfInterest;
@@ -289,13 +284,13 @@ void TfrmSetAreaOfInterest::SetRectangleBottomLeft(qint32 x, qint32 y)
     }
     if (aoi.Left < stage.minExtensionX) {
         aoi.Left = stage.minExtensionX;
-        Warn(BoundsWarning("left-hand", stage.minExtensionX));
+        ShowWarning(BoundsWarning("left-hand", stage.minExtensionX));
     } else {
         aoi.Left = x;
     }
     if (aoi.Bottom < stage.minExtensionY) {
         aoi.Bottom = stage.minExtensionY;
-        Warn(BoundsWarning("lower", stage.minExtensionY));
+        ShowWarning(BoundsWarning("lower", stage.minExtensionY));
     } else {
         aoi.Bottom = y;
     }
@@ -385,13 +380,13 @@ void TfrmSetAreaOfInterest::KeepRightAndTopInReach(qint32 x, qint32 y, const QSt
     TRect &aoi = mscopeSlide->areaOfInterest;
     if (aoi.Right > stage.maxExtensionX) {
         aoi.Right = stage.maxExtensionX;
-        Warn(BoundsWarning(rightWarning.toLatin1().constData(), stage.maxExtensionX));
+        ShowWarning(BoundsWarning(rightWarning.toLatin1().constData(), stage.maxExtensionX));
     } else {
         aoi.Right = x;
     }
     if (aoi.Top > stage.maxExtensionY) {
         aoi.Top = stage.maxExtensionY;
-        Warn(BoundsWarning("lower", stage.maxExtensionY));
+        ShowWarning(BoundsWarning("lower", stage.maxExtensionY));
     } else {
         aoi.Top = y;
     }
@@ -432,7 +427,7 @@ void TfrmSetAreaOfInterest::SetOversizeBottomRight(qint32 x, qint32 y)
     }
     if (aoi.Right > stage.maxExtensionX) {
         aoi.Right = stage.maxExtensionX;
-        Warn(BoundsWarning("lower", stage.maxExtensionX));
+        ShowWarning(BoundsWarning("lower", stage.maxExtensionX));
     } else {
         aoi.Right = x;
     }

@@ -55,16 +55,6 @@ public:
     using EKorvelError::EKorvelError;
 };
 
-void ShowError(const QString &text)
-{
-    MessageDlg(text, TMsgDlgType::mtError, TMsgDlgButtons::mbOK);
-}
-
-void ShowWarning(const QString &text)
-{
-    MessageDlg(text, TMsgDlgType::mtWarning, TMsgDlgButtons::mbOK);
-}
-
 // The device a port name ("COM3") stands for; the empty text for a name that is no serial
 // port. A number outside 1 ... 29 raises ERangeError.
 QString DeviceOfPortName(const QString &portName)

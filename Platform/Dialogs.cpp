@@ -140,6 +140,21 @@ void ShowMessage(const QString &text)
     Dialogs().MessageDlg(text, TMsgDlgType::mtPlain, TMsgDlgButtons::mbOK);
 }
 
+void ShowWarning(const QString &text)
+{
+    MessageDlg(text, TMsgDlgType::mtWarning, TMsgDlgButtons::mbOK);
+}
+
+void ShowError(const QString &text)
+{
+    MessageDlg(text, TMsgDlgType::mtError, TMsgDlgButtons::mbOK);
+}
+
+bool Confirm(const QString &text)
+{
+    return MessageDlg(text, TMsgDlgType::mtConfirmation, TMsgDlgButtons::mbYesNo) == mrYes;
+}
+
 int MessageDlg(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons)
 {
     return Dialogs().MessageDlg(text, type, buttons);

@@ -39,5 +39,10 @@ IDialogService *InstalledDialogService();
 
 // A plain box with OK.
 void ShowMessage(const QString &text);
+// A warning box and an error box, each with OK.
+void ShowWarning(const QString &text);
+void ShowError(const QString &text);
+// A confirmation with Yes and No; true for Yes.
+bool Confirm(const QString &text);
 int MessageDlg(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons);
 void Beep();
