@@ -300,7 +300,7 @@ int main(int argc, char *argv[])
     auto mainWindow = std::make_unique<TfrmKRVLMain>();
     shooter.mainWindow = mainWindow.get();
     CreateApplicationForms(mainWindow.get());
-    mainWindow->resize(640, 330);
+    mainWindow->resize(640, 250);
     mainWindow->show();
     if (!QTest::qWaitForWindowExposed(mainWindow.get())) {
         std::fprintf(stderr, "korvel-screenshots: the main window was not shown\n");
