@@ -22,6 +22,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -150,6 +152,50 @@ public:
             action->setVisible(false);
         if (taken == before)
             out() << "  skipped: no window was shown\n";
+    }
+
+    // The main window's menus as they drop down, side by side in one picture under their
+    // titles. Hidden entries stay hidden, greyed-out ones grey.
+    void TakeMenus(const QString &name)
+    {
+        QList<QPair<QString, QImage>> menus;
+        for (QAction *entry : mainWindow->menuBar()->actions()) {
+            QMenu *menu = entry->menu();
+            if (!menu || !entry->isVisible())
+                continue;
+            menu->popup(mainWindow->mapToGlobal(QPoint(0, 0)));
+            QApplication::processEvents();
+            menus.append({entry->text().remove(QLatin1Char('&')), menu->grab().toImage()});
+            menu->hide();
+        }
+        const int gap = 16, titleHeight = 22;
+        int width = gap, height = 0;
+        for (const auto &menu : menus) {
+            width += menu.second.width() + gap;
+            height = std::max(height, menu.second.height());
+        }
+        QImage image(width, height + titleHeight + gap, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        QFont font = mainWindow->font();
+        font.setBold(true);
+        painter.setFont(font);
+        int x = gap;
+        for (const auto &menu : menus) {
+            painter.setPen(Qt::black);
+            painter.drawText(QRect(x, 0, menu.second.width(), titleHeight),
+                             Qt::AlignLeft | Qt::AlignVCenter, menu.first);
+            painter.drawImage(x, titleHeight, menu.second);
+            painter.setPen(QColor(160, 160, 160));
+            painter.drawRect(x - 1, titleHeight - 1, menu.second.width() + 1,
+                             menu.second.height() + 1);
+            x += menu.second.width() + gap;
+        }
+        painter.end();
+        const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
+        if (image.save(path))
+            out() << "  " << name << ".png\n";
+        taken++;
     }
 
     // The action for the next modal showing (a window opened from the window in hand).
@@ -350,6 +396,7 @@ int main(int argc, char *argv[])
     out() << "main window:\n";
     mainWindow->SetMenu();
     shooter.Take(mainWindow.get());
+    shooter.TakeMenus(QStringLiteral("frmKRVLMain-menus"));
 
     shooter.ThroughMenu("mnuSlideConfigure");
     shooter.ThroughMenu("mnuSlideAreaOfInterest");
