@@ -32,6 +32,9 @@ void TItemisedLog::Load(const QStringList &newLines)
     endResetModel();
     RecountKeys();
     InvalidateBytesFrom(0);
+    // Lines read from a file need not give back its bytes (a bare LF, a character the code page
+    // lacks): the first save writes the file whole.
+    ForgetSavedFrom(0);
 }
 
 void TItemisedLog::Append(const QString &line)
@@ -52,6 +55,7 @@ void TItemisedLog::RemoveAt(int index)
     lines.removeAt(index);
     endRemoveRows();
     InvalidateBytesFrom(index);
+    ForgetSavedFrom(index);
 }
 
 void TItemisedLog::ReplaceAt(int index, const QString &line)
@@ -62,6 +66,7 @@ void TItemisedLog::ReplaceAt(int index, const QString &line)
     lines[index] = line;
     CountKey(index, +1);
     InvalidateBytesFrom(index);
+    ForgetSavedFrom(index);
     emit dataChanged(this->index(index), this->index(index));
 }
 
@@ -117,6 +122,31 @@ const QByteArray &TItemisedLog::FileBytes() const
         bytes += "\r\n";
     }
     return bytes;
+}
+
+void TItemisedLog::ForgetSavedFrom(int index)
+{
+    savedLines = std::min(savedLines, std::max(0, index));
+}
+
+bool TItemisedLog::SaveTo(const QString &path, QString *error)
+{
+    const QByteArray &all = FileBytes();
+    const bool onlyAppended = savedLines > 0 && path == savedPath && savedLines <= lines.size();
+    bool saved = false;
+    if (onlyAppended) {
+        const qsizetype savedSize =
+            savedLines < lines.size() ? lineStarts[savedLines] : all.size();
+        saved = AppendBytesDurably(path, savedSize,
+                                   QByteArray::fromRawData(all.constData() + savedSize,
+                                                           all.size() - savedSize),
+                                   error);
+    }
+    if (!saved)
+        saved = WriteBytesAtomically(path, all, error);
+    savedPath = path;
+    savedLines = saved ? int(lines.size()) : 0;
+    return saved;
 }
 
 int TItemisedLog::rowCount(const QModelIndex &parent) const

@@ -43,6 +43,10 @@ public:
 
     // The file these lines make: each line in Windows-1252 followed by CR LF.
     const QByteArray &FileBytes() const;
+    // Brings the file at path up to these lines. Lines only added since the last save to the
+    // same path are appended to it and flushed; any other change replaces the file whole. On
+    // failure error says why and the next save replaces the file whole.
+    bool SaveTo(const QString &path, QString *error = nullptr);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
@@ -51,6 +55,7 @@ private:
     void CountKey(int index, int by);
     void RecountKeys();
     void InvalidateBytesFrom(int index);
+    void ForgetSavedFrom(int index);
 
     QStringList lines;
     int headerLines = 2;
@@ -61,6 +66,10 @@ private:
     mutable QByteArray bytes;
     mutable QVector<qsizetype> lineStarts;
     mutable int encodedLines = 0;
+
+    // The first savedLines lines are in the file savedPath exactly as they are encoded here.
+    QString savedPath;
+    int savedLines = 0;
 };
 
 // The stage position of a record (its third and fourth fields). A field that is not a whole
