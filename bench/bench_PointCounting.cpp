@@ -6,6 +6,7 @@
 // bench_PointCounting [keys per level] [largest level].
 
 #include "GlobalValues.h"
+#include "KorvelLiteLib.h"
 #include "KorvelLiteState.h"
 #include "PointCounting.h"
 #include "SlideOnStage.h"
@@ -54,10 +55,11 @@ long ResidentKilobytes()
     return -1;
 }
 
-// The heap in use, in bytes.
+// The heap in use, in bytes: small blocks and the large ones malloc maps on their own.
 double HeapInUse()
 {
-    return double(mallinfo2().uordblks);
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks) + double(info.hblkhd);
 }
 
 // One record written to the end of a file and flushed to the disk: what any durable key costs.
@@ -162,6 +164,7 @@ struct TLevel
     int logged = 0;
     TFigures perKey, floor;
     double resumeMs = 0;
+    double checkMs = 0;
     double heapPerPoint = 0;
     double filePerPoint = 0;
 };
@@ -178,6 +181,16 @@ TLevel RunLevel(int logged, int keys)
     klState.lgFileName1 = rig.home.DocumentsPath() + QStringLiteral("/bench.lg1");
     klState.lgFileName2 = rig.home.DocumentsPath() + QStringLiteral("/bench.lg2");
     WriteCount(slide, logged, klState.lgFileName1, klState.lgFileName2);
+
+    // Re-open's consistency check of the pair, as the main window runs it.
+    QStringList errors;
+    QElapsedTimer check;
+    check.start();
+    CheckPointCountFilesConsistent(klState.lgFileName1, klState.lgFileName2, 2, errors,
+                                   klState.delimiterAscii);
+    level.checkMs = double(check.nsecsElapsed()) / 1e6;
+    if (!errors.isEmpty())
+        std::fprintf(stderr, "the pair does not check: %s\n", qPrintable(errors.first()));
 
     const double heapBefore = HeapInUse();
     TfrmPointCounting window;
@@ -201,10 +214,10 @@ TLevel RunLevel(int logged, int keys)
     level.floor = Summarise(TimeFloor(rig.home.DocumentsPath(), keys));
     std::printf("%7d points logged: key to files and move median %6.3f ms, p99 %6.3f ms; floor "
                 "median %6.3f ms; the two moves alone median %6.3f ms; the two files replaced "
-                "whole median %7.3f ms; resume %8.1f ms; heap %6.1f bytes a point (the file "
+                "whole median %7.3f ms; re-open check %8.1f ms; resume %8.1f ms; heap %6.1f bytes a point (the file "
                 "%4.1f); resident %ld kB\n",
                 logged, level.perKey.median, level.perKey.p99, level.floor.median,
-                perMove.median, perSave.median, level.resumeMs, level.heapPerPoint,
+                perMove.median, perSave.median, level.checkMs, level.resumeMs, level.heapPerPoint,
                 level.filePerPoint, rss);
     std::fflush(stdout);
     window.close();
