@@ -29,6 +29,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QTest>
+#include <QTimer>
 #include <QTextStream>
 #include <cstdio>
 #include <functional>
@@ -138,7 +139,22 @@ public:
         const int before = taken;
         const QList<QWidget *> shownBefore = VisibleWindows();
         pending = onShown ? onShown : [](TShooter &s, QWidget *w) { s.Take(w); };
+        // A window that runs its own modal loop, not the dialog service's, would wait for a
+        // click that never comes: its picture is taken and it is closed.
+        QTimer watchdog;
+        QObject::connect(&watchdog, &QTimer::timeout, [this] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || inService.contains(modal))
+                return;
+            Take(modal);
+            if (auto *dialog = qobject_cast<QDialog *>(modal))
+                dialog->reject();
+            else
+                modal->close();
+        });
+        watchdog.start(500);
         action->trigger();
+        watchdog.stop();
         // A window shown without blocking (the mouse control, the about box) is open now.
         for (QWidget *window : VisibleWindows()) {
             if (!shownBefore.contains(window)) {
@@ -203,6 +219,8 @@ public:
 
     QString folder;
     TShooterDialogs dialogs;
+    // The windows the dialog service is showing now.
+    QList<QWidget *> inService;
     TfrmKRVLMain *mainWindow = nullptr;
     int taken = 0;
 
@@ -225,7 +243,9 @@ int TShooterDialogs::ExecModal(QDialog *dialog)
         s.Take(w);
     };
     shooter.pending = {};
+    shooter.inService << dialog;
     act(shooter, dialog);
+    shooter.inService.removeAll(dialog);
     dialog->hide();
     return mrCancel;
 }
@@ -414,6 +434,9 @@ int main(int argc, char *argv[])
     mainWindow->klState->lgFileName3 = keyMapping;
     shooter.ThroughMenu("mnuFileKeyMapping");
 
+    // Two positions stored earlier, for the go-to window's list.
+    slide.AddSavedPoint(QStringLiteral("zircon in biotite"), 16500, 28500);
+    slide.AddSavedPoint(QStringLiteral("melt inclusion"), 23700, 9800);
     shooter.ThroughMenu("mnuStepperControlKeyboard");
     shooter.ThroughMenu("mnuStepperControlMouse");
     shooter.ThroughMenu("mnuStepperStorePosition");
