@@ -92,6 +92,7 @@ public:
     }
     int ExecModal(QDialog *dialog) override;
 
+    // The text of every box shown, in order.
     QStringList messages;
 
 private:
@@ -137,6 +138,7 @@ public:
             return;
         }
         const int before = taken;
+        const qsizetype messagesBefore = dialogs.messages.size();
         const QList<QWidget *> shownBefore = VisibleWindows();
         pending = onShown ? onShown : [](TShooter &s, QWidget *w) { s.Take(w); };
         // A window that runs its own modal loop, not the dialog service's, would wait for a
@@ -166,6 +168,9 @@ public:
         pending = {};
         if (hidden)
             action->setVisible(false);
+        // What the window said on the way, for whoever looks at the pictures.
+        for (const QString &message : dialogs.messages.mid(messagesBefore))
+            out() << "  said: " << message.simplified().left(100) << "\n";
         if (taken == before)
             out() << "  skipped: no window was shown\n";
     }
