@@ -157,6 +157,32 @@ bool TryStrToInt(const QString &text, qint32 &value)
     return true;
 }
 
+bool TryStrToDecimalInt(const QString &text, qint32 &value)
+{
+    int i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) {
+        negative = text[i] == QLatin1Char('-');
+        ++i;
+    }
+    if (i >= text.size())
+        return false;
+    qint64 result = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < QLatin1Char('0') || text[i] > QLatin1Char('9'))
+            return false;
+        result = result * 10 + (text[i].unicode() - '0');
+        if (result > kMax32 + 1)
+            return false;
+    }
+    if (negative)
+        result = -result;
+    if (result < kMin32 || result > kMax32)
+        return false;
+    value = static_cast<qint32>(result);
+    return true;
+}
+
 qint32 StrToInt(const QString &text)
 {
     qint32 value = 0;

@@ -179,13 +179,15 @@ bool ParseCumulativeCountRecord(const QString &line, qint32 delimiter, QString &
 
     QString sumText;
     SplitFirstField(rest, sumText, d);
-    if (sumText.isEmpty() || !Delphi::TryStrToInt(sumText, sum))
+    if (sumText.isEmpty() || !Delphi::TryStrToDecimalInt(sumText, sum))
         return false;
 
     QString percentText;
     SplitFirstField(rest, percentText, d);
+    // The skip key's record has no share; nor has a key whose count was undone back to 0
+    // while only skips were left (the run empties every share then).
     if (percentText.isEmpty())
-        return key == QLatin1String(" ") || key == QStringLiteral("\u00A7");
+        return key == QLatin1String(" ") || key == QStringLiteral("\u00A7") || sum == 0;
     return Delphi::TryStrToFloat(percentText, percent, CurrentFormatSettings().decimalSeparator);
 }
 

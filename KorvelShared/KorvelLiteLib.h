@@ -27,8 +27,8 @@ qint32 DetectDelimiter(const QString &line);
 // Moves the text before the first delimiter into field and leaves the text after it; with no
 // delimiter, or one in first place, both become empty.
 void SplitFirstField(QString &text, QString &field, QChar delimiter);
-// Reads "key d sum d percent d change". The skip key's record (a blank or "§" key) may leave
-// the percentage empty.
+// Reads "key d sum d percent d change". The skip key's record (a blank or "§" key) and a
+// record whose sum is 0 may leave the percentage empty; the sum is a whole decimal number.
 bool ParseCumulativeCountRecord(const QString &line, qint32 delimiter, QString &key,
                                 double &percent, qint32 &sum);
 // Checks the itemised file against the cumulative file, appending one text per problem to

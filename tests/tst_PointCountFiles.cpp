@@ -151,6 +151,17 @@ private slots:
         QTest::newRow("tab record") << "A\t5\t12,5\t0,0100" << 9 << "," << true << "A" << 5 << 12.5;
         // With a tab delimiter the comma is an ordinary category.
         QTest::newRow("comma key with tab") << ",\t5\t2,0\t" << 9 << "," << true << "," << 5 << 2.0;
+        // A key counted and then undone while only skips remain: no share to show.
+        QTest::newRow("key back at 0, empty percent")
+            << "A,0,,1" << 44 << "." << true << "A" << 0 << 0.0;
+        QTest::newRow("key at 0 without a change field")
+            << "A,0,," << 44 << "." << true << "A" << 0 << 0.0;
+        QTest::newRow("sum in hexadecimal") << " ,$A," << 44 << "." << false << " " << 0 << 0.0;
+        QTest::newRow("sum with a leading blank")
+            << " , 5," << 44 << "." << false << " " << 0 << 0.0;
+        QTest::newRow("sum 0x") << "A,0x0A,1.0," << 44 << "." << false << "A" << 0 << 0.0;
+        QTest::newRow("semicolon record")
+            << "A;5;12.5;0.0100" << int(';') << "." << true << "A" << 5 << 12.5;
     }
     void parseCumulativeCountRecord()
     {
