@@ -28,7 +28,7 @@ bool HasCumulativeHeader(const QStringList &lines, int headerLines)
 }
 
 void AddRowsOfExistingFile(TCumulativeTable &table, const QStringList &cumulativeLines,
-                           int headerLines)
+                           int headerLines, qint32 delimiter)
 {
     for (int n = headerLines; n < cumulativeLines.size(); ++n) {
         const QString &line = cumulativeLines[n];
@@ -37,7 +37,8 @@ void AddRowsOfExistingFile(TCumulativeTable &table, const QStringList &cumulativ
         QString key;
         double percent = 0;
         qint32 sum = 0;
-        if (!ParseCumulativeCountRecord(line, DetectDelimiter(line), key, percent, sum))
+        if (!ParseCumulativeCountRecord(line, CumulativeRecordDelimiter(line, delimiter), key,
+                                        percent, sum))
             continue;
         bool present = false;
         for (int r = 0; r < table.RowCount() && !present; ++r)
@@ -83,7 +84,7 @@ QStringList RebuiltCumulativeRecords(const QStringList &itemisedLines,
     const QChar delimiter(char16_t(klState.delimiterAscii));
     TCumulativeTable table;
     if (HasCumulativeHeader(cumulativeLines, headerLines))
-        AddRowsOfExistingFile(table, cumulativeLines, headerLines);
+        AddRowsOfExistingFile(table, cumulativeLines, headerLines, klState.delimiterAscii);
 
     const QStringList itemised = NonEmptyLines(itemisedLines);
     for (int i = headerLines; i < itemised.size(); ++i) {

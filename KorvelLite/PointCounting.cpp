@@ -495,7 +495,7 @@ qint32 TfrmPointCounting::ReadFile2AndWriteToScreen(const QString &name)
     int errors = 0;
     for (int n = klState->nHeaderLines; n < lines.size(); ++n) {
         const QString &line = lines[n];
-        const qint32 lineDelimiter = DetectDelimiter(line);
+        const qint32 lineDelimiter = CumulativeRecordDelimiter(line, klState->delimiterAscii);
         delimiterAscii = lineDelimiter;
         if (TrimmedText(line).isEmpty())
             continue;

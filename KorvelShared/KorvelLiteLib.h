@@ -24,6 +24,10 @@ bool CreateCumulativeFile(const QString &name1, const QString &name2);
 
 // 9 (tab) when the line's first tab is its second character or a later one, else 44 (comma).
 qint32 DetectDelimiter(const QString &line);
+// The delimiter of one cumulative record: the configured one when the record splits at it (a
+// file written with a delimiter other than tab or comma), otherwise DetectDelimiter's, so that
+// tab and comma files read alike whatever the options say.
+qint32 CumulativeRecordDelimiter(const QString &line, qint32 configuredDelimiter);
 // Moves the text before the first delimiter into field and leaves the text after it; with no
 // delimiter, or one in first place, both become empty.
 void SplitFirstField(QString &text, QString &field, QChar delimiter);

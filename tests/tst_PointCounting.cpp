@@ -6,6 +6,7 @@
 #include "CumulativeTable.h"
 #include "GlobalValues.h"
 #include "ItemisedLog.h"
+#include "KorvelLiteLib.h"
 #include "KorvelLiteState.h"
 #include "PointCountKeys.h"
 #include "PointCounting.h"
@@ -248,6 +249,54 @@ private slots:
         QCOMPARE(rig->dialogs.Texts(), QStringList());
         QCOMPARE(Label("txtRunningTotal"), QStringLiteral("Logged so far: 3"));
         QCOMPARE(slide->iStep, 4);
+    }
+
+    // Whatever the options and the keys, the pair a run writes passes the consistency check
+    // and resumes with the same table. In keys, "<" is Back and "\n" the Enter key.
+    void everythingTheRunWritesReadsBack_data()
+    {
+        QTest::addColumn<int>("delimiter");
+        QTest::addColumn<int>("skipKey");
+        QTest::addColumn<QString>("keys");
+        QTest::newRow("comma, apostrophe key") << 44 << 32 << "a'b'";
+        QTest::newRow("tab, apostrophe key") << 9 << 32 << "a'b'";
+        QTest::newRow("semicolon") << 59 << 32 << "ab a'";
+        QTest::newRow("vertical bar, Enter as skip key") << int('|') << 10 << "ab\n\na";
+        QTest::newRow("a, Back, skip") << 44 << 32 << "a< ";
+        QTest::newRow("a, Back, skip; tab") << 9 << 32 << "a< ";
+        QTest::newRow("a, Back, Enter skip; semicolon") << 59 << 10 << "a<\n";
+    }
+    void everythingTheRunWritesReadsBack()
+    {
+        QFETCH(int, delimiter);
+        QFETCH(int, skipKey);
+        QFETCH(QString, keys);
+        klState->delimiterAscii = delimiter;
+        klState->skipKeyAscii = skipKey;
+        StartNewRun();
+        for (const QChar key : keys) {
+            if (key == QLatin1Char('<'))
+                window->btnBackClick();
+            else if (key == QLatin1Char('\n'))
+                QTest::keyClick(window.get(), Qt::Key_Enter);
+            else
+                Type(QString(key));
+        }
+        const QStringList keysInTable = Column(TCumulativeTable::colKey);
+        const QStringList sums = Column(TCumulativeTable::colSum);
+        const QStringList records = Records();
+        window->close();
+        QCOMPARE(rig->dialogs.Texts(), QStringList());
+
+        QStringList errors;
+        QCOMPARE(CheckPointCountFilesConsistent(File1(), File2(), 2, errors, delimiter),
+                 qint32(records.size()));
+        QCOMPARE(errors, QStringList());
+        QVERIFY(Start(logModeResume));
+        QCOMPARE(rig->dialogs.Texts(), QStringList());
+        QCOMPARE(Column(TCumulativeTable::colKey), keysInTable);
+        QCOMPARE(Column(TCumulativeTable::colSum), sums);
+        QCOMPARE(Records(), records);
     }
 
     void theDelimiterKeyIsRefused()
