@@ -101,7 +101,7 @@ bool IsUsableDelimiter(qint32 code)
     if (code <= 0 || code > 0xFFFF || code == '\n' || code == '\r')
         return false;
     const QString character = DelimiterCharacter(code);
-    return code == '?' || Win1252::Encode(character) != QByteArrayLiteral("?");
+    return Win1252::FirstUnencodable(character).isEmpty();
 }
 
 // Characters that are part of the records themselves: the digits and minus sign of codes and

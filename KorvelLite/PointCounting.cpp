@@ -744,7 +744,7 @@ void TfrmPointCounting::DecrementLogging(int index)
     const QChar key = RetrieveKeyFromRecord(itemised->Line(index), Delimiter());
     itemised->RemoveAt(index);
     if (!key.isNull())
-        cumulative->DecrementKey(key);
+        cumulative->DecrementKey(key, klState->caseSignificant);
     UpdatePercentAndChangeColumns();
     UpdateFilesAndScreen();
 }

@@ -209,6 +209,11 @@ private slots:
         // The files' code page has no such letter: it would come back as "?".
         QTest::newRow("outside the code page")
             << 0x0100 << false << 32 << 0x0100 << "\u0100" << false;
+        // "§" marks the skip row: typed as a key it would be counted as a skip.
+        QTest::newRow("paragraph sign, Enter skips")
+            << 0xA7 << false << 10 << 0xA7 << "\u00A7" << false;
+        QTest::newRow("paragraph sign, space skips")
+            << 0xA7 << false << 32 << 0xA7 << "\u00A7" << false;
     }
     void keyRulesMapAndRefuse()
     {
@@ -565,6 +570,80 @@ private slots:
         Type("d");
         QCOMPARE(Records().last(), QStringLiteral("68,D,4000,1000"));
         QVERIFY(ReadFileBytes(File1()).contains("67,C,3000,1000,'it''s quartz'\r\n68,D,"));
+    }
+
+    // With case not significant a letter and its capital share a row whatever the alphabet, and
+    // Back and Delete take one from that row.
+    void undoFoldsCaseAsCountingDoes_data()
+    {
+        QTest::addColumn<bool>("viaDelete");
+        QTest::newRow("Back") << false;
+        QTest::newRow("Delete") << true;
+    }
+    void undoFoldsCaseAsCountingDoes()
+    {
+        QFETCH(bool, viaDelete);
+        StartNewRun();
+        window->FormKeyPress(QLatin1Char('a'));
+        window->FormKeyPress(QChar(0xE9));
+        window->FormKeyPress(QChar(0xC9));
+        QCOMPARE(Column(TCumulativeTable::colKey), (QStringList{"A", "\u00E9"}));
+        QCOMPARE(Column(TCumulativeTable::colSum), (QStringList{"1", "2"}));
+        if (viaDelete) {
+            SelectLine(4);
+            window->mnuDeleteClick();
+        } else {
+            window->btnBackClick();
+        }
+        QCOMPARE(Records().size(), 2);
+        QCOMPARE(Column(TCumulativeTable::colSum), (QStringList{"1", "1"}));
+        QCOMPARE(Column(TCumulativeTable::colPercent), (QStringList{" 50.0", " 50.0"}));
+        QStringList errors;
+        CheckPointCountFilesConsistent(File1(), File2(), 2, errors, 44);
+        QCOMPARE(errors, QStringList());
+    }
+
+    // A comment is one line of the code page's characters: a line break pasted into it would
+    // split its record, and a letter the files cannot hold would be saved as "?".
+    void commentsHoldOnlyWhatTheFilesCanKeep_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("line break") << "quartz\r\ngrain" << "65,A,1000,1000,'quartz grain'"
+                                    << QStringList();
+        QTest::newRow("tab and other control characters")
+            << "mica\tbook\x01s" << "65,A,1000,1000,'mica book s'" << QStringList();
+        QTest::newRow("Greek letter")
+            << QString::fromUtf8("α-quartz") << "65,A,1000,1000"
+            << QStringList{QString::fromUtf8(
+                   "The comment cannot contain \"α\": the logging files hold only the "
+                   "characters of the Windows-1252 code page. Please write it another way.")};
+    }
+    void commentsHoldOnlyWhatTheFilesCanKeep()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, record);
+        QFETCH(QStringList, messages);
+        StartNewRun();
+        int shown = 0;
+        rig->dialogs.onExecModal = [&](QDialog *dialog) {
+            ++shown;
+            auto *edit = dialog->findChild<QLineEdit *>("edtComment");
+            // The second showing gives up.
+            if (shown > 1)
+                return int(mrCancel);
+            edit->setText(typed);
+            QTest::mouseClick(dialog->findChild<QPushButton *>("btnOK"), Qt::LeftButton);
+            return dialog->isVisible() ? int(mrCancel) : dialog->result();
+        };
+        QTest::mouseClick(Control<QPushButton>("btnAnnotate"), Qt::LeftButton);
+        Type("a");
+        QCOMPARE(Records(), QStringList{record});
+        QCOMPARE(rig->dialogs.Texts(), messages);
+        QStringList errors;
+        CheckPointCountFilesConsistent(File1(), File2(), 2, errors, 44);
+        QCOMPARE(errors, QStringList());
     }
 
     void annotationOfAnExistingPoint_data()
