@@ -655,7 +655,8 @@ bool TfrmPointCounting::SaveItemisedFile()
         return true;
     ShowError(QStringLiteral("UpdateFiles: ") + QStringLiteral("Cannot save file \"") +
               klState->lgFileName1 + QStringLiteral("\". ") + error);
-    MessageDlg(QStringLiteral("Check backup files: ") +
+    MessageDlg(QStringLiteral("Check backup files: ") + klState->lgFileName1 +
+                   QStringLiteral(" and ") + klState->lgFileName2 +
                    QStringLiteral(", and do not proceed until you have taken copies"),
                TMsgDlgType::mtInformation, TMsgDlgButtons::mbOK);
     return false;

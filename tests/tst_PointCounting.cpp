@@ -41,8 +41,9 @@ QStringList MoveTo(qint32 x, qint32 y)
 
 const QString backAtStart =
     QStringLiteral("Cannot step back - stepper is at the start position for logging");
+// The follow-up of a failed save names the files to copy.
 const QString checkBackups =
-    QStringLiteral("Check backup files: , and do not proceed until you have taken copies");
+    QStringLiteral("Check backup files: %1 and %2, and do not proceed until you have taken copies");
 
 } // namespace
 
@@ -919,7 +920,7 @@ private slots:
             QVERIFY2(texts[0].startsWith("UpdateFiles: Cannot save file \"" + File1() + "\". "),
                      qPrintable(texts[0]));
             QCOMPARE(rig->dialogs.messages[0].type, TMsgDlgType::mtError);
-            QCOMPARE(texts[1], checkBackups);
+            QCOMPARE(texts[1], checkBackups.arg(File1(), File2()));
             QCOMPARE(rig->dialogs.messages[1].type, TMsgDlgType::mtInformation);
         } else {
             QCOMPARE(texts.size(), 1);
