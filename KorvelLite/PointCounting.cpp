@@ -890,11 +890,16 @@ void TfrmPointCounting::PositionStepperAtLastPoint()
     if (stage.x != targetX || stage.y != targetY)
         ShowMessage(QStringLiteral("Failed to move to last position - please press space key to "
                                    "see if this helps; if not, please report error to VNT."));
-    if (slide.iStep > slide.stepsX.Count() - 1) {
+    // The next point to log is point iStep of the walk, an in-fill point once the count has run
+    // past the pattern: the uninterrupted run would stand there now.
+    if (slide.stepsX.Count() < 1) {
         QString message;
         SendSpikeToStepper(microscopeSlide, message);
     } else {
-        MoveStage(slide.stepsX.GetInteger(slide.iStep), slide.stepsY.GetInteger(slide.iStep));
+        qint32 nextX = 0;
+        qint32 nextY = 0;
+        WalkPoint(slide, slide.iStep, nextX, nextY);
+        MoveStage(nextX, nextY);
     }
 }
 

@@ -789,11 +789,17 @@ private slots:
             << -1000;
         QTest::newRow("same row, x growing") << QByteArray("65,A,1000,1000\r\n65,A,2000,1000\r\n")
                                              << 2 << MoveTo(3000, 1000) << 2 << 1000;
-        // 16 records on a 15-point pattern: an in-fill point between pattern points 2 and 3.
+        // 16 records on a 15-point pattern: the uninterrupted run would stand on walk point 16,
+        // the in-fill point between pattern points 1 and 2.
         QByteArray sixteen;
         for (int i = 0; i < 16; ++i)
             sixteen += "65,A,1000,1000\r\n";
-        QTest::newRow("past the pattern") << sixteen << 16 << MoveTo(3500, 1500) << 17 << 1000;
+        QTest::newRow("past the pattern") << sixteen << 16 << MoveTo(2500, 1500) << 16 << 1000;
+        QByteArray fifteen;
+        for (int i = 0; i < 15; ++i)
+            fifteen += "65,A,1000,1000\r\n";
+        QTest::newRow("at the end of the pattern")
+            << fifteen << 15 << MoveTo(1500, 1500) << 15 << 1000;
     }
     void resumeInfersTheDirectionAndTheNextPoint()
     {
@@ -809,6 +815,31 @@ private slots:
         QTEST(rig->Sent(12).mid(10), "nextMove");
         QTEST(int(slide->iStep), "iStep");
         QTEST(int(slide->xStep), "xStep");
+    }
+
+    // Past the end of the pattern a resumed run goes on exactly where the uninterrupted run
+    // would have: no in-fill point is left out.
+    void resumePastThePatternGoesWhereTheRunWouldHave_data()
+    {
+        QTest::addColumn<int>("keys");
+        QTest::newRow("first in-fill point next") << 15;
+        QTest::newRow("second in-fill point next") << 16;
+        QTest::newRow("second pass") << 31;
+    }
+    void resumePastThePatternGoesWhereTheRunWouldHave()
+    {
+        QFETCH(int, keys);
+        StartNewRun();
+        Type(QString(keys, QLatin1Char('a')));
+        const TSteppingStage &stage = *slide->steppingStage;
+        const qint32 x = stage.x;
+        const qint32 y = stage.y;
+        const qint32 step = slide->iStep;
+        window->close();
+        rig->ClearSent();
+        QVERIFY(Start(logModeResume));
+        QCOMPARE(rig->Sent(12).mid(10), MoveTo(x, y));
+        QCOMPARE(slide->iStep, step);
     }
 
     void resumeWithAnUnreadableLastRecordStartsFromTheOrigin()
