@@ -271,6 +271,9 @@ private slots:
         QTest::newRow("a, Back, skip") << 44 << 32 << "a< ";
         QTest::newRow("a, Back, skip; tab") << 9 << 32 << "a< ";
         QTest::newRow("a, Back, Enter skip; semicolon") << 59 << 10 << "a<\n";
+        QTest::newRow("blank, Enter as skip key") << 32 << 10 << "ab\na";
+        QTest::newRow("full stop, the decimal separator") << int('.') << 32 << "ab a";
+        QTest::newRow("letter x") << int('X') << 32 << "ab a";
     }
     void everythingTheRunWritesReadsBack()
     {
