@@ -111,6 +111,15 @@ class TestPointCounting : public QObject
         return lines.mid(klState->nHeaderLines);
     }
     QString Cell(int row, int column) const { return window->CumulativeTable().Cell(row, column); }
+    // What the menu check finds in the run's pair.
+    QStringList ConsistencyErrors(qint32 delimiter = 44, qint32 *next = nullptr) const
+    {
+        QStringList errors;
+        const qint32 result = CheckPointCountFilesConsistent(File1(), File2(), 2, errors, delimiter);
+        if (next)
+            *next = result;
+        return errors;
+    }
     QStringList Column(int column) const
     {
         QStringList cells;
@@ -297,10 +306,9 @@ private slots:
         window->close();
         QCOMPARE(rig->dialogs.Texts(), QStringList());
 
-        QStringList errors;
-        QCOMPARE(CheckPointCountFilesConsistent(File1(), File2(), 2, errors, delimiter),
-                 qint32(records.size()));
-        QCOMPARE(errors, QStringList());
+        qint32 next = 0;
+        QCOMPARE(ConsistencyErrors(delimiter, &next), QStringList());
+        QCOMPARE(next, qint32(records.size()));
         QVERIFY(Start(logModeResume));
         QCOMPARE(rig->dialogs.Texts(), QStringList());
         QCOMPARE(Column(TCumulativeTable::colKey), keysInTable);
@@ -602,9 +610,7 @@ private slots:
         QCOMPARE(Records().size(), 2);
         QCOMPARE(Column(TCumulativeTable::colSum), (QStringList{"1", "1"}));
         QCOMPARE(Column(TCumulativeTable::colPercent), (QStringList{" 50.0", " 50.0"}));
-        QStringList errors;
-        CheckPointCountFilesConsistent(File1(), File2(), 2, errors, 44);
-        QCOMPARE(errors, QStringList());
+        QCOMPARE(ConsistencyErrors(), QStringList());
     }
 
     // A comment is one line of the code page's characters: a line break pasted into it would
@@ -630,24 +636,19 @@ private slots:
         QFETCH(QString, record);
         QFETCH(QStringList, messages);
         StartNewRun();
-        int shown = 0;
+        // The operator types the comment and clicks OK; a refused comment keeps the dialog
+        // open, and the operator then cancels it.
         rig->dialogs.onExecModal = [&](QDialog *dialog) {
-            ++shown;
-            auto *edit = dialog->findChild<QLineEdit *>("edtComment");
-            // The second showing gives up.
-            if (shown > 1)
-                return int(mrCancel);
-            edit->setText(typed);
+            dialog->setResult(mrCancel);
+            dialog->findChild<QLineEdit *>("edtComment")->setText(typed);
             QTest::mouseClick(dialog->findChild<QPushButton *>("btnOK"), Qt::LeftButton);
-            return dialog->isVisible() ? int(mrCancel) : dialog->result();
+            return dialog->result();
         };
         QTest::mouseClick(Control<QPushButton>("btnAnnotate"), Qt::LeftButton);
         Type("a");
         QCOMPARE(Records(), QStringList{record});
         QCOMPARE(rig->dialogs.Texts(), messages);
-        QStringList errors;
-        CheckPointCountFilesConsistent(File1(), File2(), 2, errors, 44);
-        QCOMPARE(errors, QStringList());
+        QCOMPARE(ConsistencyErrors(), QStringList());
     }
 
     void annotationOfAnExistingPoint_data()
