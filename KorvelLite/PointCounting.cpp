@@ -487,7 +487,7 @@ qint32 TfrmPointCounting::ReadFile2AndWriteToScreen(const QString &name)
     int errors = 0;
     for (int n = klState->nHeaderLines; n < lines.size(); ++n) {
         const QString &line = lines[n];
-        const qint32 lineDelimiter = DetectDelimiter(line);
+        const qint32 lineDelimiter = CumulativeRecordDelimiter(line, klState->delimiterAscii);
         delimiterAscii = lineDelimiter;
         if (TrimmedText(line).isEmpty())
             continue;
@@ -646,7 +646,8 @@ bool TfrmPointCounting::SaveItemisedFile()
         return true;
     ShowError(QStringLiteral("UpdateFiles: ") + QStringLiteral("Cannot save file \"") +
               klState->lgFileName1 + QStringLiteral("\". ") + error);
-    MessageDlg(QStringLiteral("Check backup files: ") +
+    MessageDlg(QStringLiteral("Check backup files: ") + klState->lgFileName1 +
+                   QStringLiteral(" and ") + klState->lgFileName2 +
                    QStringLiteral(", and do not proceed until you have taken copies"),
                TMsgDlgType::mtInformation, TMsgDlgButtons::mbOK);
     return false;
@@ -735,7 +736,7 @@ void TfrmPointCounting::DecrementLogging(int index)
     const QChar key = RetrieveKeyFromRecord(itemised->Line(index), Delimiter());
     itemised->RemoveAt(index);
     if (!key.isNull())
-        cumulative->DecrementKey(key);
+        cumulative->DecrementKey(key, klState->caseSignificant);
     UpdatePercentAndChangeColumns();
     UpdateFilesAndScreen();
 }
@@ -880,11 +881,16 @@ void TfrmPointCounting::PositionStepperAtLastPoint()
     if (stage.x != targetX || stage.y != targetY)
         ShowMessage(QStringLiteral("Failed to move to last position - please press space key to "
                                    "see if this helps; if not, please report error to VNT."));
-    if (slide.iStep > slide.stepsX.Count() - 1) {
+    // The next point to log is point iStep of the walk, an in-fill point once the count has run
+    // past the pattern: the uninterrupted run would stand there now.
+    if (slide.stepsX.Count() < 1) {
         QString message;
         SendSpikeToStepper(microscopeSlide, message);
     } else {
-        MoveStage(slide.stepsX.GetInteger(slide.iStep), slide.stepsY.GetInteger(slide.iStep));
+        qint32 nextX = 0;
+        qint32 nextY = 0;
+        WalkPoint(slide, slide.iStep, nextX, nextY);
+        MoveStage(nextX, nextY);
     }
 }
 
