@@ -67,6 +67,7 @@ private:
     bool ReopenPointCountingPair();
     void ReportReopenErrors(const QStringList &errors);
     void RunPointCounting(int logMode, const QString &errorPrefix);
+    void RunPointLogger();
     void CheckPairForMenu();
     void ReleaseModelObjects();
     void FirstShow();

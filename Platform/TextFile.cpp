@@ -51,6 +51,11 @@ QString Decode(const QByteArray &bytes)
     return text;
 }
 
+bool CanEncode(QChar character)
+{
+    return character == QLatin1Char('?') || ByteOf(character.unicode()) != '?';
+}
+
 } // namespace Win1252
 
 QStringList SplitTextLines(const QByteArray &bytes)

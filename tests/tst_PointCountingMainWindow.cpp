@@ -6,6 +6,7 @@
 #include "KorvelLiteState.h"
 #include "MicroscopeSlide.h"
 #include "PointCounting.h"
+#include "PointLogger.h"
 #include "RecordingDialogs.h"
 #include "SlideOnStage.h"
 #include "StageSimulator.h"
@@ -155,7 +156,7 @@ private slots:
         QVERIFY(!Action("mnuLoggingResume")->isEnabled());
     }
 
-    void pointLoggerModeHasNoRunWindowYet()
+    void pointLoggerModeOpensTheLoggerWindow()
     {
         QVERIFY(WriteFileBytes(Documents("points.lg1"), "points (0,0) 01/01/2026 10:00:00\r\n"));
         StartProgram();
@@ -163,10 +164,11 @@ private slots:
         window->klState->lgFileName1 = Documents("points.lg1");
         window->SetMenu();
         QVERIFY(window->findChild<QMenu *>("mnuLogging")->isEnabled());
-        QVERIFY(!Action("mnuLoggingLog")->isEnabled());
+        QVERIFY(Action("mnuLoggingLog")->isEnabled());
         QVERIFY(!Action("mnuLoggingResume")->isEnabled());
         window->mnuLoggingLogClick();
-        QCOMPARE(dialogs->modalWindows.size(), 0);
+        QCOMPARE(dialogs->modalWindows.size(), 1);
+        QVERIFY(qobject_cast<TfrmPointLogger *>(dialogs->modalWindows.first()));
     }
 };
 
