@@ -8,6 +8,7 @@
 #include "KorvelError.h"
 #include "KorvelLiteLib.h"
 #include "KorvelLiteState.h"
+#include "NamedControl.h"
 #include "ReportErrors.h"
 #include "SteppingStage.h"
 
@@ -40,26 +41,12 @@ constexpr int nColumns = 4;
 // the point is added.
 constexpr int commentMaxLength = 25;
 
+// Buttons leave Enter to the default button (OK).
 QPushButton *CreateButton(QWidget *parent, const char *name, const QString &caption)
 {
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
+    auto *button = NamedControl<QPushButton>(parent, name, caption);
     button->setAutoDefault(false);
     return button;
-}
-
-QLabel *CreateLabel(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *label = new QLabel(caption, parent);
-    label->setObjectName(QLatin1String(name));
-    return label;
-}
-
-QLineEdit *CreateEdit(QWidget *parent, const char *name)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(QLatin1String(name));
-    return edit;
 }
 
 QString PositionText(qint32 x, qint32 y)
@@ -126,19 +113,19 @@ void TfrmPointLogger::BuildControls()
 
 QWidget *TfrmPointLogger::BuildOriginGroup()
 {
-    auto *group = new QGroupBox(QStringLiteral("Origin"), this);
-    group->setObjectName(QStringLiteral("grpOrigin"));
-    lblOrigin = CreateLabel(group, "lblOrigin", PositionText(0, 0));
-    QLabel *note = CreateLabel(group, "lblOriginNote",
-                               QStringLiteral("(in the stepper's own intrinsic coordinate system)"));
+    auto *group = NamedControl<QGroupBox>(this, "grpOrigin", QStringLiteral("Origin"));
+    lblOrigin = NamedControl<QLabel>(group, "lblOrigin", PositionText(0, 0));
+    QLabel *note =
+        NamedControl<QLabel>(group, "lblOriginNote",
+                             QStringLiteral("(in the stepper's own intrinsic coordinate system)"));
     btnSetOrigin =
         CreateButton(group, "btnSetOrigin", QStringLiteral("Set Current Position as Origin"));
     btnGoToOrigin = CreateButton(group, "btnGoToOrigin", QStringLiteral("Go to Origin"));
-    QLabel *nameLabel = CreateLabel(group, "lblFileName", QStringLiteral("File name"));
-    edtFileName = CreateEdit(group, "edtFileName");
+    QLabel *nameLabel = NamedControl<QLabel>(group, "lblFileName", QStringLiteral("File name"));
+    edtFileName = NamedControl<QLineEdit>(group, "edtFileName");
     edtFileName->setValidator(new TFileTextValidator(edtFileName));
     nameLabel->setBuddy(edtFileName);
-    QLabel *nameNote = CreateLabel(
+    QLabel *nameNote = NamedControl<QLabel>(
         group, "lblFileNameNote",
         QStringLiteral("(this  must be a valid UNIX file name of no more than 9 characters)"));
     nameNote->setWordWrap(true);
@@ -162,16 +149,15 @@ QWidget *TfrmPointLogger::BuildOriginGroup()
 
 QWidget *TfrmPointLogger::BuildRecordGroup()
 {
-    auto *group = new QGroupBox(QStringLiteral("This Record"), this);
-    group->setObjectName(QStringLiteral("grpThisRecord"));
+    auto *group = NamedControl<QGroupBox>(this, "grpThisRecord", QStringLiteral("This Record"));
     QLabel *positionLabel =
-        CreateLabel(group, "lblCurrentPosition", QStringLiteral("Current position:"));
-    edtX = CreateEdit(group, "edtX");
-    edtY = CreateEdit(group, "edtY");
+        NamedControl<QLabel>(group, "lblCurrentPosition", QStringLiteral("Current position:"));
+    edtX = NamedControl<QLineEdit>(group, "edtX");
+    edtY = NamedControl<QLineEdit>(group, "edtY");
     positionLabel->setBuddy(edtX);
     QLabel *commentLabel =
-        CreateLabel(group, "lblComment", QStringLiteral("Comment (max. 25 characters)"));
-    edtComment = CreateEdit(group, "edtComment");
+        NamedControl<QLabel>(group, "lblComment", QStringLiteral("Comment (max. 25 characters)"));
+    edtComment = NamedControl<QLineEdit>(group, "edtComment");
     edtComment->setMaxLength(commentMaxLength);
     edtComment->setValidator(new TFileTextValidator(edtComment));
     commentLabel->setBuddy(edtComment);
@@ -200,8 +186,7 @@ QWidget *TfrmPointLogger::BuildRecordGroup()
 // outside them.
 QWidget *TfrmPointLogger::BuildJogCross()
 {
-    auto *cross = new QWidget(this);
-    cross->setObjectName(QStringLiteral("pnlJogButtons"));
+    auto *cross = NamedControl<QWidget>(this, "pnlJogButtons");
     jogButtons = new TJogButtons(cross, false);
     jogButtons->stage = [this] { return steppingStage; };
     jogButtons->steps = SmallAndTenSmallSteps;
@@ -246,16 +231,18 @@ void TfrmPointLogger::BuildTable()
 
     popUpMnuLoggedPoints = new QMenu(strGridLoggedPoints);
     popUpMnuLoggedPoints->setObjectName(QStringLiteral("popUpMnuLoggedPoints"));
-    mnuUseComment = popUpMnuLoggedPoints->addAction(
-        QStringLiteral("Use this comment for current point"), this,
-        &TfrmPointLogger::mnuUseCommentClick);
-    mnuUseComment->setObjectName(QStringLiteral("mnuUseComment"));
-    mnuDeletePoint = popUpMnuLoggedPoints->addAction(QStringLiteral("Delete this point"), this,
-                                                     &TfrmPointLogger::mnuDeletePointClick);
-    mnuDeletePoint->setObjectName(QStringLiteral("mnuDeletePoint"));
-    mnuGoToPoint = popUpMnuLoggedPoints->addAction(QStringLiteral("Go to this point"), this,
-                                                   &TfrmPointLogger::mnuGoToPointClick);
-    mnuGoToPoint->setObjectName(QStringLiteral("mnuGoToPoint"));
+    const auto addAction = [this](const char *name, const QString &text,
+                                  void (TfrmPointLogger::*handler)()) {
+        QAction *action = popUpMnuLoggedPoints->addAction(text, this, handler);
+        action->setObjectName(QLatin1String(name));
+        return action;
+    };
+    mnuUseComment = addAction("mnuUseComment", QStringLiteral("Use this comment for current point"),
+                              &TfrmPointLogger::mnuUseCommentClick);
+    mnuDeletePoint = addAction("mnuDeletePoint", QStringLiteral("Delete this point"),
+                               &TfrmPointLogger::mnuDeletePointClick);
+    mnuGoToPoint = addAction("mnuGoToPoint", QStringLiteral("Go to this point"),
+                             &TfrmPointLogger::mnuGoToPointClick);
     strGridLoggedPoints->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(strGridLoggedPoints, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &position) {
@@ -267,9 +254,8 @@ void TfrmPointLogger::BuildTable()
 
 QWidget *TfrmPointLogger::BuildButtonPanel()
 {
-    auto *panel = new QWidget(this);
-    panel->setObjectName(QStringLiteral("pnlButtons"));
-    lblPositionInInternalCoords = CreateLabel(panel, "lblPositionInInternalCoords", QString());
+    auto *panel = NamedControl<QWidget>(this, "pnlButtons");
+    lblPositionInInternalCoords = NamedControl<QLabel>(panel, "lblPositionInInternalCoords");
     btnOK = CreateButton(panel, "btnOK", QStringLiteral("OK"));
     btnOK->setDefault(true);
     btnCancel = CreateButton(panel, "btnCancel", QStringLiteral("Cancel"));

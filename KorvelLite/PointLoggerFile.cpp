@@ -185,8 +185,7 @@ QStringList PointLoggerFitProblems(const TLoggedPoint &point)
     if (point.y.size() > loggerYReadWidth)
         problems << TooLong(QStringLiteral("y"), point.y, loggerYReadWidth);
     if (point.description.size() > descriptionReadWidth)
-        problems << TooLong(QStringLiteral("the comment"), point.description,
-                            descriptionReadWidth);
+        problems << TooLong(QStringLiteral("the comment"), point.description, descriptionReadWidth);
     return problems;
 }
 

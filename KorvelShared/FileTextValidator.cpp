@@ -7,8 +7,7 @@
 
 bool IsFileTextCharacter(QChar character)
 {
-    return character.unicode() >= 32 && character.unicode() != 127 &&
-           Win1252::CanEncode(character);
+    return character.unicode() >= 32 && character.unicode() != 127 && Win1252::CanEncode(character);
 }
 
 QValidator::State TFileTextValidator::validate(QString &input, int &) const

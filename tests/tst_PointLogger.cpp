@@ -236,9 +236,15 @@ private slots:
         QTest::addColumn<QString>("x");
         QTest::addColumn<QString>("y");
         QTest::addColumn<QString>("warning");
-        QTest::newRow("x") << "12a" << "0" << "Invalid x position";
-        QTest::newRow("y") << "0" << "" << "Invalid y position";
-        QTest::newRow("both") << "x" << "y" << "Invalid x position";
+        QTest::newRow("x") << "12a"
+                           << "0"
+                           << "Invalid x position";
+        QTest::newRow("y") << "0"
+                           << ""
+                           << "Invalid y position";
+        QTest::newRow("both") << "x"
+                              << "y"
+                              << "Invalid x position";
     }
     void typedCoordinatesMustBeWholeNumbers()
     {
@@ -330,10 +336,12 @@ private slots:
         QTest::addColumn<QString>("comment");
         QTest::addColumn<QString>("warning");
         QTest::newRow("comment of 22")
-            << "200" << "a comment of 22 chars."
+            << "200"
+            << "a comment of 22 chars."
             << "The point was not added: the comment has 22 characters, the file keeps 21.";
-        QTest::newRow("x of 9")
-            << "-12345678" << "ok" << "The point was not added: x has 9 characters, the file keeps 8.";
+        QTest::newRow("x of 9") << "-12345678"
+                                << "ok"
+                                << "The point was not added: x has 9 characters, the file keeps 8.";
     }
     void addPointRefusesAValueTooLongForItsColumns()
     {
@@ -441,9 +449,9 @@ private slots:
         QVERIFY(!window->isVisible());
         QCOMPARE(rig->dialogs.messages.size(), 1);
         QCOMPARE(rig->dialogs.messages.first().type, TMsgDlgType::mtWarning);
-        QVERIFY2(rig->dialogs.Texts().first().startsWith(
-                     "Operation \"Save grid to file\" failed: "),
-                 qPrintable(rig->dialogs.Texts().first()));
+        QVERIFY2(
+            rig->dialogs.Texts().first().startsWith("Operation \"Save grid to file\" failed: "),
+            qPrintable(rig->dialogs.Texts().first()));
     }
 
     void aFileThatCannotBeReadKeepsTheWindowShut()
@@ -701,9 +709,8 @@ private slots:
         UseFile(originHeader);
         OpenQuietly();
         Button("btnOK")->click();
-        QVERIFY(QDir(rig->home.DocumentsPath())
-                    .entryList({"DebugLogging*"}, QDir::Files)
-                    .isEmpty());
+        QVERIFY(
+            QDir(rig->home.DocumentsPath()).entryList({"DebugLogging*"}, QDir::Files).isEmpty());
     }
 
     void theLastColumnTakesTheWidthLeft()

@@ -41,14 +41,14 @@ private slots:
         QTest::addColumn<QPoint>("origin");
         QTest::addColumn<QPoint>("stage");
         QTest::addColumn<QPoint>("logger");
-        QTest::newRow("beside the origin") << QPoint(1000, 2000) << QPoint(1500, 1800)
-                                           << QPoint(200, 500);
-        QTest::newRow("the origin itself") << QPoint(1000, 2000) << QPoint(1000, 2000)
-                                           << QPoint(0, 0);
-        QTest::newRow("above and left") << QPoint(1000, 2000) << QPoint(0, 36900)
-                                        << QPoint(-34900, -1000);
-        QTest::newRow("origin at the minimum") << QPoint(0, 0) << QPoint(52500, 36900)
-                                               << QPoint(-36900, 52500);
+        QTest::newRow("beside the origin")
+            << QPoint(1000, 2000) << QPoint(1500, 1800) << QPoint(200, 500);
+        QTest::newRow("the origin itself")
+            << QPoint(1000, 2000) << QPoint(1000, 2000) << QPoint(0, 0);
+        QTest::newRow("above and left")
+            << QPoint(1000, 2000) << QPoint(0, 36900) << QPoint(-34900, -1000);
+        QTest::newRow("origin at the minimum")
+            << QPoint(0, 0) << QPoint(52500, 36900) << QPoint(-36900, 52500);
     }
     void theFrameIsAQuarterTurn()
     {
@@ -100,9 +100,8 @@ private slots:
         QTest::newRow("description of 30 characters")
             << PointLoggerRecord({"thin01", "-500", "700", "a description of 30 characters"})
             << TLoggedPoint{"thin01", "-500", "700", "a description of 30 c"};
-        QTest::newRow("name of 12 characters")
-            << PointLoggerRecord({"abcdefghijkl", "1", "2", "d"})
-            << TLoggedPoint{"abcdefghi", "1", "2", "d"};
+        QTest::newRow("name of 12 characters") << PointLoggerRecord({"abcdefghijkl", "1", "2", "d"})
+                                               << TLoggedPoint{"abcdefghi", "1", "2", "d"};
         QTest::newRow("six-character coordinates")
             << PointLoggerRecord({"s", "-12345", "-54321", "d"})
             << TLoggedPoint{"s", "-12345", "-54321", "d"};
@@ -153,9 +152,9 @@ private slots:
     void aFileThatCannotBeWrittenIsAnError()
     {
         QTemporaryDir dir;
-        QVERIFY_THROWS_EXCEPTION(EKorvelError,
-                                 WritePointLoggerFile(dir.filePath("gone/points.lg1"),
-                                                      writtenHeader, WrittenPoints()));
+        QVERIFY_THROWS_EXCEPTION(
+            EKorvelError,
+            WritePointLoggerFile(dir.filePath("gone/points.lg1"), writtenHeader, WrittenPoints()));
     }
 
     void theHeaderNamesTheSampleAndTheOrigin()
@@ -172,18 +171,19 @@ private slots:
         QTest::addColumn<int>("x0");
         QTest::addColumn<int>("y0");
         const QString before = "before";
-        QTest::newRow("a sound header") << writtenHeader << QStringList() << "sample1" << 1000
-                                        << 2000;
-        QTest::newRow("negative origin") << "s (-10,-20) 01/01/2026 10:00:00" << QStringList()
-                                         << "s" << -10 << -20;
+        QTest::newRow("a sound header")
+            << writtenHeader << QStringList() << "sample1" << 1000 << 2000;
+        QTest::newRow("negative origin")
+            << "s (-10,-20) 01/01/2026 10:00:00" << QStringList() << "s" << -10 << -20;
         QTest::newRow("only the sample name")
             << "thin02"
             << QStringList{"Could not find a file name before coordinates in header: thin02",
                            "Not enough characters between brackets in header: thin02"}
             << before << 7 << 8;
         QTest::newRow("no name before the bracket")
-            << "(1,2) x" << QStringList{"Could not find a file name before coordinates in "
-                                        "header: (1,2) x"}
+            << "(1,2) x"
+            << QStringList{"Could not find a file name before coordinates in "
+                           "header: (1,2) x"}
             << before << 7 << 8;
         QTest::newRow("too little between the brackets")
             << "name (1,) x"
@@ -199,8 +199,8 @@ private slots:
                            "string: 1234"}
             << "name" << 7 << 8;
         QTest::newRow("x not a number")
-            << "name (1a,22) x" << QStringList{"x- coordinate is not an integer: 1a"} << "name"
-            << 7 << 22;
+            << "name (1a,22) x" << QStringList{"x- coordinate is not an integer: 1a"} << "name" << 7
+            << 22;
         QTest::newRow("y not a number")
             << "name (11,2b) x" << QStringList{"y- coordinate is not an integer: 2b"} << "name"
             << 11 << 8;
@@ -233,8 +233,9 @@ private slots:
         QTest::newRow("hyphen") << "thin-1" << QStringList{illegal + "-\")"};
         QTest::newRow("full stop") << "thin.1" << QStringList{illegal + ".\")"};
         QTest::newRow("blank inside")
-            << "a b" << QStringList{"Illegal (non-printable) character in file name (at "
-                                    "character 2)"};
+            << "a b"
+            << QStringList{"Illegal (non-printable) character in file name (at "
+                           "character 2)"};
         QTest::newRow("extended character")
             << QString::fromUtf8("grän")
             << QStringList{"Illegal (extended character set) character in file name (at "

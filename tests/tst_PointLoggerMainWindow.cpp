@@ -1,11 +1,11 @@
 // The point-logger run started from the main window: File New, Log (New) on the new file,
 // Resume after it, and a file 1 that cannot be read.
 
-#include "ApplicationForms.h"
 #include "KRVLMain.h"
 #include "KorvelLiteState.h"
 #include "MicroscopeSlide.h"
 #include "PointLogger.h"
+#include "ProgramOnStage.h"
 #include "RecordingDialogs.h"
 #include "SlideOnStage.h"
 #include "StageSimulator.h"
@@ -21,26 +21,18 @@ class TestPointLoggerMainWindow : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TTempHome> home;
-    std::unique_ptr<TStageSimulator> sim;
-    std::unique_ptr<TRecordingDialogs> dialogs;
-    std::unique_ptr<TfrmKRVLMain> window;
+    std::unique_ptr<TProgramOnStage> program;
+    TRecordingDialogs *dialogs = nullptr;
+    TfrmKRVLMain *window = nullptr;
     int rowsShown = -1;
 
-    QString Documents(const QString &name) const { return home->DocumentsPath() + "/" + name; }
-    QAction *Action(const char *name) const
-    {
-        return window->findChild<QAction *>(QString::fromLatin1(name));
-    }
+    QString Documents(const QString &name) const { return program->Documents(name); }
+    QAction *Action(const char *name) const { return program->Action(name); }
     void StartProgram()
     {
-        window = std::make_unique<TfrmKRVLMain>();
-        CreateApplicationForms(window.get());
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        GiveSlideALoggableArea(*window->microscopeSlide);
+        program->Start();
+        window = program->window.get();
         window->klState->logMode = lmPointLogger;
-        dialogs->Clear();
     }
     // The run's window, while shown modally, logs one point and is closed with OK.
     void LogOnePointInTheRun()
@@ -60,21 +52,15 @@ class TestPointLoggerMainWindow : public QObject
 private slots:
     void init()
     {
-        home = std::make_unique<TTempHome>();
-        sim = std::make_unique<TStageSimulator>();
-        QVERIFY(sim->Start());
-        qputenv("KORVEL_COM1", sim->DevicePath().toLocal8Bit());
-        dialogs = std::make_unique<TRecordingDialogs>();
+        program = std::make_unique<TProgramOnStage>();
+        QVERIFY(program->port.IsRunning());
+        dialogs = &program->dialogs;
     }
     void cleanup()
     {
-        if (window)
-            window->close();
-        window.reset();
-        ForgetApplicationForms();
-        dialogs.reset();
-        sim.reset();
-        home.reset();
+        window = nullptr;
+        dialogs = nullptr;
+        program.reset();
     }
 
     void theLoggerRunsOnANewFileAndResumes()
