@@ -161,7 +161,8 @@ QWidget *TfrmPointLogger::BuildRecordGroup()
     edtComment->setMaxLength(commentMaxLength);
     edtComment->setValidator(new TFileTextValidator(edtComment));
     commentLabel->setBuddy(edtComment);
-    btnAddPoint = CreateButton(group, "btnAddPoint", QStringLiteral("&Add Point"));
+    btnAddPoint = CreateButton(group, "btnAddPoint", QStringLiteral("Add Point"));
+    btnAddPoint->setShortcut(QKeySequence(Qt::ALT | Qt::Key_A));
     btnAddPoint->setEnabled(false);
 
     auto *fields = new QGridLayout;

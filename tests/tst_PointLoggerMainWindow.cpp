@@ -3,103 +3,86 @@
 
 #include "KRVLMain.h"
 #include "KorvelLiteState.h"
-#include "MicroscopeSlide.h"
 #include "PointLogger.h"
 #include "ProgramOnStage.h"
-#include "RecordingDialogs.h"
-#include "SlideOnStage.h"
-#include "StageSimulator.h"
-#include "TestSupport.h"
 
 #include <QAction>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
-#include <memory>
+
+namespace {
+
+void StartInPointLoggerMode(TProgramOnStage &program)
+{
+    QVERIFY(program.port.IsRunning());
+    program.Start();
+    program.window->klState->logMode = lmPointLogger;
+}
+
+// The run's window, while shown modally, logs one point and is closed with OK; rowsShown is
+// how many points it opened with.
+void LogOnePointInTheRun(TProgramOnStage &program, int &rowsShown)
+{
+    program.dialogs.onExecModal = [&rowsShown](QDialog *dialog) {
+        auto *run = qobject_cast<TfrmPointLogger *>(dialog);
+        if (!run)
+            return int(mrCancel);
+        run->show();
+        rowsShown = run->findChild<QTableWidget *>("strGridLoggedPoints")->rowCount();
+        run->findChild<QPushButton *>("btnAddPoint")->click();
+        run->findChild<QPushButton *>("btnOK")->click();
+        return run->result();
+    };
+}
+
+} // namespace
 
 class TestPointLoggerMainWindow : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TProgramOnStage> program;
-    TRecordingDialogs *dialogs = nullptr;
-    TfrmKRVLMain *window = nullptr;
-    int rowsShown = -1;
-
-    QString Documents(const QString &name) const { return program->Documents(name); }
-    QAction *Action(const char *name) const { return program->Action(name); }
-    void StartProgram()
-    {
-        program->Start();
-        window = program->window.get();
-        window->klState->logMode = lmPointLogger;
-    }
-    // The run's window, while shown modally, logs one point and is closed with OK.
-    void LogOnePointInTheRun()
-    {
-        dialogs->onExecModal = [this](QDialog *dialog) {
-            auto *run = qobject_cast<TfrmPointLogger *>(dialog);
-            if (!run)
-                return int(mrCancel);
-            run->show();
-            rowsShown = run->findChild<QTableWidget *>("strGridLoggedPoints")->rowCount();
-            run->findChild<QPushButton *>("btnAddPoint")->click();
-            run->findChild<QPushButton *>("btnOK")->click();
-            return run->result();
-        };
-    }
-
 private slots:
-    void init()
-    {
-        program = std::make_unique<TProgramOnStage>();
-        QVERIFY(program->port.IsRunning());
-        dialogs = &program->dialogs;
-    }
-    void cleanup()
-    {
-        window = nullptr;
-        dialogs = nullptr;
-        program.reset();
-    }
-
     void theLoggerRunsOnANewFileAndResumes()
     {
-        StartProgram();
-        const QString file = Documents("thin07.lg1");
-        dialogs->saveFileNames << file;
-        window->mnuFileNewClick();
-        QVERIFY(Action("mnuLoggingLog")->isEnabled());
-        QVERIFY(!Action("mnuLoggingResume")->isEnabled());
+        TProgramOnStage program;
+        StartInPointLoggerMode(program);
+        const QString file = program.Documents("thin07.lg1");
+        program.dialogs.saveFileNames << file;
+        program.window->mnuFileNewClick();
+        QVERIFY(program.Action("mnuLoggingLog")->isEnabled());
+        QVERIFY(!program.Action("mnuLoggingResume")->isEnabled());
 
-        LogOnePointInTheRun();
-        Action("mnuLoggingLog")->trigger();
-        QCOMPARE(dialogs->modalWindows.size(), 1);
+        int rowsShown = -1;
+        LogOnePointInTheRun(program, rowsShown);
+        program.Action("mnuLoggingLog")->trigger();
+        QCOMPARE(program.dialogs.modalWindows.size(), 1);
         QCOMPARE(rowsShown, 0);
-        QCOMPARE(dialogs->Texts(), QStringList());
-        QList<QByteArray> lines = ReadFileBytes(file).split('\n');
+        QCOMPARE(program.dialogs.Texts(), QStringList());
+        const QList<QByteArray> lines = ReadFileBytes(file).split('\n');
         QCOMPARE(lines.size(), 3);
         QVERIFY(lines[0].startsWith("thin07 (0,0) "));
         QCOMPARE(lines[1], QByteArray("thin07      0       0           0   0      0    0      "
                                       "                        0\r"));
-        QVERIFY(!Action("mnuLoggingLog")->isEnabled());
-        QVERIFY(Action("mnuLoggingResume")->isEnabled());
+        QVERIFY(!program.Action("mnuLoggingLog")->isEnabled());
+        QVERIFY(program.Action("mnuLoggingResume")->isEnabled());
 
-        Action("mnuLoggingResume")->trigger();
-        QCOMPARE(dialogs->modalWindows.size(), 2);
+        program.Action("mnuLoggingResume")->trigger();
+        QCOMPARE(program.dialogs.modalWindows.size(), 2);
         QCOMPARE(rowsShown, 1);
         QCOMPARE(ReadFileBytes(file).split('\n').size(), 4);
     }
 
     void aFileThatCannotBeReadIsAnInputOutputError()
     {
-        StartProgram();
-        window->klState->lgFileName1 = Documents("gone.lg1");
-        window->mnuLoggingLogClick();
-        window->mnuLoggingResumeClick();
-        QCOMPARE(dialogs->Texts(), QStringList({"File I/O error.", "File I/O error."}));
-        QCOMPARE(dialogs->messages.first().type, TMsgDlgType::mtError);
-        QCOMPARE(dialogs->modalWindows.size(), 0);
+        TProgramOnStage program;
+        StartInPointLoggerMode(program);
+        program.window->klState->lgFileName1 = program.Documents("gone.lg1");
+        program.window->mnuLoggingLogClick();
+        program.window->mnuLoggingResumeClick();
+        QCOMPARE(program.dialogs.Texts(), QStringList({"File I/O error.", "File I/O error."}));
+        QCOMPARE(program.dialogs.messages.first().type, TMsgDlgType::mtError);
+        QCOMPARE(program.dialogs.modalWindows.size(), 0);
     }
 };
 
