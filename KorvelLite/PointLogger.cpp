@@ -292,6 +292,8 @@ bool TfrmPointLogger::SetUp(TSteppingStage *sStage, TMicroscopeSlide *mSlide,
 
 void TfrmPointLogger::FormShow()
 {
+    iCursorRow = -1;
+    iCursorCol = -1;
     StartDebugReportLogging();
     try {
         ReadPointLogger1();
@@ -426,15 +428,15 @@ void TfrmPointLogger::StageMoved()
 
 void TfrmPointLogger::edtXExit()
 {
-    TypedCoordinatesExit();
+    TypedCoordinatesExit("edtXExit");
 }
 
 void TfrmPointLogger::edtYExit()
 {
-    TypedCoordinatesExit();
+    TypedCoordinatesExit("edtYExit");
 }
 
-void TfrmPointLogger::TypedCoordinatesExit()
+void TfrmPointLogger::TypedCoordinatesExit(const char *routine)
 {
     qint32 x = 0;
     qint32 y = 0;
@@ -449,7 +451,7 @@ void TfrmPointLogger::TypedCoordinatesExit()
         return;
     }
     btnAddPoint->setEnabled(true);
-    Guarded("edtXExit", [this, x, y] {
+    Guarded(routine, [this, x, y] {
         // Leaving a box that still shows where the stage stands is no reason to move it.
         const QPoint target = LoggerToStageCoords(Origin(), {x, y});
         if (target == QPoint(steppingStage->x, steppingStage->y))
@@ -618,7 +620,7 @@ bool TfrmPointLogger::eventFilter(QObject *watched, QEvent *event)
         // Enter in a coordinate box takes the typed position instead of closing the window.
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            TypedCoordinatesExit();
+            TypedCoordinatesExit(watched == edtX ? "edtXExit" : "edtYExit");
             return true;
         }
     }

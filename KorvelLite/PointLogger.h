@@ -93,7 +93,7 @@ private:
     QWidget *BuildButtonPanel();
 
     void ShowOrigin();
-    void TypedCoordinatesExit();
+    void TypedCoordinatesExit(const char *routine);
     void MoveStageToLogger(QPoint logger);
     void StageMoved();
     void SetPoints(const QList<TLoggedPoint> &points);
