@@ -56,16 +56,6 @@ template <class TCommand> bool RunCommand(const char *routine, TCommand &&comman
     }
 }
 
-QString LongTimeNow()
-{
-    return QTime::currentTime().toString(CurrentFormatSettings().longTimeFormat);
-}
-
-QString ShortDateToday()
-{
-    return QDate::currentDate().toString(CurrentFormatSettings().shortDateFormat);
-}
-
 QStringList ReadLinesOrThrow(const QString &name)
 {
     QStringList lines;
@@ -1002,31 +992,13 @@ void TfrmPointCounting::StartDebugReportLogging()
     logFileName.clear();
     if (!klState->debugStepper)
         return;
-    logFileName = ChooseDebugLoggingFile(klState->defaultDirectory, 3);
-    if (logFileName.isEmpty())
-        return;
-    if (!logFile.Open(logFileName, TTextFileWriter::Mode::Rewrite)) {
-        MessageDlg(QStringLiteral("Could not reWrite log file"), TMsgDlgType::mtInformation,
-                   TMsgDlgButtons::mbOK);
-        return;
-    }
-    const TSteppingStage *stage = microscopeSlide->steppingStage;
-    logFile.WriteLine(QStringLiteral("Logging run started at ") + LongTimeNow() +
-                      QStringLiteral(" on ") + ShortDateToday());
-    logFile.WriteLine(QStringLiteral("Initial position of stepper: ") +
-                      Number(stage ? stage->x : 0) + QStringLiteral(" , ") +
-                      Number(stage ? stage->y : 0));
-    logFile.WriteLine(QStringLiteral("logging file 1 = ") + klState->lgFileName1);
-    logFile.WriteLine(QStringLiteral("logging file 2 = ") + klState->lgFileName2);
-    logFile.Flush();
+    logFileName = StartRunDebugFile(logFile, klState->defaultDirectory, 3,
+                                    microscopeSlide->steppingStage, klState->lgFileName1,
+                                    klState->lgFileName2);
 }
 
 void TfrmPointCounting::TerminateDebugReportLogging()
 {
     TraceLogging(QStringLiteral("TerminateDebugReportLogging"));
-    if (!logFile.IsOpen())
-        return;
-    logFile.WriteLine(QStringLiteral("Flushing file prior to closing at ") + LongTimeNow());
-    logFile.Flush();
-    logFile.Close();
+    EndRunDebugFile(logFile);
 }
