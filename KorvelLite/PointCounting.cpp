@@ -1,4 +1,5 @@
 #include "PointCounting.h"
+#include "CountStatisticsWindow.h"
 #include "UniformRowView.h"
 
 #include "ApplicationForms.h"
@@ -29,6 +30,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QScreen>
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -101,6 +103,8 @@ TfrmPointCounting::TfrmPointCounting(QWidget *parent) : QDialog(parent)
     BuildControls();
     BuildListMenu();
     ReceiveKeysBeforeControls();
+    // Made after the key filters: its precision box takes the digits typed into it.
+    statistics = new TfrmCountStatistics(this);
     setFocusPolicy(Qt::StrongFocus);
     resize(760, 520);
 }
@@ -188,10 +192,14 @@ QWidget *TfrmPointCounting::BuildButtonPanel()
     btnAnnotate = CreateButton(panel, "btnAnnotate", QStringLiteral("Annotate"));
     btnAnnotate->setToolTip(QStringLiteral("Will be applied to the next logged point; to "
                                            "annotate a previous point, use RMB menu"));
+    btnStatistics = CreateButton(panel, "btnStatistics", QStringLiteral("Statistics"));
+    btnStatistics->setToolTip(QStringLiteral("Shares with their 95 % intervals, the points still "
+                                             "needed, the composition chart and the summary"));
     btnExit = CreateButton(panel, "btnExit", QStringLiteral("Exit"));
     btnHelp = CreateButton(panel, "btnHelp", QStringLiteral("Help"));
     connect(btnBack, &QPushButton::clicked, this, &TfrmPointCounting::btnBackClick);
     connect(btnAnnotate, &QPushButton::clicked, this, &TfrmPointCounting::btnAnnotateClick);
+    connect(btnStatistics, &QPushButton::clicked, this, &TfrmPointCounting::btnStatisticsClick);
     connect(btnExit, &QPushButton::clicked, this, &TfrmPointCounting::btnExitClick);
     connect(btnHelp, &QPushButton::clicked, this, &TfrmPointCounting::btnHelpClick);
     // Help 8 pixels from the right edge, Exit 8 pixels to its left.
@@ -200,6 +208,7 @@ QWidget *TfrmPointCounting::BuildButtonPanel()
     row->setSpacing(8);
     row->addWidget(btnBack);
     row->addWidget(btnAnnotate);
+    row->addWidget(btnStatistics);
     row->addStretch(1);
     row->addWidget(btnExit);
     row->addWidget(btnHelp);
@@ -378,6 +387,7 @@ bool TfrmPointCounting::SetUp(int logMode, CGlobalValues *globalValues, CKLState
     // The window outlives its runs: Back still shows what the previous run left.
     btnBack->setEnabled(itemised->RecordCount() > 0);
     txtTotalChange->clear();
+    statistics->SetUp(cumulative, SkipChar(), klState, microscopeSlide);
     if (!isVisible())
         setWindowFlag(Qt::WindowStaysOnTopHint, klState->loggingAlwaysOnTop);
     return result;
@@ -913,6 +923,25 @@ void TfrmPointCounting::ResizeColumns()
 
 // ---------------------------------------------------------------------------------------------
 // Closing
+
+void TfrmPointCounting::btnStatisticsClick()
+{
+    if (statistics->isVisible()) {
+        statistics->hide();
+        return;
+    }
+    statistics->Refresh();
+    // Beside the run, to its right where the screen has room, else over its right half.
+    const QRect frame = frameGeometry();
+    const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect();
+    QPoint at(frame.right() + 1, frame.top());
+    if (!screen.isEmpty() && at.x() + statistics->width() > screen.right())
+        at.setX(std::max(screen.left(), screen.right() - statistics->width()));
+    statistics->move(at);
+    statistics->show();
+    activateWindow();
+    setFocus();
+}
 
 void TfrmPointCounting::btnExitClick()
 {
