@@ -15,6 +15,7 @@
 #include "KRVLMain.h"
 #include "KorvelLiteState.h"
 #include "MicroscopeSlide.h"
+#include "CountStatisticsWindow.h"
 #include "PointCounting.h"
 #include "ShowAreaOfInterest.h"
 #include "StageSimulator.h"
@@ -414,6 +415,9 @@ int main(int argc, char *argv[])
             QTest::keyClick(window, key);
         s.Take(window);
         if (run) {
+            run->btnStatisticsClick();
+            s.Take(&run->Statistics());
+            run->Statistics().hide();
             s.pending = [](TShooter &s2, QWidget *comment) { s2.Take(comment); };
             run->btnAnnotateClick();
         }
