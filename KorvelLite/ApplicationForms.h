@@ -5,6 +5,10 @@
 class QWidget;
 class TdlgCommentEdit;
 class TdlgReportErrors;
+class TfrmAboutKorvel;
+class TfrmAboutVNT;
+class TfrmConfirmDemoMode;
+class TfrmKorvelNews;
 class TfrmLoggingOptions;
 class TfrmPointCounting;
 class TfrmSetAreaOfInterest;
@@ -15,6 +19,10 @@ class TfrmSpecifyKeys;
 struct TApplicationForms
 {
     TdlgCommentEdit *dlgCommentEdit = nullptr;
+    TfrmAboutVNT *frmAboutVNT = nullptr;
+    TfrmAboutKorvel *frmAboutKorvel = nullptr;
+    TfrmConfirmDemoMode *frmConfirmDemoMode = nullptr;
+    TfrmKorvelNews *frmKorvelNews = nullptr;
     TfrmPointCounting *frmPointCounting = nullptr;
     TdlgReportErrors *dlgReportErrors = nullptr;
     TfrmSetAreaOfInterest *frmSetAreaOfInterest = nullptr;

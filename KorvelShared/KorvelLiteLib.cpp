@@ -273,11 +273,6 @@ QString WebSite()
     return QStringLiteral(KORVEL_WEB_SITE);
 }
 
-QString SupportEmail()
-{
-    return QStringLiteral(KORVEL_SUPPORT_EMAIL);
-}
-
 enum class TPdfViewerKind { Evince, Okular, WebBrowser, Other };
 
 TPdfViewerKind KindOfViewer(const TDesktopApplication &viewer)
@@ -409,15 +404,23 @@ void OpenManual(const QString &helpFile, const QString &windowName)
 
 } // namespace
 
+QString SupportEmail()
+{
+    return QStringLiteral(KORVEL_SUPPORT_EMAIL);
+}
+
+QStringList DataFolders()
+{
+    return {QCoreApplication::applicationDirPath() + QStringLiteral("/../share/korvellite"),
+            QStringLiteral(KORVEL_INSTALL_DATADIR), QStringLiteral(KORVEL_SOURCE_ROOT "docs")};
+}
+
 QString DefaultHelpFile()
 {
     const QString installed =
         QStringLiteral(KORVEL_INSTALL_DATADIR "/Help/") + QLatin1String(manualName);
-    const QStringList candidates{
-        QCoreApplication::applicationDirPath() + QStringLiteral("/../share/korvellite/Help/") +
-            QLatin1String(manualName),
-        installed, QStringLiteral(KORVEL_SOURCE_ROOT "docs/Help/") + QLatin1String(manualName)};
-    for (const QString &candidate : candidates) {
+    for (const QString &folder : DataFolders()) {
+        const QString candidate = folder + QStringLiteral("/Help/") + QLatin1String(manualName);
         if (QFileInfo(candidate).isFile())
             return QFileInfo(candidate).absoluteFilePath();
     }
