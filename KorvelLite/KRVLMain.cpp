@@ -915,6 +915,9 @@ void TfrmKRVLMain::RunDemoMode()
     Process::ProcessPendingEvents();
     while (continueLoop && !closeWhenIdle) {
         DemoModePause(int(std::min<quint32>(klState->demoModeDelay, 24 * 3600)) * 1000);
+        // Break Demo lets the step under way finish; a closing window does not move the stage.
+        if (closeWhenIdle)
+            break;
         RestartDemoModeWhenAreaCovered();
         QString message;
         SendSpikeToStepper(microscopeSlide, message);
