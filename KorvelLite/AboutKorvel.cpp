@@ -142,6 +142,9 @@ void TfrmAboutKorvel::FormCreate()
     layout->addLayout(buttons);
     setMinimumWidth(520);
     adjustSize();
+    // Wrapped labels need the height their lines take at the window's own width.
+    if (hasHeightForWidth())
+        resize(width(), heightForWidth(width()));
     CentreFormOnScreen(this);
 }
 

@@ -106,6 +106,9 @@ void TfrmAboutVNT::FormCreate()
     layout->addLayout(buttons);
     setMinimumWidth(360);
     adjustSize();
+    // Wrapped labels need the height their lines take at the window's own width.
+    if (hasHeightForWidth())
+        resize(width(), heightForWidth(width()));
     CentreFormOnScreen(this);
 }
 

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QPlainTextEdit>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -36,6 +37,8 @@ void TfrmKorvelNews::FormCreate()
     memoNews->setObjectName(QStringLiteral("memoNews"));
     memoNews->setReadOnly(true);
     memoNews->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // A text file is laid out for a fixed-pitch font: its underlines and indents line up.
+    memoNews->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(memoNews);
