@@ -238,6 +238,12 @@ void TfrmKRVLMain::closeEvent(QCloseEvent *event)
     }
     if (!released && microscopeSlide && klState)
         WriteSavedPositions(*klState, microscopeSlide);
+    // The windows open beside this one (the about boxes, say) show the model objects: they
+    // close before the objects go.
+    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (child->isWindow() && child->isVisible())
+            child->close();
+    }
     ReleaseModelObjects();
     event->accept();
 }

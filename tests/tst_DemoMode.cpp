@@ -151,6 +151,19 @@ private slots:
         QVERIFY(window->isEnabled());
     }
 
+    // The about box reads the slide and the stage; it closes with the main window, before
+    // they are released.
+    void windowsBesideTheMainWindowCloseWithIt()
+    {
+        StartProgram();
+        Action("mnuHelpAboutKorvelLite")->trigger();
+        Action("mnuHelpNews")->trigger();
+        QVERIFY(ApplicationForms().frmAboutKorvel->isVisible());
+        window->close();
+        QVERIFY(!ApplicationForms().frmAboutKorvel->isVisible());
+        QVERIFY(!ApplicationForms().frmKorvelNews->isVisible());
+    }
+
     void aboutVntIsShownAndEnablesTheLoggingMenusDemoEntry()
     {
         StartProgram();
