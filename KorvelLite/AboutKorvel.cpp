@@ -1,6 +1,7 @@
 #include "AboutKorvel.h"
 
 #include "Dialogs.h"
+#include "FormControls.h"
 #include "FormPlacement.h"
 #include "KORgloblShared.h"
 #include "KORlibUtils.h"
@@ -46,22 +47,6 @@ QPixmap KorvelIcon()
     return icon;
 }
 
-QLabel *CreateLabel(QWidget *parent, const QString &name, const QString &text = QString())
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setWordWrap(true);
-    return label;
-}
-
-QPushButton *CreateButton(QWidget *parent, const QString &name, const QString &caption)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
-}
-
 // The hourglass for as long as the object lives.
 struct THourglass
 {
@@ -81,27 +66,27 @@ TfrmAboutKorvel::TfrmAboutKorvel(QWidget *parent) : QDialog(parent)
 void TfrmAboutKorvel::FormCreate()
 {
     setObjectName(QStringLiteral("frmAboutKorvel"));
-    imgKorvelIcon = CreateLabel(this, QStringLiteral("imgKorvelIcon"));
-    imgKorvelIcon->setWordWrap(false);
+    imgKorvelIcon = NamedLabel(this, QStringLiteral("imgKorvelIcon"));
     imgKorvelIcon->setPixmap(KorvelIcon());
-    lblProductName = CreateLabel(this, QStringLiteral("lblProductName"));
+    lblProductName = NamedLabel(this, QStringLiteral("lblProductName"), QString(), true);
     QFont productFont = lblProductName->font();
     productFont.setBold(true);
     productFont.setPointSizeF(productFont.pointSizeF() * 1.6);
     lblProductName->setFont(productFont);
-    lblVersion = CreateLabel(this, QStringLiteral("lblVersion"), QStringLiteral("Version  "));
-    lblCopyright = CreateLabel(this, QStringLiteral("lblCopyright"));
-    lblOpSys = CreateLabel(this, QStringLiteral("lblOpSys"));
-    lblStepperSerialNumber = CreateLabel(this, QStringLiteral("lblStepperSerialNumber"));
-    lblCurrentUser = CreateLabel(this, QStringLiteral("lblCurrentUser"));
-    lblCompiledAs = CreateLabel(this, QStringLiteral("lblCompiledAs"));
+    lblVersion = NamedLabel(this, QStringLiteral("lblVersion"), QStringLiteral("Version  "), true);
+    lblCopyright = NamedLabel(this, QStringLiteral("lblCopyright"), QString(), true);
+    lblOpSys = NamedLabel(this, QStringLiteral("lblOpSys"), QString(), true);
+    lblStepperSerialNumber =
+        NamedLabel(this, QStringLiteral("lblStepperSerialNumber"), QString(), true);
+    lblCurrentUser = NamedLabel(this, QStringLiteral("lblCurrentUser"), QString(), true);
+    lblCompiledAs = NamedLabel(this, QStringLiteral("lblCompiledAs"), QString(), true);
 
-    btnOK = CreateButton(this, QStringLiteral("btnOK"), QStringLiteral("OK"));
+    btnOK = NamedButton(this, QStringLiteral("btnOK"), QStringLiteral("OK"));
     btnOK->setDefault(true);
-    btnNews = CreateButton(this, QStringLiteral("btnNews"), QStringLiteral("News"));
-    btnCopyToClipboard =
-        CreateButton(this, QStringLiteral("btnCopyToClipboard"), QStringLiteral("Copy to Clipboard"));
-    btnEmailVNT = CreateButton(this, QStringLiteral("btnEmailVNT"), QStringLiteral("e-Mail VNT"));
+    btnNews = NamedButton(this, QStringLiteral("btnNews"), QStringLiteral("News"));
+    btnCopyToClipboard = NamedButton(this, QStringLiteral("btnCopyToClipboard"),
+                                     QStringLiteral("Copy to Clipboard"));
+    btnEmailVNT = NamedButton(this, QStringLiteral("btnEmailVNT"), QStringLiteral("e-Mail VNT"));
     connect(btnOK, &QPushButton::clicked, this, &TfrmAboutKorvel::btnOKClick);
     connect(btnNews, &QPushButton::clicked, this, &TfrmAboutKorvel::btnNewsClick);
     connect(btnCopyToClipboard, &QPushButton::clicked, this,

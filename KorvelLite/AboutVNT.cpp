@@ -1,5 +1,6 @@
 #include "AboutVNT.h"
 
+#include "FormControls.h"
 #include "FormPlacement.h"
 #include "KorvelLiteLib.h"
 #include "SupportReport.h"
@@ -33,14 +34,6 @@ QPixmap VntLogo()
     return logo;
 }
 
-QPushButton *CreateButton(QWidget *parent, const QString &name, const QString &caption)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
-}
-
 } // namespace
 
 TfrmAboutVNT::TfrmAboutVNT(QWidget *parent) : QDialog(parent)
@@ -53,30 +46,25 @@ void TfrmAboutVNT::FormCreate()
     setObjectName(QStringLiteral("frmAboutVNT"));
     setWindowTitle(QStringLiteral("About VNT"));
 
-    imgLogo = new QLabel(this);
-    imgLogo->setObjectName(QStringLiteral("imgLogo"));
+    imgLogo = NamedLabel(this, QStringLiteral("imgLogo"));
     imgLogo->setPixmap(VntLogo());
     imgLogo->setAlignment(Qt::AlignCenter);
 
-    lblCopyright = new QLabel(
+    lblCopyright = NamedLabel(
+        this, QStringLiteral("lblCopyright"),
         QStringLiteral("KorvelLite is made and supported by VNT.\nCopyright \u00A9 2003-2009 "
-                       "VNT. All rights reserved.\nWeb: ") +
-            QStringLiteral(KORVEL_WEB_SITE),
-        this);
-    lblCopyright->setObjectName(QStringLiteral("lblCopyright"));
-    lblCopyright->setWordWrap(true);
+                       "VNT. All rights reserved.\nWeb: " KORVEL_WEB_SITE),
+        true);
 
     // A line break of the text's own ("\r") becomes one the label shows.
-    lblComment = new QLabel(QStringLiteral("Please contact VNT to report any\r problems or "
+    lblComment = NamedLabel(this, QStringLiteral("lblComment"),
+                            QStringLiteral("Please contact VNT to report any\r problems or "
                                            "suggest any improvements to \r this software. We "
                                            "welcome your feedback.")
                                 .replace(QLatin1Char('\r'), QLatin1Char('\n')),
-                            this);
-    lblComment->setObjectName(QStringLiteral("lblComment"));
-    lblComment->setWordWrap(true);
+                            true);
 
-    lblEmail = new QLabel(SupportEmail(), this);
-    lblEmail->setObjectName(QStringLiteral("lblEmail"));
+    lblEmail = NamedLabel(this, QStringLiteral("lblEmail"), SupportEmail());
     lblEmail->setToolTip(QStringLiteral("Double-click to write to VNT"));
     lblEmail->setCursor(Qt::PointingHandCursor);
     QFont linkFont = lblEmail->font();
@@ -84,9 +72,9 @@ void TfrmAboutVNT::FormCreate()
     lblEmail->setFont(linkFont);
     lblEmail->installEventFilter(this);
 
-    btnOK = CreateButton(this, QStringLiteral("btnOK"), QStringLiteral("OK"));
+    btnOK = NamedButton(this, QStringLiteral("btnOK"), QStringLiteral("OK"));
     btnOK->setDefault(true);
-    btnEmailVNT = CreateButton(this, QStringLiteral("btnEmailVNT"), QStringLiteral("e-Mail VNT"));
+    btnEmailVNT = NamedButton(this, QStringLiteral("btnEmailVNT"), QStringLiteral("e-Mail VNT"));
     connect(btnOK, &QPushButton::clicked, this, &TfrmAboutVNT::btnOKClick);
     connect(btnEmailVNT, &QPushButton::clicked, this, &TfrmAboutVNT::btnEmailVNTClick);
 

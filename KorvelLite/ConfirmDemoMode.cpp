@@ -1,31 +1,12 @@
 #include "ConfirmDemoMode.h"
 
+#include "FormControls.h"
 #include "KorvelLiteLib.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-QLabel *CreateWrappedLabel(QWidget *parent, const QString &name, const QString &text)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setWordWrap(true);
-    return label;
-}
-
-QPushButton *CreateButton(QWidget *parent, const QString &name, const QString &caption)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
-}
-
-} // namespace
 
 TfrmConfirmDemoMode::TfrmConfirmDemoMode(QWidget *parent) : QDialog(parent)
 {
@@ -37,25 +18,28 @@ void TfrmConfirmDemoMode::FormCreate()
     setObjectName(QStringLiteral("frmConfirmDemoMode"));
     setWindowTitle(QStringLiteral("KorvelLite: Confirm Demonstration Mode?"));
 
-    QLabel *steps = CreateWrappedLabel(
+    QLabel *steps = NamedLabel(
         this, QStringLiteral("lblDemoModeSteps"),
         QStringLiteral("Demonstration mode will move the stepper on by one step every 10 "
                        "seconds. When the area of interest has been covered, the stepper will "
-                       "return to the origin of the Area of Interest and start again."));
-    QLabel *breakOff = CreateWrappedLabel(
+                       "return to the origin of the Area of Interest and start again."),
+        true);
+    QLabel *breakOff = NamedLabel(
         this, QStringLiteral("lblDemoModeBreak"),
         QStringLiteral("Once demonstration mode has started, a button will appear in the main "
                        "window which allows demonstration mode to be terminated. No other "
-                       "controls wil be active until demonstration mode has been terminated."));
-    QLabel *choice = CreateWrappedLabel(
+                       "controls wil be active until demonstration mode has been terminated."),
+        true);
+    QLabel *choice = NamedLabel(
         this, QStringLiteral("lblDemoModeChoice"),
         QStringLiteral("Press \"Continue\" to start demonstration mode or \"Cancel\" to return to "
-                       "the main menu."));
+                       "the main menu."),
+        true);
 
-    btnContinue = CreateButton(this, QStringLiteral("btnContinue"), QStringLiteral("Continue"));
+    btnContinue = NamedButton(this, QStringLiteral("btnContinue"), QStringLiteral("Continue"));
     btnContinue->setDefault(true);
-    btnCancel = CreateButton(this, QStringLiteral("btnCancel"), QStringLiteral("Cancel"));
-    btnHelp = CreateButton(this, QStringLiteral("btnHelp"), QStringLiteral("Help"));
+    btnCancel = NamedButton(this, QStringLiteral("btnCancel"), QStringLiteral("Cancel"));
+    btnHelp = NamedButton(this, QStringLiteral("btnHelp"), QStringLiteral("Help"));
     connect(btnContinue, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnHelp, &QPushButton::clicked, this, &TfrmConfirmDemoMode::btnHelpClick);

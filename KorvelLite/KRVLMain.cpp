@@ -433,9 +433,9 @@ void TfrmKRVLMain::BuildMenus()
     AddAction(coordinates, QStringLiteral("mnuModePointLogger"), QStringLiteral("&Point Logger"));
     // The Mode menu is never shown: its demonstration mode is reached by the shortcut, which
     // the window itself carries so that it works without the menu.
-    QAction *demoMode = AddAction(mode, QStringLiteral("mnuModeDemoMode"),
-                                  QStringLiteral("&Demo mode"),
-                                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
+    QAction *demoMode =
+        AddAction(mode, QStringLiteral("mnuModeDemoMode"), QStringLiteral("&Demo mode"),
+                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
     addAction(demoMode);
     connect(demoMode, &QAction::triggered, this,
             [this] { RunCommand(&TfrmKRVLMain::mnuModeDemoModeClick); });
@@ -874,8 +874,8 @@ void ShowModeless(QWidget *window)
 void TfrmKRVLMain::mnuHelpAboutKorvelLiteClick()
 {
     TfrmAboutKorvel *about = ApplicationForms().frmAboutKorvel;
-    if (about && about->SetUp(microscopeSlide, QStringLiteral("KorvelLite"),
-                              SystemInfo::ProgramPath()))
+    if (about &&
+        about->SetUp(microscopeSlide, QStringLiteral("KorvelLite"), SystemInfo::ProgramPath()))
         ShowModeless(about);
 }
 

@@ -30,8 +30,7 @@ QString DateTimeText(const QDateTime &moment)
 
 // Runs one part of a report; a failure adds its message after errorPrefix and the report
 // goes on with the next part.
-template <class Fill>
-void Section(QStringList &lines, const QString &errorPrefix, Fill fill)
+template <class Fill> void Section(QStringList &lines, const QString &errorPrefix, Fill fill)
 {
     try {
         fill();

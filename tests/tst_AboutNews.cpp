@@ -155,7 +155,8 @@ private slots:
                  QStringLiteral("Stepper Serial Number = 456789 (0042) is attached to port 1"));
         QCOMPARE(LabelText(*about, "lblCurrentUser"),
                  QStringLiteral("Current user: ") + GetCurrentUserName());
-        QCOMPARE(LabelText(*about, "lblCompiledAs"), QStringLiteral("Compiled as: ") + kVersionName);
+        QCOMPARE(LabelText(*about, "lblCompiledAs"),
+                 QStringLiteral("Compiled as: ") + kVersionName);
         QVERIFY(rig->dialogs.messages.isEmpty());
     }
 
@@ -260,11 +261,10 @@ private slots:
             QVERIFY2(files.at(i).startsWith("File: /"), qPrintable(files.at(i)));
             const QString path = files.at(i).mid(6);
             QVERIFY2(QFileInfo(path).isFile(), qPrintable(path));
-            QCOMPARE(files.at(i + 1),
-                     "  ChangeDate: " +
-                         SystemInfo::FileDateTimeText(QFileInfo(path).lastModified(),
-                                                      SystemInfo::FormatSettingsFor(
-                                                          SystemInfo::UserLocale())));
+            QCOMPARE(files.at(i + 1), "  ChangeDate: " + SystemInfo::FileDateTimeText(
+                                                             QFileInfo(path).lastModified(),
+                                                             SystemInfo::FormatSettingsFor(
+                                                                 SystemInfo::UserLocale())));
             if (QFileInfo(path).fileName().startsWith("libQt6Core.so"))
                 qtCore = path;
         }
@@ -287,7 +287,8 @@ private slots:
         auto about = ShowAboutKorvel(rig->slide.get());
         Click(*about, "btnEmailVNT");
         const TMailLink link = ParseMailLink(StartedMailLink());
-        QVERIFY2(link.raw.startsWith("mailto:" KORVEL_SUPPORT_EMAIL "?subject="), qPrintable(link.raw));
+        QVERIFY2(link.raw.startsWith("mailto:" KORVEL_SUPPORT_EMAIL "?subject="),
+                 qPrintable(link.raw));
         QCOMPARE(link.raw.count('?'), 1);
         QCOMPARE(link.raw.count('&'), 1);
         QVERIFY(!link.raw.contains('#') && !link.raw.contains(' ') && !link.raw.contains('\n'));
@@ -360,9 +361,9 @@ private slots:
                  QStringLiteral("Please contact VNT to report any\n problems or suggest any "
                                 "improvements to \n this software. We welcome your feedback."));
         QCOMPARE(LabelText(about, "lblEmail"), QStringLiteral(KORVEL_SUPPORT_EMAIL));
-        const QString expected = QStringLiteral("mailto:" KORVEL_SUPPORT_EMAIL
-                                                "?subject=From%20KORVEL%20installation%20"
-                                                "&body=Message%20body%20text%20goes%20here");
+        const QString expected =
+            QStringLiteral("mailto:" KORVEL_SUPPORT_EMAIL "?subject=From%20KORVEL%20installation%20"
+                           "&body=Message%20body%20text%20goes%20here");
         Click(about, "btnEmailVNT");
         QCOMPARE(StartedMailLink(), expected);
 
@@ -427,8 +428,7 @@ private slots:
         news.dataFolders = {root.filePath("missing"), root.filePath("data")};
         news.show();
 
-        QCOMPARE(news.windowTitle(),
-                 "Korvel News (file = " + root.filePath(expected) + ")");
+        QCOMPARE(news.windowTitle(), "Korvel News (file = " + root.filePath(expected) + ")");
         QCOMPARE(news.findChild<QPlainTextEdit *>("memoNews")->toPlainText(),
                  expected + QString::fromUtf8("\nCalcite \u00A7 quartz"));
         QVERIFY(dialogs.messages.isEmpty());
@@ -449,7 +449,8 @@ private slots:
 
         news.show();
         QCOMPARE(dialogs.Texts(), QStringList{"Cannot find file KorvelNews.txt on current "
-                                              "directory (" + root.path() + ")"});
+                                              "directory (" +
+                                              root.path() + ")"});
         QCOMPARE(dialogs.messages.first().type, TMsgDlgType::mtInformation);
         QCOMPARE(news.windowTitle(), QStringLiteral("Korvel News"));
         QVERIFY(news.findChild<QPlainTextEdit *>("memoNews")->toPlainText().isEmpty());
@@ -506,9 +507,7 @@ private slots:
                      "Press \"Continue\" to start demonstration mode or \"Cancel\" to return to "
                      "the main menu."}));
         QVERIFY(confirm.findChild<QPushButton *>("btnContinue")->isDefault());
-        QTimer::singleShot(0, &confirm, [&] {
-            confirm.findChild<QPushButton *>(button)->click();
-        });
+        QTimer::singleShot(0, &confirm, [&] { confirm.findChild<QPushButton *>(button)->click(); });
         QCOMPARE(confirm.exec(), result);
     }
 

@@ -9,6 +9,7 @@
 #include "KorvelLiteState.h"
 #include "KorvelNews.h"
 #include "MicroscopeSlide.h"
+#include "ProgramOnStage.h"
 #include "RecordingDialogs.h"
 #include "SlideOnStage.h"
 #include "StageSimulator.h"
@@ -60,23 +61,16 @@ class TestDemoMode : public QObject
 {
     Q_OBJECT
 private:
-    std::unique_ptr<TTempHome> home;
-    std::unique_ptr<TSimulatedPort> port;
-    std::unique_ptr<TRecordingDialogs> dialogs;
-    std::unique_ptr<TfrmKRVLMain> window;
+    std::unique_ptr<TProgramOnStage> program;
+    TfrmKRVLMain *window = nullptr;
+    TRecordingDialogs *dialogs = nullptr;
 
     void StartProgram()
     {
-        window = std::make_unique<TfrmKRVLMain>();
-        CreateApplicationForms(window.get());
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        dialogs->Clear();
+        QVERIFY(program->Start());
+        window = program->window.get();
     }
-    QAction *Action(const char *name) const
-    {
-        return window->findChild<QAction *>(QString::fromLatin1(name));
-    }
+    QAction *Action(const char *name) const { return program->Action(name); }
     QPushButton *BreakButton() const
     {
         return window->findChild<QPushButton *>(QStringLiteral("btnBreakDemoMode"));
@@ -88,8 +82,7 @@ private:
         GiveSlideALoggableArea(slide);
         QVERIFY(slide.SetAreaOfInterestParameters());
         QVERIFY(slide.stepsX.Count() > 3);
-        QTest::qWait(3 * TStageSimulator::idleGapMs);
-        port->sim.ClearLog();
+        program->ClearSent();
     }
     QStringList PatternCommands(int from, int count) const
     {
@@ -108,29 +101,19 @@ private:
             return qobject_cast<TfrmConfirmDemoMode *>(dialog) ? int(mrOk) : int(mrCancel);
         };
     }
-    // Waits for the stage's commands to be logged once the line is quiet again.
-    QStringList SentWhenQuiet() const
-    {
-        QTest::qWait(3 * TStageSimulator::idleGapMs);
-        return port->sim.Log();
-    }
+    QStringList SentWhenQuiet() const { return program->SentWhenQuiet(); }
 
 private slots:
     void init()
     {
-        home = std::make_unique<TTempHome>();
-        port = std::make_unique<TSimulatedPort>(1);
-        dialogs = std::make_unique<TRecordingDialogs>();
+        program = std::make_unique<TProgramOnStage>();
+        dialogs = &program->dialogs;
     }
     void cleanup()
     {
-        if (window)
-            window->close();
-        window.reset();
-        ForgetApplicationForms();
-        dialogs.reset();
-        port.reset();
-        home.reset();
+        program.reset();
+        window = nullptr;
+        dialogs = nullptr;
     }
 
     // --- Help ----------------------------------------------------------------------------
@@ -173,7 +156,7 @@ private slots:
         QVERIFY(!ApplicationForms().frmAboutVNT->isModal());
         QVERIFY(Action("mnuLoggingDemoMode")->isEnabled());
         // The entry itself starts nothing.
-        port->sim.ClearLog();
+        program->port.sim.ClearLog();
         Action("mnuLoggingDemoMode")->trigger();
         QVERIFY(dialogs->modalWindows.isEmpty());
         QVERIFY(dialogs->messages.isEmpty());
@@ -215,8 +198,8 @@ private slots:
         StartProgram();
         GiveSlideAPattern();
         window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        QTest::keyClick(window.get(), Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(dialogs->modalWindows.size(), 1);
         QVERIFY(qobject_cast<TfrmConfirmDemoMode *>(dialogs->modalWindows.first()));
         QCOMPARE(dialogs->Texts(), QStringList{"Cancelled"});
@@ -239,7 +222,7 @@ private slots:
         bool buttonShown = false;
         TWhileRunning breakAfterTwoSteps([&] {
             buttonShown = buttonShown || BreakButton()->isVisible();
-            if (port->sim.Log().size() < 4)
+            if (program->port.sim.Log().size() < 4)
                 return false;
             BreakButton()->click();
             return true;
@@ -372,8 +355,10 @@ private slots:
 
         // A move towards smaller values gets the reversal correction added; from the corner
         // both axes move towards larger ones.
-        const qint32 fromX = setBack ? slide.areaOfInterest.Left : slide.areaOfInterest.Right + xOffset;
-        const qint32 fromY = setBack ? slide.areaOfInterest.Bottom : slide.areaOfInterest.Top + yOffset;
+        const qint32 fromX =
+            setBack ? slide.areaOfInterest.Left : slide.areaOfInterest.Right + xOffset;
+        const qint32 fromY =
+            setBack ? slide.areaOfInterest.Bottom : slide.areaOfInterest.Top + yOffset;
         const QStringList expected{AxisCommand('X', px < fromX ? px + 7 : px),
                                    AxisCommand('Y', py < fromY ? py + 5 : py)};
         if (setBack)
