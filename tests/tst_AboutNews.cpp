@@ -33,19 +33,15 @@ namespace {
 
 const QString kVersionName = QStringLiteral("/opt/korvel/bin/KorvelLite");
 
-// The current directory for as long as the object lives.
-class TCurrentDirectory
+// Shows window and gives it width, once the window has taken it.
+bool ShowWithWidth(QWidget &window, int width)
 {
-public:
-    explicit TCurrentDirectory(const QString &path) : saved(QDir::currentPath())
-    {
-        QDir::setCurrent(path);
-    }
-    ~TCurrentDirectory() { QDir::setCurrent(saved); }
-
-private:
-    QString saved;
-};
+    window.show();
+    window.resize(width, window.height());
+    const bool resized = QTest::qWaitFor([&] { return window.width() == width; });
+    QApplication::processEvents();
+    return resized;
+}
 
 void WriteRegistryValue(const QString &key, const QString &name, const QString &value)
 {
@@ -282,7 +278,7 @@ private slots:
         QTemporaryDir folder;
         const QString current = folder.path() + "/Thin & sections #2?";
         QVERIFY(QDir().mkpath(current));
-        TCurrentDirectory inFolder(current);
+        TWorkingFolder inFolder(current);
 
         auto about = ShowAboutKorvel(rig->slide.get());
         Click(*about, "btnEmailVNT");
@@ -377,10 +373,7 @@ private slots:
     {
         TRecordingDialogs dialogs;
         TfrmAboutVNT about;
-        about.show();
-        about.resize(620, about.height());
-        QVERIFY(QTest::qWaitFor([&] { return about.width() == 620; }));
-        QApplication::processEvents();
+        QVERIFY(ShowWithWidth(about, 620));
         const auto *ok = about.findChild<QPushButton *>("btnOK");
         QCOMPARE(about.width() - ok->geometry().right() - 1, 8);
         QVERIFY(ok->isDefault());
@@ -422,7 +415,7 @@ private slots:
         for (const QString &name : dataFiles)
             QVERIFY(WriteFileBytes(root.filePath("data/" + name),
                                    "data/" + name.toLatin1() + "\r\nCalcite \xA7 quartz\r\n"));
-        TCurrentDirectory inFolder(root.filePath("current"));
+        TWorkingFolder inFolder(root.filePath("current"));
         TRecordingDialogs dialogs;
         TfrmKorvelNews news;
         news.dataFolders = {root.filePath("missing"), root.filePath("data")};
@@ -438,7 +431,7 @@ private slots:
     {
         QTemporaryDir root;
         QVERIFY(WriteFileBytes(root.filePath("KorvelNews.txt"), "from an earlier showing\r\n"));
-        TCurrentDirectory inFolder(root.path());
+        TWorkingFolder inFolder(root.path());
         TRecordingDialogs dialogs;
         TfrmKorvelNews news;
         news.dataFolders = {root.filePath("nowhere")};
@@ -460,7 +453,7 @@ private slots:
     void theShippedNewsIsFoundByADevelopmentRun()
     {
         QTemporaryDir empty;
-        TCurrentDirectory inFolder(empty.path());
+        TWorkingFolder inFolder(empty.path());
         TRecordingDialogs dialogs;
         TfrmKorvelNews news;
         QVERIFY(news.dataFolders.contains(QStringLiteral(KORVEL_SOURCE_ROOT "docs")));
@@ -515,10 +508,7 @@ private slots:
     {
         TRecordingDialogs dialogs;
         TfrmConfirmDemoMode confirm;
-        confirm.show();
-        confirm.resize(700, confirm.height());
-        QVERIFY(QTest::qWaitFor([&] { return confirm.width() == 700; }));
-        QApplication::processEvents();
+        QVERIFY(ShowWithWidth(confirm, 700));
         const QRect help = confirm.findChild<QPushButton *>("btnHelp")->geometry();
         const QRect cancel = confirm.findChild<QPushButton *>("btnCancel")->geometry();
         const QRect continueButton = confirm.findChild<QPushButton *>("btnContinue")->geometry();
