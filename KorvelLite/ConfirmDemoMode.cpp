@@ -62,6 +62,9 @@ void TfrmConfirmDemoMode::FormCreate()
     }
     layout->addStretch();
     layout->addLayout(buttons);
+    // The wrapped texts need the most height at the narrowest width; no smaller window cuts
+    // them off.
+    setMinimumHeight(heightForWidth(minimumSizeHint().width()));
 }
 
 void TfrmConfirmDemoMode::btnHelpClick()
