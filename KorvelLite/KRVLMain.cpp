@@ -902,47 +902,71 @@ void TfrmKRVLMain::mnuModeDemoModeClick()
     RunDemoMode();
 }
 
-void TfrmKRVLMain::RunDemoMode()
+namespace {
+
+// Holds every other command while demonstration mode runs: the main window's menus and the
+// windows already open beside it (a manual move would change the sequence of moves). They
+// are given back when the object goes, however the mode ends.
+class TOtherCommandsHeld
 {
-    // Every other command stays disabled while the stage steps: the menus, and the windows
-    // already open beside this one (a manual move would change the sequence of moves).
-    QList<QPointer<QWidget>> heldWindows;
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (window != this && window->isVisible() && window->isEnabled()) {
-            window->setEnabled(false);
-            heldWindows << window;
+public:
+    explicit TOtherCommandsHeld(QMainWindow *mainWindow) : menus(mainWindow->menuBar())
+    {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (window != mainWindow && window->isVisible() && window->isEnabled()) {
+                window->setEnabled(false);
+                windows << window;
+            }
+        }
+        menus->setEnabled(false);
+    }
+    ~TOtherCommandsHeld()
+    {
+        menus->setEnabled(true);
+        for (const QPointer<QWidget> &window : windows) {
+            if (window)
+                window->setEnabled(true);
         }
     }
-    menuBar()->setEnabled(false);
-    demoModeRunning = true;
+    TOtherCommandsHeld(const TOtherCommandsHeld &) = delete;
+    TOtherCommandsHeld &operator=(const TOtherCommandsHeld &) = delete;
 
+private:
+    QMenuBar *menus;
+    QList<QPointer<QWidget>> windows;
+};
+
+} // namespace
+
+void TfrmKRVLMain::RunDemoMode()
+{
+    const TOtherCommandsHeld held(this);
+    demoModeRunning = true;
     continueLoop = true;
     btnBreakDemoMode->show();
     Process::ProcessPendingEvents();
-    while (continueLoop && !closeWhenIdle) {
-        DemoModePause(int(std::min<quint32>(klState->demoModeDelay, 24 * 3600)) * 1000);
-        // Break Demo lets the step under way finish; a closing window does not move the stage.
-        if (closeWhenIdle)
-            break;
-        RestartDemoModeWhenAreaCovered();
-        QString message;
-        SendSpikeToStepper(microscopeSlide, message);
-        DemoModePause(1000);
-        Process::ProcessPendingEvents();
-    }
+    while (continueLoop && !closeWhenIdle)
+        DemoModeStep();
     // A window closing (the user's close, a log-out) ends the mode without a box to answer.
     if (!closeWhenIdle)
         ShowMessage(QStringLiteral("Demo mode closing"));
     btnBreakDemoMode->hide();
     microscopeSlide->xStep = std::abs(microscopeSlide->xStep);
     microscopeSlide->yStep = std::abs(microscopeSlide->yStep);
-
     demoModeRunning = false;
-    menuBar()->setEnabled(true);
-    for (const QPointer<QWidget> &window : heldWindows) {
-        if (window)
-            window->setEnabled(true);
-    }
+}
+
+void TfrmKRVLMain::DemoModeStep()
+{
+    DemoModePause(int(std::min<quint32>(klState->demoModeDelay, 24 * 3600)) * 1000);
+    // Break Demo lets the step under way finish; a closing window does not move the stage.
+    if (closeWhenIdle)
+        return;
+    RestartDemoModeWhenAreaCovered();
+    QString message;
+    SendSpikeToStepper(microscopeSlide, message);
+    DemoModePause(1000);
+    Process::ProcessPendingEvents();
 }
 
 void TfrmKRVLMain::DemoModePause(int milliseconds)

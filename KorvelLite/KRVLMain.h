@@ -81,6 +81,8 @@ private:
     // Demonstration mode: the stage steps along the slide's pattern, one step per pause,
     // until "Break Demo" is clicked or the window is closed.
     void RunDemoMode();
+    // One step: the long pause, the move to the pattern's next point, the short pause.
+    void DemoModeStep();
     // Waits while the window goes on handling its events; ends early when the mode is
     // broken off or the window is closing.
     void DemoModePause(int milliseconds);
