@@ -404,23 +404,15 @@ void OpenManual(const QString &helpFile, const QString &windowName)
 
 } // namespace
 
-QString SupportEmail()
-{
-    return QStringLiteral(KORVEL_SUPPORT_EMAIL);
-}
-
-QStringList DataFolders()
-{
-    return {QCoreApplication::applicationDirPath() + QStringLiteral("/../share/korvellite"),
-            QStringLiteral(KORVEL_INSTALL_DATADIR), QStringLiteral(KORVEL_SOURCE_ROOT "docs")};
-}
-
 QString DefaultHelpFile()
 {
     const QString installed =
         QStringLiteral(KORVEL_INSTALL_DATADIR "/Help/") + QLatin1String(manualName);
-    for (const QString &folder : DataFolders()) {
-        const QString candidate = folder + QStringLiteral("/Help/") + QLatin1String(manualName);
+    const QStringList candidates{
+        QCoreApplication::applicationDirPath() + QStringLiteral("/../share/korvellite/Help/") +
+            QLatin1String(manualName),
+        installed, QStringLiteral(KORVEL_SOURCE_ROOT "docs/Help/") + QLatin1String(manualName)};
+    for (const QString &candidate : candidates) {
         if (QFileInfo(candidate).isFile())
             return QFileInfo(candidate).absoluteFilePath();
     }
@@ -519,4 +511,15 @@ QString ShellExecuteErrorText(int code)
     default:
         return QStringLiteral("Unspecified error return from ShellExecute");
     }
+}
+
+QString SupportEmail()
+{
+    return QStringLiteral(KORVEL_SUPPORT_EMAIL);
+}
+
+QStringList DataFolders()
+{
+    return {QCoreApplication::applicationDirPath() + QStringLiteral("/../share/korvellite"),
+            QStringLiteral(KORVEL_INSTALL_DATADIR), QStringLiteral(KORVEL_SOURCE_ROOT "docs")};
 }
