@@ -89,6 +89,23 @@ void AddLocaleSettings(QStringList &lines)
                  QStringLiteral(">>");
 }
 
+// An object's settings report, or the single line failure when there is no object or its
+// report fails.
+template <class Object>
+QStringList SettingsReport(const Object *object, void (Object::*report)(QStringList &) const,
+                           const QString &failure)
+{
+    QStringList lines;
+    try {
+        if (!object)
+            return {failure};
+        (object->*report)(lines);
+    } catch (const std::exception &) {
+        return {failure};
+    }
+    return lines;
+}
+
 } // namespace
 
 QString KorvelLiteVersion()
@@ -108,28 +125,14 @@ QString SupportMailSubject()
 
 QStringList StageValuesReport(const TSteppingStage *stage)
 {
-    QStringList report;
-    try {
-        if (!stage)
-            throw EKorvelError(QStringLiteral("stepper object has not been created"));
-        stage->ReportCurrentStepperValues(report);
-    } catch (const std::exception &) {
-        report = QStringList{QStringLiteral("Failed to ReportCurrentStepperValues")};
-    }
-    return report;
+    return SettingsReport(stage, &TSteppingStage::ReportCurrentStepperValues,
+                          QStringLiteral("Failed to ReportCurrentStepperValues"));
 }
 
 QStringList SlideValuesReport(const TMicroscopeSlide *slide)
 {
-    QStringList report;
-    try {
-        if (!slide)
-            throw EKorvelError(QStringLiteral("slide object has not been created"));
-        slide->ReportCurrentSlideValues(report);
-    } catch (const std::exception &) {
-        report = QStringList{QStringLiteral("Failed to ReportCurrentSlideValues")};
-    }
-    return report;
+    return SettingsReport(slide, &TMicroscopeSlide::ReportCurrentSlideValues,
+                          QStringLiteral("Failed to ReportCurrentSlideValues"));
 }
 
 QStringList SupportReportLines(const TSupportSnapshot &snapshot)
