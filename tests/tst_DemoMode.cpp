@@ -222,7 +222,9 @@ private slots:
         bool buttonShown = false;
         TWhileRunning breakAfterTwoSteps([&] {
             buttonShown = buttonShown || BreakButton()->isVisible();
-            if (program->port.sim.Log().size() < 4)
+            // The second step's x command is logged as soon as its y command follows, so
+            // the click lands in that step's pause, well before a third step could start.
+            if (program->port.sim.Log().size() < 3)
                 return false;
             BreakButton()->click();
             return true;
@@ -345,8 +347,9 @@ private slots:
         const qint32 py = slide.stepsY.GetInteger(k);
         QVERIFY(px >= slide.areaOfInterest.Left && py >= slide.areaOfInterest.Bottom);
         ConfirmDemoMode();
-        TWhileRunning breakAtOnce([&] {
-            if (!BreakButton()->isVisible())
+        // Broken off once the first step's move has gone out.
+        TWhileRunning breakAfterTheFirstMove([&] {
+            if (program->port.sim.Log().isEmpty())
                 return false;
             BreakButton()->click();
             return true;
