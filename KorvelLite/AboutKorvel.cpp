@@ -1,13 +1,13 @@
 #include "AboutKorvel.h"
 
 #include "Dialogs.h"
-#include "FormControls.h"
 #include "FormPlacement.h"
 #include "KORgloblShared.h"
 #include "KORlibUtils.h"
 #include "KorvelLiteLib.h"
 #include "KorvelNews.h"
 #include "MicroscopeSlide.h"
+#include "NamedControl.h"
 #include "SteppingStage.h"
 #include "SupportReport.h"
 
@@ -66,27 +66,26 @@ TfrmAboutKorvel::TfrmAboutKorvel(QWidget *parent) : QDialog(parent)
 void TfrmAboutKorvel::FormCreate()
 {
     setObjectName(QStringLiteral("frmAboutKorvel"));
-    imgKorvelIcon = NamedLabel(this, QStringLiteral("imgKorvelIcon"));
+    imgKorvelIcon = NamedControl<QLabel>(this, "imgKorvelIcon");
     imgKorvelIcon->setPixmap(KorvelIcon());
-    lblProductName = NamedLabel(this, QStringLiteral("lblProductName"), QString(), true);
+    lblProductName = NamedControl<QLabel>(this, "lblProductName");
     QFont productFont = lblProductName->font();
     productFont.setBold(true);
     productFont.setPointSizeF(productFont.pointSizeF() * 1.6);
     lblProductName->setFont(productFont);
-    lblVersion = NamedLabel(this, QStringLiteral("lblVersion"), QStringLiteral("Version  "), true);
-    lblCopyright = NamedLabel(this, QStringLiteral("lblCopyright"), QString(), true);
-    lblOpSys = NamedLabel(this, QStringLiteral("lblOpSys"), QString(), true);
-    lblStepperSerialNumber =
-        NamedLabel(this, QStringLiteral("lblStepperSerialNumber"), QString(), true);
-    lblCurrentUser = NamedLabel(this, QStringLiteral("lblCurrentUser"), QString(), true);
-    lblCompiledAs = NamedLabel(this, QStringLiteral("lblCompiledAs"), QString(), true);
+    lblVersion = NamedControl<QLabel>(this, "lblVersion", QStringLiteral("Version  "));
+    lblCopyright = NamedControl<QLabel>(this, "lblCopyright");
+    lblOpSys = NamedControl<QLabel>(this, "lblOpSys");
+    lblStepperSerialNumber = NamedControl<QLabel>(this, "lblStepperSerialNumber");
+    lblCurrentUser = NamedControl<QLabel>(this, "lblCurrentUser");
+    lblCompiledAs = NamedControl<QLabel>(this, "lblCompiledAs");
 
-    btnOK = NamedButton(this, QStringLiteral("btnOK"), QStringLiteral("OK"));
+    btnOK = NamedButton(this, "btnOK", QStringLiteral("OK"));
     btnOK->setDefault(true);
-    btnNews = NamedButton(this, QStringLiteral("btnNews"), QStringLiteral("News"));
-    btnCopyToClipboard = NamedButton(this, QStringLiteral("btnCopyToClipboard"),
-                                     QStringLiteral("Copy to Clipboard"));
-    btnEmailVNT = NamedButton(this, QStringLiteral("btnEmailVNT"), QStringLiteral("e-Mail VNT"));
+    btnNews = NamedButton(this, "btnNews", QStringLiteral("News"));
+    btnCopyToClipboard =
+        NamedButton(this, "btnCopyToClipboard", QStringLiteral("Copy to Clipboard"));
+    btnEmailVNT = NamedButton(this, "btnEmailVNT", QStringLiteral("e-Mail VNT"));
     connect(btnOK, &QPushButton::clicked, this, &TfrmAboutKorvel::btnOKClick);
     connect(btnNews, &QPushButton::clicked, this, &TfrmAboutKorvel::btnNewsClick);
     connect(btnCopyToClipboard, &QPushButton::clicked, this,
@@ -123,6 +122,9 @@ void TfrmAboutKorvel::FormCreate()
     layout->addSpacing(6);
     for (QLabel *label : {lblOpSys, lblStepperSerialNumber, lblCurrentUser, lblCompiledAs})
         layout->addWidget(label);
+    for (QLabel *label : {lblProductName, lblVersion, lblCopyright, lblOpSys,
+                          lblStepperSerialNumber, lblCurrentUser, lblCompiledAs})
+        label->setWordWrap(true);
     layout->addStretch();
     layout->addLayout(buttons);
     setMinimumWidth(520);

@@ -1,8 +1,8 @@
 #include "AboutVNT.h"
 
-#include "FormControls.h"
 #include "FormPlacement.h"
 #include "KorvelLiteLib.h"
+#include "NamedControl.h"
 #include "SupportReport.h"
 
 #include <QEvent>
@@ -46,25 +46,26 @@ void TfrmAboutVNT::FormCreate()
     setObjectName(QStringLiteral("frmAboutVNT"));
     setWindowTitle(QStringLiteral("About VNT"));
 
-    imgLogo = NamedLabel(this, QStringLiteral("imgLogo"));
+    imgLogo = NamedControl<QLabel>(this, "imgLogo");
     imgLogo->setPixmap(VntLogo());
     imgLogo->setAlignment(Qt::AlignCenter);
 
-    lblCopyright = NamedLabel(
-        this, QStringLiteral("lblCopyright"),
+    lblCopyright = NamedControl<QLabel>(
+        this, "lblCopyright",
         QStringLiteral("KorvelLite is made and supported by VNT.\nCopyright \u00A9 2003-2009 "
-                       "VNT. All rights reserved.\nWeb: " KORVEL_WEB_SITE),
-        true);
+                       "VNT. All rights reserved.\nWeb: " KORVEL_WEB_SITE));
 
     // A line break of the text's own ("\r") becomes one the label shows.
-    lblComment = NamedLabel(this, QStringLiteral("lblComment"),
-                            QStringLiteral("Please contact VNT to report any\r problems or "
-                                           "suggest any improvements to \r this software. We "
-                                           "welcome your feedback.")
-                                .replace(QLatin1Char('\r'), QLatin1Char('\n')),
-                            true);
+    lblComment =
+        NamedControl<QLabel>(this, "lblComment",
+                             QStringLiteral("Please contact VNT to report any\r problems or "
+                                            "suggest any improvements to \r this software. We "
+                                            "welcome your feedback.")
+                                 .replace(QLatin1Char('\r'), QLatin1Char('\n')));
 
-    lblEmail = NamedLabel(this, QStringLiteral("lblEmail"), SupportEmail());
+    lblCopyright->setWordWrap(true);
+    lblComment->setWordWrap(true);
+    lblEmail = NamedControl<QLabel>(this, "lblEmail", SupportEmail());
     lblEmail->setToolTip(QStringLiteral("Double-click to write to VNT"));
     lblEmail->setCursor(Qt::PointingHandCursor);
     QFont linkFont = lblEmail->font();
@@ -72,9 +73,9 @@ void TfrmAboutVNT::FormCreate()
     lblEmail->setFont(linkFont);
     lblEmail->installEventFilter(this);
 
-    btnOK = NamedButton(this, QStringLiteral("btnOK"), QStringLiteral("OK"));
+    btnOK = NamedButton(this, "btnOK", QStringLiteral("OK"));
     btnOK->setDefault(true);
-    btnEmailVNT = NamedButton(this, QStringLiteral("btnEmailVNT"), QStringLiteral("e-Mail VNT"));
+    btnEmailVNT = NamedButton(this, "btnEmailVNT", QStringLiteral("e-Mail VNT"));
     connect(btnOK, &QPushButton::clicked, this, &TfrmAboutVNT::btnOKClick);
     connect(btnEmailVNT, &QPushButton::clicked, this, &TfrmAboutVNT::btnEmailVNTClick);
 

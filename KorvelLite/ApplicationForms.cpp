@@ -7,6 +7,7 @@
 #include "KorvelNews.h"
 #include "LoggingOptions.h"
 #include "PointCounting.h"
+#include "PointLogger.h"
 #include "ReportErrors.h"
 #include "SetAreaOfInterest.h"
 #include "ShowAreaOfInterest.h"
@@ -30,6 +31,7 @@ void CreateApplicationForms(QWidget *mainWindow)
     forms.frmConfirmDemoMode = new TfrmConfirmDemoMode(mainWindow);
     forms.frmKorvelNews = new TfrmKorvelNews(mainWindow);
     forms.frmPointCounting = new TfrmPointCounting(mainWindow);
+    forms.frmPointLogger = new TfrmPointLogger(mainWindow);
     forms.dlgReportErrors = new TdlgReportErrors(mainWindow);
     forms.frmSetAreaOfInterest = new TfrmSetAreaOfInterest(mainWindow);
     forms.frmShowAreaOfInterest = new TfrmShowAreaOfInterest(mainWindow);

@@ -11,6 +11,7 @@ class TfrmConfirmDemoMode;
 class TfrmKorvelNews;
 class TfrmLoggingOptions;
 class TfrmPointCounting;
+class TfrmPointLogger;
 class TfrmSetAreaOfInterest;
 class TfrmShowAreaOfInterest;
 class TfrmSlideConfigure;
@@ -24,6 +25,7 @@ struct TApplicationForms
     TfrmConfirmDemoMode *frmConfirmDemoMode = nullptr;
     TfrmKorvelNews *frmKorvelNews = nullptr;
     TfrmPointCounting *frmPointCounting = nullptr;
+    TfrmPointLogger *frmPointLogger = nullptr;
     TdlgReportErrors *dlgReportErrors = nullptr;
     TfrmSetAreaOfInterest *frmSetAreaOfInterest = nullptr;
     TfrmShowAreaOfInterest *frmShowAreaOfInterest = nullptr;

@@ -1,7 +1,7 @@
 #include "ConfirmDemoMode.h"
 
-#include "FormControls.h"
 #include "KorvelLiteLib.h"
+#include "NamedControl.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,28 +18,25 @@ void TfrmConfirmDemoMode::FormCreate()
     setObjectName(QStringLiteral("frmConfirmDemoMode"));
     setWindowTitle(QStringLiteral("KorvelLite: Confirm Demonstration Mode?"));
 
-    QLabel *steps = NamedLabel(
-        this, QStringLiteral("lblDemoModeSteps"),
+    QLabel *steps = NamedControl<QLabel>(
+        this, "lblDemoModeSteps",
         QStringLiteral("Demonstration mode will move the stepper on by one step every 10 "
                        "seconds. When the area of interest has been covered, the stepper will "
-                       "return to the origin of the Area of Interest and start again."),
-        true);
-    QLabel *breakOff = NamedLabel(
-        this, QStringLiteral("lblDemoModeBreak"),
+                       "return to the origin of the Area of Interest and start again."));
+    QLabel *breakOff = NamedControl<QLabel>(
+        this, "lblDemoModeBreak",
         QStringLiteral("Once demonstration mode has started, a button will appear in the main "
                        "window which allows demonstration mode to be terminated. No other "
-                       "controls wil be active until demonstration mode has been terminated."),
-        true);
-    QLabel *choice = NamedLabel(
-        this, QStringLiteral("lblDemoModeChoice"),
+                       "controls wil be active until demonstration mode has been terminated."));
+    QLabel *choice = NamedControl<QLabel>(
+        this, "lblDemoModeChoice",
         QStringLiteral("Press \"Continue\" to start demonstration mode or \"Cancel\" to return to "
-                       "the main menu."),
-        true);
+                       "the main menu."));
 
-    btnContinue = NamedButton(this, QStringLiteral("btnContinue"), QStringLiteral("Continue"));
+    btnContinue = NamedButton(this, "btnContinue", QStringLiteral("Continue"));
     btnContinue->setDefault(true);
-    btnCancel = NamedButton(this, QStringLiteral("btnCancel"), QStringLiteral("Cancel"));
-    btnHelp = NamedButton(this, QStringLiteral("btnHelp"), QStringLiteral("Help"));
+    btnCancel = NamedButton(this, "btnCancel", QStringLiteral("Cancel"));
+    btnHelp = NamedButton(this, "btnHelp", QStringLiteral("Help"));
     connect(btnContinue, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnHelp, &QPushButton::clicked, this, &TfrmConfirmDemoMode::btnHelpClick);
@@ -57,6 +54,7 @@ void TfrmConfirmDemoMode::FormCreate()
     layout->setContentsMargins(12, 12, 8, 8);
     layout->setSpacing(10);
     for (QLabel *label : {steps, breakOff, choice}) {
+        label->setWordWrap(true);
         label->setMinimumWidth(440);
         layout->addWidget(label);
     }

@@ -67,7 +67,7 @@ private:
 
     void StartProgram()
     {
-        QVERIFY(program->Start());
+        program->Start();
         window = program->window.get();
     }
     QAction *Action(const char *name) const { return program->Action(name); }

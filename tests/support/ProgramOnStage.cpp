@@ -1,12 +1,11 @@
 #include "ProgramOnStage.h"
 
 #include "ApplicationForms.h"
+#include "SlideOnStage.h"
 #include "StageSimulator.h"
 
 #include <QAction>
 #include <QTest>
-
-TProgramOnStage::TProgramOnStage() : port(1) {}
 
 TProgramOnStage::~TProgramOnStage()
 {
@@ -16,14 +15,19 @@ TProgramOnStage::~TProgramOnStage()
     ForgetApplicationForms();
 }
 
-bool TProgramOnStage::Start()
+void TProgramOnStage::Start()
 {
     window = std::make_unique<TfrmKRVLMain>();
     CreateApplicationForms(window.get());
     window->show();
-    const bool shown = QTest::qWaitForWindowExposed(window.get());
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    GiveSlideALoggableArea(*window->microscopeSlide);
     dialogs.Clear();
-    return shown;
+}
+
+QString TProgramOnStage::Documents(const QString &name) const
+{
+    return home.DocumentsPath() + QLatin1Char('/') + name;
 }
 
 QAction *TProgramOnStage::Action(const char *name) const

@@ -1,7 +1,7 @@
 #pragma once
-// The program's windows on the simulated stage, made as the program entry makes them: a
-// private HOME, the recording dialog service, the controller on COM1, then the main window
-// (which sends the stage home) and every other window. Released in the right order.
+// The whole program on the simulated stage: a private HOME, the simulator serving COM1, the
+// recording dialog service and the main window with every other window, made and released in
+// the right order. For tests of the runs as the main window starts them.
 
 #include "KRVLMain.h"
 #include "RecordingDialogs.h"
@@ -15,16 +15,17 @@ class QAction;
 class TProgramOnStage
 {
 public:
-    TProgramOnStage();
+    TProgramOnStage() = default;
     ~TProgramOnStage();
     TProgramOnStage(const TProgramOnStage &) = delete;
     TProgramOnStage &operator=(const TProgramOnStage &) = delete;
 
-    // Creates the windows and shows the main window, which identifies the stepper; the
-    // messages of the start are forgotten. False when the window did not appear.
-    bool Start();
+    // Creates the windows and shows the main one (the stage goes home), gives the slide an area
+    // that lets logging start and forgets the start-up's messages.
+    void Start();
+    QString Documents(const QString &name) const;
     QAction *Action(const char *name) const;
-    // The commands the stage has sent once the line has been quiet for a moment.
+    // The commands the stage has sent, once the line has been quiet for a moment.
     QStringList SentWhenQuiet() const;
     // Forgets what the stage has sent so far.
     void ClearSent();
