@@ -1,6 +1,7 @@
 // The point-counting run started from the main window: Log (New) on a new pair, Resume after
 // it, and Re-open of a pair left by a crash between the two rewrites.
 
+#include "ApplicationForms.h"
 #include "KRVLMain.h"
 #include "KorvelLiteState.h"
 #include "MicroscopeSlide.h"
@@ -193,8 +194,12 @@ private slots:
         const QByteArray before = ReadFileBytes(file2);
         RememberPair(file1, file2);
         dialogs->answers << answer << mrNo;
-        program->Start();
+        // Started by hand: the rig's start forgets the messages of the start-up.
+        program->window = std::make_unique<TfrmKRVLMain>();
         window = program->window.get();
+        CreateApplicationForms(window);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
         const QStringList texts = dialogs->Texts();
         QVERIFY(texts.size() >= 2);
         QVERIFY(texts[1].startsWith("The cumulative file " + file2 + " does not agree"));
