@@ -1,6 +1,10 @@
 #include "ApplicationForms.h"
 
+#include "AboutKorvel.h"
+#include "AboutVNT.h"
 #include "CommentEdit.h"
+#include "ConfirmDemoMode.h"
+#include "KorvelNews.h"
 #include "LoggingOptions.h"
 #include "PointCounting.h"
 #include "PointLogger.h"
@@ -22,6 +26,10 @@ void CreateApplicationForms(QWidget *mainWindow)
 {
     TApplicationForms &forms = ApplicationForms();
     forms.dlgCommentEdit = new TdlgCommentEdit(mainWindow);
+    forms.frmAboutVNT = new TfrmAboutVNT(mainWindow);
+    forms.frmAboutKorvel = new TfrmAboutKorvel(mainWindow);
+    forms.frmConfirmDemoMode = new TfrmConfirmDemoMode(mainWindow);
+    forms.frmKorvelNews = new TfrmKorvelNews(mainWindow);
     forms.frmPointCounting = new TfrmPointCounting(mainWindow);
     forms.frmPointLogger = new TfrmPointLogger(mainWindow);
     forms.dlgReportErrors = new TdlgReportErrors(mainWindow);

@@ -5,6 +5,10 @@
 class QWidget;
 class TdlgCommentEdit;
 class TdlgReportErrors;
+class TfrmAboutKorvel;
+class TfrmAboutVNT;
+class TfrmConfirmDemoMode;
+class TfrmKorvelNews;
 class TfrmLoggingOptions;
 class TfrmPointCounting;
 class TfrmPointLogger;
@@ -16,6 +20,10 @@ class TfrmSpecifyKeys;
 struct TApplicationForms
 {
     TdlgCommentEdit *dlgCommentEdit = nullptr;
+    TfrmAboutVNT *frmAboutVNT = nullptr;
+    TfrmAboutKorvel *frmAboutKorvel = nullptr;
+    TfrmConfirmDemoMode *frmConfirmDemoMode = nullptr;
+    TfrmKorvelNews *frmKorvelNews = nullptr;
     TfrmPointCounting *frmPointCounting = nullptr;
     TfrmPointLogger *frmPointLogger = nullptr;
     TdlgReportErrors *dlgReportErrors = nullptr;

@@ -25,6 +25,19 @@ private:
     QByteArray savedHome, savedConfig, savedRuntime, savedData;
 };
 
+// The working folder is path for as long as the object lives, as for a program started there.
+class TWorkingFolder
+{
+public:
+    explicit TWorkingFolder(const QString &path);
+    ~TWorkingFolder();
+    TWorkingFolder(const TWorkingFolder &) = delete;
+    TWorkingFolder &operator=(const TWorkingFolder &) = delete;
+
+private:
+    QString previous;
+};
+
 QString TestDataPath(const QString &name);
 QByteArray ReadFileBytes(const QString &path);
 bool WriteFileBytes(const QString &path, const QByteArray &bytes);
