@@ -28,6 +28,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPainter>
 #include <QTest>
 #include <QTimer>
@@ -64,6 +65,24 @@ QImage FramedPicture(QWidget *window)
                      Qt::AlignVCenter | Qt::AlignLeft, window->windowTitle());
     painter.drawPixmap(border, titleHeight, client);
     return image;
+}
+
+// The windows that name the program's own files (the about box, the news) show them where an
+// installed copy has them, not where this tool and this checkout happen to be, so that the
+// pictures are the same on every machine.
+void ShowInstalledPaths(QWidget *window)
+{
+    const QList<QPair<QString, QString>> paths{
+        {QCoreApplication::applicationFilePath(), QStringLiteral("/usr/bin/KorvelLite")},
+        {QStringLiteral(KORVEL_SOURCE_ROOT "docs"), QStringLiteral("/usr/share/korvellite")}};
+    const auto installed = [&paths](QString text) {
+        for (const auto &path : paths)
+            text.replace(path.first, path.second);
+        return text;
+    };
+    window->setWindowTitle(installed(window->windowTitle()));
+    for (QLabel *label : window->findChildren<QLabel *>())
+        label->setText(installed(label->text()));
 }
 
 class TShooter;
@@ -111,6 +130,7 @@ public:
         window->show();
         window->raise();
         QApplication::processEvents();
+        ShowInstalledPaths(window);
         QTest::qWait(50);
         const QString file = (name.isEmpty() ? window->objectName() : name);
         const QString path = QDir(folder).filePath(file + QStringLiteral(".png"));
@@ -327,7 +347,7 @@ void QuietMessages(QtMsgType type, const QMessageLogContext &, const QString &me
                      qPrintable(message));
 }
 
-// A first run in a private HOME. Its path is always the same, so that a window showing a file
+// A first run of the user petra in a private HOME. Its path is always the same, so that a window showing a file
 // name looks the same in every run and an unchanged window gives an unchanged picture.
 QString MakePrivateHome()
 {
@@ -341,6 +361,7 @@ QString MakePrivateHome()
     qputenv("XDG_CONFIG_HOME", (home + QStringLiteral("/.config")).toLocal8Bit());
     qputenv("XDG_DATA_HOME", (home + QStringLiteral("/.local/share")).toLocal8Bit());
     qputenv("XDG_RUNTIME_DIR", (home + QStringLiteral("/runtime")).toLocal8Bit());
+    qputenv("USER", "petra");
     return home;
 }
 
