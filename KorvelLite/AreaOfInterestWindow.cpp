@@ -10,6 +10,7 @@
 #include "KorvelError.h"
 #include "KorvelLiteLib.h"
 #include "PaintBox.h"
+#include "StagePositionText.h"
 #include "SteppingStage.h"
 
 #include <QGridLayout>
@@ -301,16 +302,9 @@ void TAreaOfInterestWindow::UpdateAoIDisplay()
 void TAreaOfInterestWindow::ShowPosition()
 {
     const TSteppingStage &stage = Stage();
-    const QChar separator = CurrentDecimalSeparator();
-    const qint32 x = stage.CurrentX();
-    const qint32 y = stage.CurrentY();
-    lblCurrentXmm->setText(QStringLiteral("x: ") +
-                           Delphi::FormatFixed(stage.XToMM(x), 8, 5, separator) +
-                           QStringLiteral(" mm"));
-    lblCurrentYmm->setText(QStringLiteral("y: ") +
-                           Delphi::FormatFixed(stage.YToMM(y), 8, 5, separator) +
-                           QStringLiteral(" mm"));
-    lblCurrentPositionIntrinsicUnits->setText(QStringLiteral("(%1 , %2)").arg(x).arg(y));
+    lblCurrentXmm->setText(CurrentXInMillimetres(stage));
+    lblCurrentYmm->setText(CurrentYInMillimetres(stage));
+    lblCurrentPositionIntrinsicUnits->setText(CurrentPositionInIntrinsicUnits(stage));
 }
 
 void TAreaOfInterestWindow::ShowStepSizes()

@@ -97,6 +97,32 @@ TJogButtonPlaces PlaceJogButtonsAroundPanel(const QRect &panel, int groupWidth, 
     return places;
 }
 
+TJogButtonPlaces PlaceJogButtonsBesidePanel(const QRect &panel, QSize button)
+{
+    const int midX = panel.left() + panel.width() / 2;
+    const int midY = panel.top() + panel.height() / 2;
+    const int w = button.width();
+    const int h = button.height();
+    const int columnSmall = midX - 2 - w;
+    const int columnFast = midX + 2;
+    const int rowSmall = midY - 2 - h;
+    const int rowFast = midY + 2;
+    const int above = panel.top() - 2 - h;
+    const int below = panel.top() + panel.height() + 2;
+    const int leftOf = panel.left() - 2 - w;
+    const int rightOf = panel.left() + panel.width() + 2;
+    TJogButtonPlaces places;
+    places.up = {columnSmall, above};
+    places.upFast = {columnFast, above};
+    places.down = {columnSmall, below};
+    places.downFast = {columnFast, below};
+    places.left = {leftOf, rowSmall};
+    places.leftFast = {leftOf, rowFast};
+    places.right = {rightOf, rowSmall};
+    places.rightFast = {rightOf, rowFast};
+    return places;
+}
+
 QVector<TSegment> UprightCross(QPoint c, int arm)
 {
     return {{{c.x() - arm, c.y()}, {c.x() + arm, c.y()}},
@@ -435,4 +461,23 @@ void PaintTravel(QPainter &painter, QSize size, const TTravel &travel, qint32 cu
     canvas.Segments(MidTravelMark(mark));
     canvas.SetPen(SlideColours::blue);
     canvas.Segments(UprightCross(PositionToPixel(currentX, currentY, travel, size), 4));
+}
+
+void PaintRelativeMoveDrawing(QPainter &painter, QSize size)
+{
+    TCanvas canvas(painter);
+    TScenePainter::PaintBackground(canvas, size);
+    const int w = size.width();
+    const int h = size.height();
+    canvas.SetPen(SlideColours::grey);
+    canvas.Line({0, h / 2}, {w, h / 2});
+    canvas.Line({w / 2, 0}, {w / 2, h});
+}
+
+void PaintAbsoluteMoveDrawing(QPainter &painter, QSize size, QPoint current)
+{
+    TCanvas canvas(painter);
+    TScenePainter::PaintBackground(canvas, size);
+    canvas.SetPen(SlideColours::blue);
+    canvas.Segments(UprightCross(current, 4));
 }
