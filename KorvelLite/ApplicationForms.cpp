@@ -1,6 +1,7 @@
 #include "ApplicationForms.h"
 
 #include "CommentEdit.h"
+#include "GoToPosition.h"
 #include "LoggingOptions.h"
 #include "PointCounting.h"
 #include "ReportErrors.h"
@@ -8,6 +9,9 @@
 #include "ShowAreaOfInterest.h"
 #include "SlideConfigure.h"
 #include "SpecifyKeys.h"
+#include "StepperControlKeyboard.h"
+#include "StepperControlMouse.h"
+#include "StorePosition.h"
 
 #include <QWidget>
 
@@ -21,12 +25,16 @@ void CreateApplicationForms(QWidget *mainWindow)
 {
     TApplicationForms &forms = ApplicationForms();
     forms.dlgCommentEdit = new TdlgCommentEdit(mainWindow);
+    forms.frmGoToPosition = new TfrmGoToPosition(mainWindow);
     forms.frmPointCounting = new TfrmPointCounting(mainWindow);
     forms.dlgReportErrors = new TdlgReportErrors(mainWindow);
     forms.frmSetAreaOfInterest = new TfrmSetAreaOfInterest(mainWindow);
     forms.frmShowAreaOfInterest = new TfrmShowAreaOfInterest(mainWindow);
     forms.frmSlideConfigure = new TfrmSlideConfigure(mainWindow);
     forms.frmSpecifyKeys = new TfrmSpecifyKeys(mainWindow);
+    forms.frmStepperControlKeyboard = new TfrmStepperControlKeyboard(mainWindow);
+    forms.frmStepperControlMouse = new TfrmStepperControlMouse(mainWindow);
+    forms.frmStorePosition = new TfrmStorePosition(mainWindow);
     forms.frmLoggingOptions = new TfrmLoggingOptions(mainWindow);
 }
 

@@ -6,21 +6,29 @@ class QWidget;
 class TdlgCommentEdit;
 class TdlgReportErrors;
 class TfrmLoggingOptions;
+class TfrmGoToPosition;
 class TfrmPointCounting;
 class TfrmSetAreaOfInterest;
 class TfrmShowAreaOfInterest;
 class TfrmSlideConfigure;
 class TfrmSpecifyKeys;
+class TfrmStepperControlKeyboard;
+class TfrmStepperControlMouse;
+class TfrmStorePosition;
 
 struct TApplicationForms
 {
     TdlgCommentEdit *dlgCommentEdit = nullptr;
+    TfrmGoToPosition *frmGoToPosition = nullptr;
     TfrmPointCounting *frmPointCounting = nullptr;
     TdlgReportErrors *dlgReportErrors = nullptr;
     TfrmSetAreaOfInterest *frmSetAreaOfInterest = nullptr;
     TfrmShowAreaOfInterest *frmShowAreaOfInterest = nullptr;
     TfrmSlideConfigure *frmSlideConfigure = nullptr;
     TfrmSpecifyKeys *frmSpecifyKeys = nullptr;
+    TfrmStepperControlKeyboard *frmStepperControlKeyboard = nullptr;
+    TfrmStepperControlMouse *frmStepperControlMouse = nullptr;
+    TfrmStorePosition *frmStorePosition = nullptr;
     TfrmLoggingOptions *frmLoggingOptions = nullptr;
 };
 

@@ -49,6 +49,10 @@ public:
     void mnuLoggingLogClick();
     void mnuLoggingResumeClick();
     void mnuHelpKorvelLiteHelpClick();
+    void mnuStepperControlMouseClick();
+    void mnuStepperControlKeyboardClick();
+    void mnuStepperStorePositionClick();
+    void mnuStepperGoToPositionClick();
 
 protected:
     void showEvent(QShowEvent *event) override;
