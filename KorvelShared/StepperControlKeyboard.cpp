@@ -293,6 +293,8 @@ void TfrmStepperControlKeyboard::FormShow()
     FitSlidePanel();
     ArrangeJogButtons();
     jogButtons->bitBtnUp->setFocus();
+    if (!mScopeSlide)
+        return;
     try {
         TSteppingStage &stage = *Stage();
         // Re-sends the stage its own position, so that it is where the window says it is.
