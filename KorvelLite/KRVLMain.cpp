@@ -229,6 +229,7 @@ void TfrmKRVLMain::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    HideManualControlWindows();
     if (!released && microscopeSlide && klState)
         WriteSavedPositions(*klState, microscopeSlide);
     ReleaseModelObjects();
@@ -840,6 +841,16 @@ void TfrmKRVLMain::mnuHelpKorvelLiteHelpClick()
 
 // ---------------------------------------------------------------------------------------------
 // Manual stage control
+
+// The windows shown beside this one work on its stage and slide: they go before those do.
+void TfrmKRVLMain::HideManualControlWindows()
+{
+    TApplicationForms &forms = ApplicationForms();
+    if (forms.frmStepperControlMouse)
+        forms.frmStepperControlMouse->hide();
+    if (forms.frmGoToPosition)
+        forms.frmGoToPosition->hide();
+}
 
 void TfrmKRVLMain::mnuStepperControlMouseClick()
 {

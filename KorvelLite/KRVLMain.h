@@ -73,6 +73,7 @@ private:
     void RunPointCounting(int logMode, const QString &errorPrefix);
     void CheckPairForMenu();
     void ReleaseModelObjects();
+    void HideManualControlWindows();
     void FirstShow();
     // Runs a command of the window. A close asked for while one runs (from inside one of its
     // dialogs, when the program is told to end) waits until it has finished with the model

@@ -242,14 +242,21 @@ bool TfrmStepperControlMouse::Setup(TSteppingStage *sStage, TMicroscopeSlide *ms
     }
 }
 
+// A stage restarted on another port replaces the slide's stage object: the window follows the
+// slide to it.
+TSteppingStage *TfrmStepperControlMouse::Stage() const
+{
+    return mScopeSlide && mScopeSlide->steppingStage ? mScopeSlide->steppingStage : steppingStage;
+}
+
 bool TfrmStepperControlMouse::Retrieve(qint32 &minUsableX, qint32 &minUsableY,
                                        qint32 &usableTravelX, qint32 &usableTravelY) const
 {
-    if (steppingStage) {
-        minUsableX = steppingStage->minUsableX;
-        minUsableY = steppingStage->minUsableY;
-        usableTravelX = steppingStage->usableTravelX;
-        usableTravelY = steppingStage->usableTravelY;
+    if (const TSteppingStage *stage = Stage()) {
+        minUsableX = stage->minUsableX;
+        minUsableY = stage->minUsableY;
+        usableTravelX = stage->usableTravelX;
+        usableTravelY = stage->usableTravelY;
     }
     return true;
 }
@@ -265,14 +272,13 @@ void TfrmStepperControlMouse::FormShow()
 {
     btnStorePosition->show();
     btnGoToPosition->show();
-    if (steppingStage) {
-        const TSteppingStage &stage = *steppingStage;
+    if (const TSteppingStage *stage = Stage()) {
         lblRangeX->setText(QStringLiteral("x range : %1 - %2")
-                               .arg(stage.minExtensionX)
-                               .arg(stage.maxExtensionX));
+                               .arg(stage->minExtensionX)
+                               .arg(stage->maxExtensionX));
         lblRangeY->setText(QStringLiteral("y range : %1 - %2")
-                               .arg(stage.minExtensionY)
-                               .arg(stage.maxExtensionY));
+                               .arg(stage->minExtensionY)
+                               .arg(stage->maxExtensionY));
     }
     ShowCurrentPosition();
     Resizepanels();
@@ -282,10 +288,11 @@ void TfrmStepperControlMouse::FormShow()
 
 void TfrmStepperControlMouse::ShowCurrentPosition()
 {
-    if (!steppingStage)
+    const TSteppingStage *stage = Stage();
+    if (!stage)
         return;
-    lblCurrentX->setText(QStringLiteral("Current x : %1").arg(steppingStage->x));
-    lblCurrentY->setText(QStringLiteral("Current y : %1").arg(steppingStage->y));
+    lblCurrentX->setText(QStringLiteral("Current x : %1").arg(stage->x));
+    lblCurrentY->setText(QStringLiteral("Current y : %1").arg(stage->y));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -344,13 +351,13 @@ void TfrmStepperControlMouse::paintSlideRelPaint(QPainter &painter)
 
 void TfrmStepperControlMouse::paintSlideAbsPaint(QPainter &painter)
 {
-    if (!steppingStage) {
+    const TSteppingStage *stage = Stage();
+    if (!stage) {
         painter.fillRect(paintSlideAbs->rect(), SlideColours::silver);
         return;
     }
-    const QPoint current = AbsolutePositionToPixel(steppingStage->x, steppingStage->y,
-                                                   TTravel::Of(*steppingStage),
-                                                   paintSlideAbs->size());
+    const QPoint current =
+        AbsolutePositionToPixel(stage->x, stage->y, TTravel::Of(*stage), paintSlideAbs->size());
     PaintAbsoluteMoveDrawing(painter, paintSlideAbs->size(), current);
 }
 
@@ -368,10 +375,10 @@ void TfrmStepperControlMouse::paintSlideAbsMouseDown(QPoint at)
 
 void TfrmStepperControlMouse::paintSlideAbsClick()
 {
-    if (!steppingStage)
+    if (!Stage())
         return;
     try {
-        const TTravel travel = TTravel::Of(*steppingStage);
+        const TTravel travel = TTravel::Of(*Stage());
         CheckTravel(travel);
         MoveAndShow(AbsolutePixelToPosition({xAbs, yAbs}, travel, paintSlideAbs->size()), false);
     } catch (const std::exception &error) {
@@ -381,10 +388,10 @@ void TfrmStepperControlMouse::paintSlideAbsClick()
 
 void TfrmStepperControlMouse::paintSlideRelClick()
 {
-    if (!steppingStage)
+    if (!Stage())
         return;
     try {
-        const TSteppingStage &stage = *steppingStage;
+        const TSteppingStage &stage = *Stage();
         MoveAndShow(RelativeClickTarget({xRel, yRel}, paintSlideRel->size(), TTravel::Of(stage),
                                         stage.x, stage.y),
                     true);
@@ -395,7 +402,7 @@ void TfrmStepperControlMouse::paintSlideRelClick()
 
 void TfrmStepperControlMouse::MoveAndShow(QPoint target, bool repaintBoth)
 {
-    steppingStage->MoveTo(target.x(), target.y());
+    Stage()->MoveTo(target.x(), target.y());
     ShowCurrentPosition();
     paintSlideAbs->update();
     if (repaintBoth)
@@ -421,28 +428,32 @@ void TfrmStepperControlMouse::btnGoToPositionClick()
             Dialogs().ExecModal(frmGoToPosition);
         }
     }
+    // Closed meanwhile (the program ending), the window may no longer have its stage.
+    if (!isVisible())
+        return;
     ShowCurrentPosition();
     paintSlideAbs->update();
 }
 
 void TfrmStepperControlMouse::btnSetAsMinUsableXClick()
 {
-    if (steppingStage)
-        steppingStage->minUsableX = steppingStage->x;
+    if (TSteppingStage *stage = Stage())
+        stage->minUsableX = stage->x;
 }
 
 void TfrmStepperControlMouse::btnSetAsMinUsableYClick()
 {
-    if (steppingStage)
-        steppingStage->minUsableY = steppingStage->y;
+    if (TSteppingStage *stage = Stage())
+        stage->minUsableY = stage->y;
 }
 
 void TfrmStepperControlMouse::btnSetAsMaxUsableXClick()
 {
-    if (!steppingStage)
+    TSteppingStage *stage = Stage();
+    if (!stage)
         return;
     try {
-        steppingStage->usableTravelX = Delphi::Sub(steppingStage->x, steppingStage->minUsableX);
+        stage->usableTravelX = Delphi::Sub(stage->x, stage->minUsableX);
     } catch (const std::exception &error) {
         ShowError(ErrorText(error));
     }
@@ -450,10 +461,11 @@ void TfrmStepperControlMouse::btnSetAsMaxUsableXClick()
 
 void TfrmStepperControlMouse::btnSetAsMaxUsableYClick()
 {
-    if (!steppingStage)
+    TSteppingStage *stage = Stage();
+    if (!stage)
         return;
     try {
-        steppingStage->usableTravelY = Delphi::Sub(steppingStage->y, steppingStage->minUsableY);
+        stage->usableTravelY = Delphi::Sub(stage->y, stage->minUsableY);
     } catch (const std::exception &error) {
         ShowError(ErrorText(error));
     }

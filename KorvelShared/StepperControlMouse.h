@@ -85,6 +85,7 @@ private:
     void CreateButtonsPanel();
     QPushButton *CreateButton(const char *name, const QString &caption);
 
+    TSteppingStage *Stage() const;
     void FormShow();
     void ShowCurrentPosition();
     void FitDrawing(QGroupBox *group, TPaintBox *box);
