@@ -85,7 +85,7 @@ TfrmStorePosition::TfrmStorePosition(QWidget *parent) : TSlidePositionDialog(par
     layout->addLayout(grid);
     layout->addStretch();
     layout->addWidget(pnlButtons);
-    resize(360, 190);
+    resize(360, 150);
 
     connect(btnOK, &QPushButton::clicked, this, &TfrmStorePosition::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
