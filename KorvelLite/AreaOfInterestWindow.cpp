@@ -2,6 +2,7 @@
 
 #include "DelphiRules.h"
 #include "Dialogs.h"
+#include "FormControls.h"
 #include "FormPlacement.h"
 #include "JogButtons.h"
 #include "KORgloblShared.h"
@@ -33,13 +34,6 @@ QString PointText(qint32 x, qint32 y)
 } // namespace AreaOfInterest
 
 namespace {
-
-QLabel *CreateLabel(QWidget *parent, const char *name, const QString &caption = QString())
-{
-    auto *label = new QLabel(caption, parent);
-    label->setObjectName(QLatin1String(name));
-    return label;
-}
 
 qint32 Abs(qint32 value)
 {
@@ -81,12 +75,8 @@ QGroupBox *TAreaOfInterestWindow::CreateSlideGroup()
     grpShowSlide->setObjectName(QStringLiteral("grpShowSlide"));
     pnlPositionRel = new QWidget(grpShowSlide);
     pnlPositionRel->setObjectName(QStringLiteral("pnlPositionRel"));
-    paintSlide = new TPaintBox(pnlPositionRel);
-    paintSlide->setObjectName(QStringLiteral("paintSlide"));
+    paintSlide = CreateFillingPaintBox(pnlPositionRel, "paintSlide");
     paintSlide->onPaint = [this](QPainter &painter) { paintSlidePaint(painter); };
-    auto *fill = new QVBoxLayout(pnlPositionRel);
-    fill->setContentsMargins(0, 0, 0, 0);
-    fill->addWidget(paintSlide);
     return grpShowSlide;
 }
 

@@ -2,6 +2,7 @@
 
 #include "DelphiRules.h"
 #include "Dialogs.h"
+#include "FormControls.h"
 #include "KorvelError.h"
 #include "KorvelLiteLib.h"
 #include "MicroscopeSlide.h"
@@ -24,28 +25,6 @@
 #include <exception>
 
 namespace {
-
-QLabel *CreateLabel(QWidget *parent, const char *name, const QString &caption = QString())
-{
-    auto *label = new QLabel(caption, parent);
-    label->setObjectName(QLatin1String(name));
-    return label;
-}
-
-QLineEdit *CreateField(QWidget *parent, const char *name)
-{
-    auto *field = new QLineEdit(parent);
-    field->setObjectName(QLatin1String(name));
-    return field;
-}
-
-QPushButton *CreateButton(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setAutoDefault(false);
-    return button;
-}
 
 bool ToInteger(const QLineEdit *field, qint32 &value)
 {
@@ -132,8 +111,8 @@ void TfrmGoToPosition::CreateAbsoluteGroup()
     grpAbsoluteCoordinates =
         new QGroupBox(QStringLiteral("Absolute (intrinsic) Coordinates: "), this);
     grpAbsoluteCoordinates->setObjectName(QStringLiteral("grpAbsoluteCoordinates"));
-    edtX = CreateField(grpAbsoluteCoordinates, "edtX");
-    edtY = CreateField(grpAbsoluteCoordinates, "edtY");
+    edtX = CreateLineEdit(grpAbsoluteCoordinates, "edtX");
+    edtY = CreateLineEdit(grpAbsoluteCoordinates, "edtY");
     edtX->setEnabled(false);
     edtY->setEnabled(false);
     auto *row = new QHBoxLayout(grpAbsoluteCoordinates);
@@ -152,7 +131,7 @@ void TfrmGoToPosition::CreateEnglandFinderGroup()
 {
     grpEnglandFinder = new QGroupBox(QStringLiteral("\"England Finder\" Coordinates: "), this);
     grpEnglandFinder->setObjectName(QStringLiteral("grpEnglandFinder"));
-    edtEnglandRef = CreateField(grpEnglandFinder, "edtEnglandRef");
+    edtEnglandRef = CreateLineEdit(grpEnglandFinder, "edtEnglandRef");
     edtEnglandRef->setEnabled(false);
     edtEnglandRef->installEventFilter(this);
     lblCoordsIn = CreateLabel(grpEnglandFinder, "lblCoordsIn");
@@ -194,9 +173,9 @@ void TfrmGoToPosition::CreateButtonsPanel()
 {
     pnlButtons = new QWidget(this);
     pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
-    btnGoTo = CreateButton(pnlButtons, "btnGoTo", QStringLiteral("Go To"));
-    btnClose = CreateButton(pnlButtons, "btnClose", QStringLiteral("Close"));
-    btnHelp = CreateButton(pnlButtons, "btnHelp", QStringLiteral("Help"));
+    btnGoTo = CreatePushButton(pnlButtons, "btnGoTo", QStringLiteral("Go To"));
+    btnClose = CreatePushButton(pnlButtons, "btnClose", QStringLiteral("Close"));
+    btnHelp = CreatePushButton(pnlButtons, "btnHelp", QStringLiteral("Help"));
     // Help 8 pixels from the right edge, Close 8 pixels left of it.
     auto *layout = new QHBoxLayout(pnlButtons);
     layout->setContentsMargins(0, 6, 0, 6);

@@ -1,6 +1,7 @@
 #include "StorePosition.h"
 
 #include "Dialogs.h"
+#include "FormControls.h"
 #include "KORlibUtils.h"
 #include "KorvelError.h"
 #include "KorvelLiteLib.h"
@@ -19,21 +20,6 @@
 
 namespace {
 
-QLabel *CreateLabel(QWidget *parent, const char *name, const QString &caption = QString())
-{
-    auto *label = new QLabel(caption, parent);
-    label->setObjectName(QLatin1String(name));
-    return label;
-}
-
-QPushButton *CreateButton(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setAutoDefault(false);
-    return button;
-}
-
 const TSteppingStage &StageOf(const TMicroscopeSlide &slide)
 {
     if (!slide.steppingStage)
@@ -48,8 +34,7 @@ TfrmStorePosition::TfrmStorePosition(QWidget *parent) : TSlidePositionDialog(par
     setObjectName(QStringLiteral("frmStorePosition"));
     setWindowTitle(QStringLiteral("KorvelLite: Store Position"));
     lblName = CreateLabel(this, "lblName", QStringLiteral("Name"));
-    edtName = new QLineEdit(this);
-    edtName->setObjectName(QStringLiteral("edtName"));
+    edtName = CreateLineEdit(this, "edtName");
     edtName->setToolTip(QStringLiteral(
         "Type a name for this position or comment explaining why it is interesting"));
     lblName->setBuddy(edtName);
@@ -59,10 +44,10 @@ TfrmStorePosition::TfrmStorePosition(QWidget *parent) : TSlidePositionDialog(par
 
     pnlButtons = new QWidget(this);
     pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
-    btnCancel = CreateButton(pnlButtons, "btnCancel", QStringLiteral("Cancel"));
-    btnOK = CreateButton(pnlButtons, "btnOK", QStringLiteral("OK"));
+    btnCancel = CreatePushButton(pnlButtons, "btnCancel", QStringLiteral("Cancel"));
+    btnOK = CreatePushButton(pnlButtons, "btnOK", QStringLiteral("OK"));
     btnOK->setDefault(true);
-    btnHelp = CreateButton(pnlButtons, "btnHelp", QStringLiteral("Help"));
+    btnHelp = CreatePushButton(pnlButtons, "btnHelp", QStringLiteral("Help"));
     // From the right: Help 8 pixels from the edge, then OK and Cancel 8 pixels apart.
     auto *buttons = new QHBoxLayout(pnlButtons);
     buttons->setContentsMargins(8, 6, 8, 6);

@@ -27,6 +27,22 @@ qint32 ScaleToPixels(qint64 offset, qint64 span, int pixels)
 
 } // namespace
 
+void CheckTravelExtensions(const TTravel &travel, const QString &stageName, const char *file,
+                           int line)
+{
+    const auto check = [&](bool fine, const char *axis, qint32 max, qint32 min) {
+        if (!fine)
+            throw EKorvelError(AssertionMessage(
+                QStringLiteral("Check values of %1.maxExtension%2 (%3 and %1.minExtension%2 (%4)")
+                    .arg(stageName, QLatin1String(axis))
+                    .arg(max)
+                    .arg(min),
+                file, line));
+    };
+    check(travel.minX < travel.maxX, "X", travel.maxX, travel.minX);
+    check(travel.minY < travel.maxY, "Y", travel.maxY, travel.minY);
+}
+
 qint32 XToPixel(qint32 x, const TTravel &travel, int width)
 {
     return ScaleToPixels(qint64(x) - travel.minX, qint64(travel.maxX) - travel.minX, width);

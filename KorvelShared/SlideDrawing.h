@@ -39,6 +39,12 @@ struct TTravel
     bool IsDrawable() const { return minX < maxX && minY < maxY; }
 };
 
+// The check a drawing of the travel makes first: a failed one raises EKorvelError with
+// "Check values of <stage>.maxExtensionX (<max> and <stage>.minExtensionX (<min>)" (or Y),
+// then the source path and line given, as an assertion does.
+void CheckTravelExtensions(const TTravel &travel, const QString &stageName, const char *file,
+                           int line);
+
 // Stage positions to pixels of a drawing of size w x h, the top of the drawing being the top
 // of the travel. Rounding goes to the nearest integer, halves to even. An empty travel raises
 // EKorvelError.

@@ -1,6 +1,7 @@
 #include "StepperControlKeyboard.h"
 
 #include "DelphiRules.h"
+#include "FormControls.h"
 #include "Dialogs.h"
 #include "JogButtons.h"
 #include "KORlibUtils.h"
@@ -31,22 +32,6 @@
 namespace {
 
 const int jogButtonSize = 30;
-
-QLabel *CreateLabel(QWidget *parent, const char *name, const QString &caption = QString())
-{
-    auto *label = new QLabel(caption, parent);
-    label->setObjectName(QLatin1String(name));
-    return label;
-}
-
-QPushButton *CreateButton(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    // Enter in a field of this window never presses a button of its own accord.
-    button->setAutoDefault(false);
-    return button;
-}
 
 bool IsInteger(const QString &text)
 {
@@ -118,12 +103,8 @@ void TfrmStepperControlKeyboard::CreateMoveGroup()
     pnlPositionRel->setObjectName(QStringLiteral("pnlPositionRel"));
     // The panel's caption: the drawing covers the panel, so it shows as the drawing's hint.
     pnlPositionRel->setToolTip(QStringLiteral("3\" x 1\" slide (75mm x 25 mm)"));
-    paintSlide = new TPaintBox(pnlPositionRel);
-    paintSlide->setObjectName(QStringLiteral("paintSlide"));
+    paintSlide = CreateFillingPaintBox(pnlPositionRel, "paintSlide");
     paintSlide->onPaint = [this](QPainter &painter) { paintSlidePaint(painter); };
-    auto *fill = new QVBoxLayout(pnlPositionRel);
-    fill->setContentsMargins(0, 0, 0, 0);
-    fill->addWidget(paintSlide);
 
     jogButtons = new TJogButtons(grpMoveStepper, false);
     jogButtons->stage = [this] { return Stage(); };
@@ -135,8 +116,7 @@ void TfrmStepperControlKeyboard::CreateMoveGroup()
 
 QLineEdit *TfrmStepperControlKeyboard::CreateStepSizeField(QWidget *parent, const char *name)
 {
-    auto *field = new QLineEdit(parent);
-    field->setObjectName(QLatin1String(name));
+    QLineEdit *field = CreateLineEdit(parent, name);
     field->setMaximumWidth(90);
     return field;
 }
@@ -191,7 +171,7 @@ void TfrmStepperControlKeyboard::CreateGoToGroup()
     edtGoToExactX->installEventFilter(this);
     edtGoToExactY->installEventFilter(this);
     btnGoToExactPosition =
-        CreateButton(grpGoTo, "btnGoToExactPosition", QStringLiteral("Go To This &Position"));
+        CreatePushButton(grpGoTo, "btnGoToExactPosition", QStringLiteral("Go To This &Position"));
 
     auto *grid = new QGridLayout(grpGoTo);
     grid->addWidget(landmarkButtons->btnTopLeftOfSlide, 0, 0);
@@ -222,8 +202,8 @@ void TfrmStepperControlKeyboard::CreateButtonsPanel()
 {
     pnlButtons = new QWidget(this);
     pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
-    btnClose = CreateButton(pnlButtons, "btnClose", QStringLiteral("&Close"));
-    btnHelp = CreateButton(pnlButtons, "btnHelp", QStringLiteral("&Help"));
+    btnClose = CreatePushButton(pnlButtons, "btnClose", QStringLiteral("&Close"));
+    btnHelp = CreatePushButton(pnlButtons, "btnHelp", QStringLiteral("&Help"));
     // Help 8 pixels from the right edge, Close 8 pixels left of it, whatever the width.
     auto *layout = new QHBoxLayout(pnlButtons);
     layout->setContentsMargins(8, 6, 8, 6);
@@ -375,18 +355,10 @@ void TfrmStepperControlKeyboard::paintSlidePaint(QPainter &painter)
         return;
     }
     const TSteppingStage &stage = *mScopeSlide->steppingStage;
-    KORVEL_ASSERT(stage.minExtensionX < stage.maxExtensionX,
-                  QStringLiteral("Check values of mScopeSlide.steppingStage.maxExtensionX (%1 and "
-                                 "mScopeSlide.steppingStage.minExtensionX (%2)")
-                      .arg(stage.maxExtensionX)
-                      .arg(stage.minExtensionX));
-    KORVEL_ASSERT(stage.minExtensionY < stage.maxExtensionY,
-                  QStringLiteral("Check values of mScopeSlide.steppingStage.maxExtensionY (%1 and "
-                                 "mScopeSlide.steppingStage.minExtensionY (%2)")
-                      .arg(stage.maxExtensionY)
-                      .arg(stage.minExtensionY));
-    PaintTravel(painter, paintSlide->size(), TTravel::Of(stage), stage.CurrentX(),
-                stage.CurrentY());
+    const TTravel travel = TTravel::Of(stage);
+    CheckTravelExtensions(travel, QStringLiteral("mScopeSlide.steppingStage"), __FILE__,
+                          __LINE__);
+    PaintTravel(painter, paintSlide->size(), travel, stage.CurrentX(), stage.CurrentY());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "DelphiRules.h"
 #include "Dialogs.h"
+#include "FormControls.h"
 #include "KorvelError.h"
 #include "KorvelLiteLib.h"
 #include "MicroscopeSlide.h"
@@ -35,16 +36,7 @@ TPanelMargins DrawingMargins()
 
 void CheckTravel(const TTravel &travel)
 {
-    KORVEL_ASSERT(travel.minX < travel.maxX,
-                  QStringLiteral("Check values of steppingStage.maxExtensionX (%1 and "
-                                 "steppingStage.minExtensionX (%2)")
-                      .arg(travel.maxX)
-                      .arg(travel.minX));
-    KORVEL_ASSERT(travel.minY < travel.maxY,
-                  QStringLiteral("Check values of steppingStage.maxExtensionY (%1 and "
-                                 "steppingStage.minExtensionY (%2)")
-                      .arg(travel.maxY)
-                      .arg(travel.minY));
+    CheckTravelExtensions(travel, QStringLiteral("steppingStage"), __FILE__, __LINE__);
 }
 
 // A quarter of the way from position towards the limit on the side of fraction (-1 ... 1).
@@ -124,15 +116,10 @@ void TfrmStepperControlMouse::CreateControlPanel()
 {
     pnlControl = new QWidget(this);
     pnlControl->setObjectName(QStringLiteral("pnlControl"));
-    auto label = [this](const char *name) {
-        auto *l = new QLabel(pnlControl);
-        l->setObjectName(QLatin1String(name));
-        return l;
-    };
-    lblRangeX = label("lblRangeX");
-    lblRangeY = label("lblRangeY");
-    lblCurrentX = label("lblCurrentX");
-    lblCurrentY = label("lblCurrentY");
+    lblRangeX = CreateLabel(pnlControl, "lblRangeX");
+    lblRangeY = CreateLabel(pnlControl, "lblRangeY");
+    lblCurrentX = CreateLabel(pnlControl, "lblCurrentX");
+    lblCurrentY = CreateLabel(pnlControl, "lblCurrentY");
     auto *grid = new QGridLayout(pnlControl);
     grid->setContentsMargins(8, 4, 8, 4);
     grid->setColumnStretch(0, 1);
@@ -158,10 +145,7 @@ QGroupBox *TfrmStepperControlMouse::CreateDrawingGroup(const char *name, const Q
 
 QPushButton *TfrmStepperControlMouse::CreateButton(const char *name, const QString &caption)
 {
-    auto *button = new QPushButton(caption, pnlButtons);
-    button->setObjectName(QLatin1String(name));
-    button->setAutoDefault(false);
-    return button;
+    return CreatePushButton(pnlButtons, name, caption);
 }
 
 void TfrmStepperControlMouse::CreateButtonsPanel()

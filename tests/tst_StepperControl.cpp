@@ -7,6 +7,7 @@
 #include "KorvelError.h"
 #include "ManualViewer.h"
 #include "SlideOnStage.h"
+#include "WindowDriving.h"
 #include "StepperControlKeyboard.h"
 #include "StepperControlMouse.h"
 #include "StorePosition.h"
@@ -23,31 +24,9 @@
 
 namespace {
 
-template <typename T> T *Child(QObject *window, const char *name)
-{
-    T *child = window->findChild<T *>(QLatin1String(name));
-    if (!child)
-        qFatal("no control %s in %s", name, qPrintable(window->objectName()));
-    return child;
-}
-
 QString Label(QWidget *window, const char *name)
 {
     return Child<QLabel>(window, name)->text();
-}
-
-// A key as the keyboard gives it: to the window, which hands it to the control that holds
-// the focus (or takes it itself when none does).
-void Type(QWidget *window, Qt::Key key, const QString &text,
-          Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QTest::sendKeyEvent(QTest::Click, window->windowHandle(), key, text, modifiers);
-}
-
-void ClickButton(QWidget *window, const char *name)
-{
-    QAbstractButton *button = Child<QAbstractButton>(window, name);
-    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
 }
 
 const QString illegalKey =
@@ -314,7 +293,7 @@ private slots:
         ShowKeyboard();
         // Any of the eight buttons hands its keys to the window.
         Child<QWidget>(keyboard.get(), "bitBtnLeftFast")->setFocus();
-        Type(keyboard.get(), Qt::Key(key), text, Qt::KeyboardModifiers(modifiers));
+        TypeKey(keyboard.get(), Qt::Key(key), text, Qt::KeyboardModifiers(modifiers));
         if (message.isEmpty()) {
             QCOMPARE(rig->Sent(2), AxisCommands(x, y));
             QCOMPARE(rig->dialogs.Texts(), QStringList());
@@ -329,12 +308,12 @@ private slots:
     {
         ShowKeyboard();
         Child<QWidget>(keyboard.get(), "btnCentreOfSlide")->setFocus();
-        Type(keyboard.get(), Qt::Key_U, "u");
+        TypeKey(keyboard.get(), Qt::Key_U, "u");
         Child<QWidget>(keyboard.get(), "btnHelp")->setFocus();
-        Type(keyboard.get(), Qt::Key_R, "r");
+        TypeKey(keyboard.get(), Qt::Key_R, "r");
         QLineEdit *field = Child<QLineEdit>(keyboard.get(), "edtGoToExactX");
         field->setFocus();
-        Type(keyboard.get(), Qt::Key_D, "d");
+        TypeKey(keyboard.get(), Qt::Key_D, "d");
         QCOMPARE(field->text(), QStringLiteral("d"));
         VerifyNothingSent();
         QCOMPARE(rig->dialogs.Texts(), QStringList());
@@ -431,7 +410,7 @@ private slots:
         QLineEdit *y = Child<QLineEdit>(keyboard.get(), "edtGoToExactY");
         x->setFocus();
         QTest::keyClicks(x, "1000");
-        Type(keyboard.get(), Qt::Key_Return, "\r");
+        TypeKey(keyboard.get(), Qt::Key_Return, "\r");
         QCOMPARE(rig->dialogs.Texts(),
                  QStringList{"Illegal numeric value (i.e. value does not decode to an integer) "
                              "in edit field: 1000 or "});
@@ -439,7 +418,7 @@ private slots:
 
         y->setFocus();
         QTest::keyClicks(y, "2500");
-        Type(keyboard.get(), Qt::Key_Enter, "\r", Qt::KeypadModifier);
+        TypeKey(keyboard.get(), Qt::Key_Enter, "\r", Qt::KeypadModifier);
         QCOMPARE(rig->Sent(2), AxisCommands(1000, 2500));
         QCOMPARE(Label(keyboard.get(), "lblCurrentPositionIntrinsicUnits"),
                  QStringLiteral("(1000 , 2500)"));

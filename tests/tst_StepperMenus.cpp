@@ -7,91 +7,46 @@
 #include "GoToPosition.h"
 #include "KRVLMain.h"
 #include "MicroscopeSlide.h"
-#include "RecordingDialogs.h"
-#include "StageSimulator.h"
+#include "ProgramOnStage.h"
 #include "SteppingStage.h"
 #include "StepperControlKeyboard.h"
 #include "StepperControlMouse.h"
 #include "StorePosition.h"
-#include "TestSupport.h"
+#include "WindowDriving.h"
 
 #include <QAction>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTest>
-#include <QToolButton>
 #include <memory>
-
-namespace {
-
-template <typename T> T *Child(QObject *window, const char *name)
-{
-    T *child = window->findChild<T *>(QLatin1String(name));
-    if (!child)
-        qFatal("no control %s in %s", name, qPrintable(window->objectName()));
-    return child;
-}
-
-void ClickButton(QWidget *window, const char *name)
-{
-    QAbstractButton *button = Child<QAbstractButton>(window, name);
-    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
-}
-
-} // namespace
 
 class TestStepperMenus : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TTempHome> home;
-    std::unique_ptr<TStageSimulator> sim;
-    std::unique_ptr<TRecordingDialogs> dialogs;
-    std::unique_ptr<TfrmKRVLMain> window;
+    std::unique_ptr<TProgramOnStage> program;
+    TfrmKRVLMain *window = nullptr;
+    TRecordingDialogs *dialogs = nullptr;
 
     void StartAndShow()
     {
-        window = std::make_unique<TfrmKRVLMain>();
-        CreateApplicationForms(window.get());
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        dialogs->Clear();
+        QVERIFY(program->Start());
+        window = program->window.get();
     }
     void Trigger(const char *entry)
     {
-        QAction *action = Child<QAction>(window.get(), entry);
+        QAction *action = Child<QAction>(window, entry);
         QVERIFY2(action->isEnabled(), entry);
         action->trigger();
-    }
-    // The commands sent since the last call, once count have arrived.
-    QStringList SentSince(int &seen, int count)
-    {
-        sim->WaitForLogCount(seen + count, 3000);
-        const QStringList log = sim->Log();
-        const QStringList fresh = log.mid(seen);
-        seen = int(log.size());
-        return fresh;
     }
 
 private slots:
     void init()
     {
-        home = std::make_unique<TTempHome>();
-        sim = std::make_unique<TStageSimulator>();
-        QVERIFY(sim->Start());
-        qputenv("KORVEL_COM1", sim->DevicePath().toLocal8Bit());
-        dialogs = std::make_unique<TRecordingDialogs>();
+        program = std::make_unique<TProgramOnStage>();
+        QVERIFY(program->SimulatorRunning());
+        dialogs = &program->dialogs;
     }
-    void cleanup()
-    {
-        if (window)
-            window->close();
-        window.reset();
-        ForgetApplicationForms();
-        dialogs.reset();
-        sim.reset();
-        home.reset();
-    }
+    void cleanup() { program.reset(); }
 
     void theWindowsAreCreatedInTheirPlaceOfTheStart()
     {
@@ -121,12 +76,13 @@ private slots:
     void controlFromKeyboardIsModalAndMovesTheStage()
     {
         StartAndShow();
-        int seen = int(sim->Log().size());
+        program->SentSince(0);
         QDialog *shown = nullptr;
         dialogs->onExecModal = [&](QDialog *dialog) {
             shown = dialog;
             dialog->show();
-            QTest::qWaitForWindowExposed(dialog);
+            if (!QTest::qWaitForWindowExposed(dialog))
+                qWarning("the keyboard window was not shown");
             ClickButton(dialog, "bitBtnRightFast");
             ClickButton(dialog, "btnClose");
             return dialog->result();
@@ -137,7 +93,7 @@ private slots:
                  QStringLiteral("KorvelLite: Control Stepper from the Keyboard"));
         // Showing re-sends the position (home), then ten small steps right.
         const qint32 step = 10 * window->steppingStage->smallStepSizeX;
-        QCOMPARE(SentSince(seen, 4), (QStringList{"0X0000", "0Y0000",
+        QCOMPARE(program->SentSince(4), (QStringList{"0X0000", "0Y0000",
                                                   QStringLiteral("0X%1").arg(step, 4, 16,
                                                                              QLatin1Char('0'))
                                                       .toUpper(),
@@ -156,7 +112,7 @@ private slots:
         QCOMPARE(mouse->steppingStage, window->steppingStage);
         QCOMPARE(mouse->mScopeSlide, window->microscopeSlide);
         // The main window answers while it is open.
-        QVERIFY(Child<QAction>(window.get(), "mnuStepperGoToPosition")->isEnabled());
+        QVERIFY(Child<QAction>(window, "mnuStepperGoToPosition")->isEnabled());
         Trigger("mnuStepperGoToPosition");
         TfrmGoToPosition *goTo = ApplicationForms().frmGoToPosition;
         QVERIFY(goTo->isVisible());
@@ -184,25 +140,23 @@ private slots:
         QCOMPARE(dialogs->modalWindows,
                  (QList<QDialog *>{ApplicationForms().frmStorePosition}));
         QCOMPARE(window->microscopeSlide->namedPosition, QStringList{"Home"});
-        window->close();
-        window.reset();
-        ForgetApplicationForms();
-        QCOMPARE(ReadFileBytes(home->DocumentsPath() + "/KorvelLiteSavedPositions.txt"),
+        program->Close();
+        QCOMPARE(ReadFileBytes(program->home.DocumentsPath() + "/KorvelLiteSavedPositions.txt"),
                  QByteArray("\"Home\",1000,2000\r\n"));
     }
 
     void goToPositionOpensWithTheStoredNames()
     {
-        WriteFileBytes(home->DocumentsPath() + "/KorvelLiteSavedPositions.txt",
+        WriteFileBytes(program->home.DocumentsPath() + "/KorvelLiteSavedPositions.txt",
                        "\"Garnet\",1500,2500\r\n\"Zircon\",3000,400\r\n");
         StartAndShow();
         Trigger("mnuStepperGoToPosition");
         TfrmGoToPosition *goTo = ApplicationForms().frmGoToPosition;
         QVERIFY(goTo->isVisible());
-        int seen = int(sim->Log().size());
+        program->SentSince(0);
         ClickButton(goTo, "radGrpSelectModeItem2");
         ClickButton(goTo, "btnGoTo");
-        QCOMPARE(SentSince(seen, 2), (QStringList{"0X05DC", "0Y09C4"}));
+        QCOMPARE(program->SentSince(2), (QStringList{"0X05DC", "0Y09C4"}));
         QCOMPARE(dialogs->Texts(), QStringList());
     }
 };

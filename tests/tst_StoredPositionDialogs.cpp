@@ -7,6 +7,7 @@
 #include "ManualViewer.h"
 #include "SlideOnStage.h"
 #include "StorePosition.h"
+#include "WindowDriving.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -18,25 +19,6 @@
 #include <memory>
 
 namespace {
-
-template <typename T> T *Child(QObject *window, const char *name)
-{
-    T *child = window->findChild<T *>(QLatin1String(name));
-    if (!child)
-        qFatal("no control %s in %s", name, qPrintable(window->objectName()));
-    return child;
-}
-
-void Type(QWidget *window, Qt::Key key, const QString &text = QString())
-{
-    QTest::sendKeyEvent(QTest::Click, window->windowHandle(), key, text, Qt::NoModifier);
-}
-
-void ClickButton(QWidget *window, const char *name)
-{
-    QAbstractButton *button = Child<QAbstractButton>(window, name);
-    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
-}
 
 struct TStored
 {
@@ -201,7 +183,7 @@ private slots:
         ShowStore();
         QTest::keyClicks(Field(store.get(), "edtName"), name);
         // Enter in the name field is OK, the default button.
-        Type(store.get(), Qt::Key_Return, "\r");
+        TypeKey(store.get(), Qt::Key_Return, "\r");
         QVERIFY(!store->isVisible());
         QCOMPARE(store->result(), int(QDialog::Accepted));
         QCOMPARE(Text(Stored()), Text(after));
@@ -241,7 +223,7 @@ private slots:
         ClickButton(store.get(), "btnHelp");
         QCOMPARE(viewer.OpenedTopics(), QStringList{"StepperStorePosition"});
         QCOMPARE(store->focusWidget(), nullptr);
-        Type(store.get(), Qt::Key_Return, "\r");
+        TypeKey(store.get(), Qt::Key_Return, "\r");
         QVERIFY(store->isVisible());
         QCOMPARE(store->focusWidget(), Child<QWidget>(store.get(), qPrintable(focused)));
         QCOMPARE(slide->namedPosition, QStringList{"Home"});
@@ -315,7 +297,7 @@ private slots:
         QVERIFY(!Child<QPushButton>(goTo.get(), "btnGoTo")->isEnabled());
         QCOMPARE(stage->CurrentX(), 10000);
         QCOMPARE(stage->CurrentY(), 10000);
-        Type(goTo.get(), Qt::Key_Tab);
+        TypeKey(goTo.get(), Qt::Key_Tab);
         QCOMPARE(rig->dialogs.Texts(), QStringList{message});
         // Every valid text on the way was the target in its turn: 12 was the last.
         QCOMPARE(edit->text(), QStringLiteral("12"));
@@ -334,7 +316,7 @@ private slots:
         ShowGoTo();
         TypeInto(Field(goTo.get(), "edtX"), "23600");
         TypeInto(Field(goTo.get(), "edtY"), "9700");
-        Type(goTo.get(), Qt::Key_Tab);
+        TypeKey(goTo.get(), Qt::Key_Tab);
         QCOMPARE(Field(goTo.get(), "edtEnglandRef")->text(), QStringLiteral("J23/2"));
         QCOMPARE(rig->dialogs.Texts(), QStringList());
     }
@@ -365,7 +347,7 @@ private slots:
         QCOMPARE(Child<QLabel>(goTo.get(), "lblCoordsIn")->text(), QStringLiteral("(10000, 10000)"));
         QCOMPARE(Child<QLabel>(goTo.get(), "lblCoordsOut")->text(),
                  QStringLiteral("(10000, 10000)"));
-        Type(goTo.get(), Qt::Key_Tab);
+        TypeKey(goTo.get(), Qt::Key_Tab);
         QCOMPARE(reference->text(), QStringLiteral("J23/2"));
         QCOMPARE(Child<QLabel>(goTo.get(), "lblCoordsOut")->text(),
                  QStringLiteral("(23750, 9750)"));
@@ -414,14 +396,14 @@ private slots:
         Keep({{"Home", 1000, 2000}, {"Quartz", 5000, 6000}});
         ShowGoTo();
         ChooseMode("radGrpSelectModeItem2");
-        Type(goTo.get(), Qt::Key_Down);
+        TypeKey(goTo.get(), Qt::Key_Down);
         QCOMPARE(rig->dialogs.Texts(),
                  QStringList{"You cannot edit the name of a saved position in this version."});
         QCOMPARE(Child<QComboBox>(goTo.get(), "cmbNamedPosition")->currentText(),
                  QStringLiteral("Quartz"));
         QCOMPARE(Field(goTo.get(), "edtX")->text(), QStringLiteral("5000"));
         // Tab moves on without a word.
-        Type(goTo.get(), Qt::Key_Tab);
+        TypeKey(goTo.get(), Qt::Key_Tab);
         QCOMPARE(rig->dialogs.Texts().size(), 1);
         ClickButton(goTo.get(), "btnGoTo");
         QCOMPARE(rig->Sent(2), AxisCommands(5000, 6000));
