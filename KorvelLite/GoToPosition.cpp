@@ -235,22 +235,11 @@ void TfrmGoToPosition::showEvent(QShowEvent *event)
         FormShow();
 }
 
+// The layouts keep Help at the right, Close beside it and the name list inside its group
+// whatever the size; showing only brings the Go To button up to date.
 void TfrmGoToPosition::FormShow()
 {
-    FormResize();
     EnableGoTo();
-}
-
-void TfrmGoToPosition::resizeEvent(QResizeEvent *event)
-{
-    QDialog::resizeEvent(event);
-    FormResize();
-}
-
-void TfrmGoToPosition::FormResize()
-{
-    // The layouts keep Help at the right, Close beside it and the name list inside its group
-    // whatever the size.
 }
 
 int TfrmGoToPosition::SelectedMode() const

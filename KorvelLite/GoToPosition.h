@@ -47,7 +47,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -58,7 +57,6 @@ private:
     void CreateButtonsPanel();
 
     void FormShow();
-    void FormResize();
     int SelectedMode() const;
     void SelectMode(int index);
     void EnableGoTo();
