@@ -4,6 +4,7 @@
 #include "GoToPosition.h"
 #include "LoggingOptions.h"
 #include "PointCounting.h"
+#include "PointLogger.h"
 #include "ReportErrors.h"
 #include "SetAreaOfInterest.h"
 #include "ShowAreaOfInterest.h"
@@ -27,6 +28,7 @@ void CreateApplicationForms(QWidget *mainWindow)
     forms.dlgCommentEdit = new TdlgCommentEdit(mainWindow);
     forms.frmGoToPosition = new TfrmGoToPosition(mainWindow);
     forms.frmPointCounting = new TfrmPointCounting(mainWindow);
+    forms.frmPointLogger = new TfrmPointLogger(mainWindow);
     forms.dlgReportErrors = new TdlgReportErrors(mainWindow);
     forms.frmSetAreaOfInterest = new TfrmSetAreaOfInterest(mainWindow);
     forms.frmShowAreaOfInterest = new TfrmShowAreaOfInterest(mainWindow);

@@ -8,6 +8,7 @@ class TdlgReportErrors;
 class TfrmLoggingOptions;
 class TfrmGoToPosition;
 class TfrmPointCounting;
+class TfrmPointLogger;
 class TfrmSetAreaOfInterest;
 class TfrmShowAreaOfInterest;
 class TfrmSlideConfigure;
@@ -21,6 +22,7 @@ struct TApplicationForms
     TdlgCommentEdit *dlgCommentEdit = nullptr;
     TfrmGoToPosition *frmGoToPosition = nullptr;
     TfrmPointCounting *frmPointCounting = nullptr;
+    TfrmPointLogger *frmPointLogger = nullptr;
     TdlgReportErrors *dlgReportErrors = nullptr;
     TfrmSetAreaOfInterest *frmSetAreaOfInterest = nullptr;
     TfrmShowAreaOfInterest *frmShowAreaOfInterest = nullptr;

@@ -6,10 +6,11 @@
 #include "FormPlacement.h"
 #include "JogButtons.h"
 #include "KORgloblShared.h"
-#include "KORlibUtils.h"
 #include "KorLibShared.h"
+#include "KORlibUtils.h"
 #include "KorvelError.h"
 #include "KorvelLiteLib.h"
+#include "NamedControl.h"
 #include "PaintBox.h"
 #include "StagePositionText.h"
 #include "SteppingStage.h"
@@ -133,24 +134,24 @@ QGroupBox *TAreaOfInterestWindow::CreateReportGroup()
     QGroupBox *group = new QGroupBox(QStringLiteral("Area of Interest :"), this);
     grpReportAreaOfInterest = group;
     group->setObjectName(QStringLiteral("grpReportAreaOfInterest"));
-    lblBottomLeft = CreateLabel(group, "lblBottomLeft", QStringLiteral("Bottom Left :"));
-    lblBottomLeftValue = CreateLabel(group, "lblBottomLeftValue");
-    lblTopRight = CreateLabel(group, "lblTopRight", QStringLiteral("Top Right :"));
-    lblTopRightValue = CreateLabel(group, "lblTopRightValue");
+    lblBottomLeft = NamedControl<QLabel>(group, "lblBottomLeft", QStringLiteral("Bottom Left :"));
+    lblBottomLeftValue = NamedControl<QLabel>(group, "lblBottomLeftValue");
+    lblTopRight = NamedControl<QLabel>(group, "lblTopRight", QStringLiteral("Top Right :"));
+    lblTopRightValue = NamedControl<QLabel>(group, "lblTopRightValue");
     lblCurrentPosition =
-        CreateLabel(group, "lblCurrentPosition", QStringLiteral("Current Position:  "));
-    lblCurrentXmm = CreateLabel(group, "lblCurrentXmm");
-    lblCurrentYmm = CreateLabel(group, "lblCurrentYmm");
-    lblCurrentPositionIntrinsicUnits = CreateLabel(group, "lblCurrentPositionIntrinsicUnits");
-    lblSingleSteps = CreateLabel(group, "lblSingleSteps", QStringLiteral("Single step distances:"));
-    lblXStepmm = CreateLabel(group, "lblXStepmm");
-    lblYStepmm = CreateLabel(group, "lblYStepmm");
-    lblXIncrementIntrinsicUnits = CreateLabel(group, "lblXIncrementIntrinsicUnits");
-    lblYIncrementIntrinsicUnits = CreateLabel(group, "lblYIncrementIntrinsicUnits");
-    lblXIncrementWentworth = CreateLabel(group, "lblXIncrementWentworth");
-    lblYIncrementWentworth = CreateLabel(group, "lblYIncrementWentworth");
-    lblNumberOfCounts = CreateLabel(group, "lblNumberOfCounts");
-    lblXandYCounts = CreateLabel(group, "lblXandYCounts");
+        NamedControl<QLabel>(group, "lblCurrentPosition", QStringLiteral("Current Position:  "));
+    lblCurrentXmm = NamedControl<QLabel>(group, "lblCurrentXmm");
+    lblCurrentYmm = NamedControl<QLabel>(group, "lblCurrentYmm");
+    lblCurrentPositionIntrinsicUnits = NamedControl<QLabel>(group, "lblCurrentPositionIntrinsicUnits");
+    lblSingleSteps = NamedControl<QLabel>(group, "lblSingleSteps", QStringLiteral("Single step distances:"));
+    lblXStepmm = NamedControl<QLabel>(group, "lblXStepmm");
+    lblYStepmm = NamedControl<QLabel>(group, "lblYStepmm");
+    lblXIncrementIntrinsicUnits = NamedControl<QLabel>(group, "lblXIncrementIntrinsicUnits");
+    lblYIncrementIntrinsicUnits = NamedControl<QLabel>(group, "lblYIncrementIntrinsicUnits");
+    lblXIncrementWentworth = NamedControl<QLabel>(group, "lblXIncrementWentworth");
+    lblYIncrementWentworth = NamedControl<QLabel>(group, "lblYIncrementWentworth");
+    lblNumberOfCounts = NamedControl<QLabel>(group, "lblNumberOfCounts");
+    lblXandYCounts = NamedControl<QLabel>(group, "lblXandYCounts");
     lblXandYCounts->setWordWrap(true);
     btnIncrementX = CreateButton(group, "btnIncrementX", QStringLiteral("Increment X"));
     btnIncrementY = CreateButton(group, "btnIncrementY", QStringLiteral("Increment Y"));

@@ -6,6 +6,7 @@
 #include "KorvelError.h"
 #include "KorvelLiteLib.h"
 #include "MicroscopeSlide.h"
+#include "NamedControl.h"
 #include "SteppingStage.h"
 
 #include <QButtonGroup>
@@ -111,15 +112,15 @@ void TfrmGoToPosition::CreateAbsoluteGroup()
     grpAbsoluteCoordinates =
         new QGroupBox(QStringLiteral("Absolute (intrinsic) Coordinates: "), this);
     grpAbsoluteCoordinates->setObjectName(QStringLiteral("grpAbsoluteCoordinates"));
-    edtX = CreateLineEdit(grpAbsoluteCoordinates, "edtX");
-    edtY = CreateLineEdit(grpAbsoluteCoordinates, "edtY");
+    edtX = NamedControl<QLineEdit>(grpAbsoluteCoordinates, "edtX");
+    edtY = NamedControl<QLineEdit>(grpAbsoluteCoordinates, "edtY");
     edtX->setEnabled(false);
     edtY->setEnabled(false);
     auto *row = new QHBoxLayout(grpAbsoluteCoordinates);
-    row->addWidget(CreateLabel(grpAbsoluteCoordinates, "lblX", QStringLiteral("x")));
+    row->addWidget(NamedControl<QLabel>(grpAbsoluteCoordinates, "lblX", QStringLiteral("x")));
     row->addWidget(edtX);
     row->addSpacing(16);
-    row->addWidget(CreateLabel(grpAbsoluteCoordinates, "lblY", QStringLiteral("y")));
+    row->addWidget(NamedControl<QLabel>(grpAbsoluteCoordinates, "lblY", QStringLiteral("y")));
     row->addWidget(edtY);
     for (QLineEdit *field : {edtX, edtY})
         field->installEventFilter(this);
@@ -131,17 +132,17 @@ void TfrmGoToPosition::CreateEnglandFinderGroup()
 {
     grpEnglandFinder = new QGroupBox(QStringLiteral("\"England Finder\" Coordinates: "), this);
     grpEnglandFinder->setObjectName(QStringLiteral("grpEnglandFinder"));
-    edtEnglandRef = CreateLineEdit(grpEnglandFinder, "edtEnglandRef");
+    edtEnglandRef = NamedControl<QLineEdit>(grpEnglandFinder, "edtEnglandRef");
     edtEnglandRef->setEnabled(false);
     edtEnglandRef->installEventFilter(this);
-    lblCoordsIn = CreateLabel(grpEnglandFinder, "lblCoordsIn");
-    lblCoordsOut = CreateLabel(grpEnglandFinder, "lblCoordsOut");
+    lblCoordsIn = NamedControl<QLabel>(grpEnglandFinder, "lblCoordsIn");
+    lblCoordsOut = NamedControl<QLabel>(grpEnglandFinder, "lblCoordsOut");
     auto *grid = new QGridLayout(grpEnglandFinder);
     grid->addWidget(
-        CreateLabel(grpEnglandFinder, "lblEnglandRef", QStringLiteral("England Reference")), 0,
+        NamedControl<QLabel>(grpEnglandFinder, "lblEnglandRef", QStringLiteral("England Reference")), 0,
         0);
     grid->addWidget(edtEnglandRef, 0, 1);
-    grid->addWidget(CreateLabel(grpEnglandFinder, "lblEnglandRefExample",
+    grid->addWidget(NamedControl<QLabel>(grpEnglandFinder, "lblEnglandRefExample",
                                 QStringLiteral("e.g. K34/3")),
                     0, 2);
     grid->addWidget(lblCoordsIn, 1, 0);

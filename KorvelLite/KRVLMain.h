@@ -70,7 +70,10 @@ private:
     bool ReopenLoggingFiles();
     bool ReopenPointCountingPair();
     void ReportReopenErrors(const QStringList &errors);
+    QString FileOfErrors(const QStringList &errors) const;
+    void OfferToMendRememberedPair();
     void RunPointCounting(int logMode, const QString &errorPrefix);
+    void RunPointLogger();
     void CheckPairForMenu();
     void ReleaseModelObjects();
     void HideManualControlWindows();

@@ -8,7 +8,7 @@ namespace {
 
 bool IsRepresentableInFiles(QChar c)
 {
-    return Win1252::Decode(Win1252::Encode(QString(c))) == QString(c);
+    return Win1252::CanEncode(c);
 }
 
 } // namespace
@@ -44,5 +44,8 @@ bool TPointCountKeyRules::Accepts(qint32 code, QChar loggedChar) const
         return false;
     if ((code == 10 || code == 13) && skipKeyAscii == 10)
         return true;
+    // "§" is the skip row's marker; a key typing it would be counted as a skip.
+    if (loggedChar == QChar(0x00A7))
+        return false;
     return code >= 32 && !loggedChar.isSurrogate() && IsRepresentableInFiles(loggedChar);
 }

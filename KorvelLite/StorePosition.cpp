@@ -6,6 +6,7 @@
 #include "KorvelError.h"
 #include "KorvelLiteLib.h"
 #include "MicroscopeSlide.h"
+#include "NamedControl.h"
 #include "SteppingStage.h"
 
 #include <QGridLayout>
@@ -33,14 +34,14 @@ TfrmStorePosition::TfrmStorePosition(QWidget *parent) : TSlidePositionDialog(par
 {
     setObjectName(QStringLiteral("frmStorePosition"));
     setWindowTitle(QStringLiteral("KorvelLite: Store Position"));
-    lblName = CreateLabel(this, "lblName", QStringLiteral("Name"));
-    edtName = CreateLineEdit(this, "edtName");
+    lblName = NamedControl<QLabel>(this, "lblName", QStringLiteral("Name"));
+    edtName = NamedControl<QLineEdit>(this, "edtName");
     edtName->setToolTip(QStringLiteral(
         "Type a name for this position or comment explaining why it is interesting"));
     lblName->setBuddy(edtName);
-    lblCurrentX = CreateLabel(this, "lblCurrentX");
-    lblCurrentY = CreateLabel(this, "lblCurrentY");
-    lblEnglandFinderReference = CreateLabel(this, "lblEnglandFinderReference");
+    lblCurrentX = NamedControl<QLabel>(this, "lblCurrentX");
+    lblCurrentY = NamedControl<QLabel>(this, "lblCurrentY");
+    lblEnglandFinderReference = NamedControl<QLabel>(this, "lblEnglandFinderReference");
 
     pnlButtons = new QWidget(this);
     pnlButtons->setObjectName(QStringLiteral("pnlButtons"));

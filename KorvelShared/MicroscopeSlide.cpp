@@ -146,6 +146,15 @@ void TMicroscopeSlide::LoadAllValues(const TRegistry &registry)
     slideLength = StoredDouble(registry, "Slide_Length", 7.5);
     slideHeight = StoredDouble(registry, "Slide_Height", 2.5);
     nTarget = ReadRegistryInteger(registry, "nTarget", 0);
+    if (nTarget > maxTarget) {
+        MessageDlg(QStringLiteral("The stored target number of points (%1) is more than the %2 "
+                                  "points a stage can step to along one row of its travel; the "
+                                  "target is not set. Set it in Slide | Configure.")
+                       .arg(nTarget)
+                       .arg(maxTarget),
+                   TMsgDlgType::mtWarning, TMsgDlgButtons::mbOK);
+        nTarget = 0;
+    }
     LoadStepValues(registry);
     registry.ReadString("AoI_Shape"); // superseded by AreaOfInterest_Shape
     handlingSkips = ReadRegistryInteger(registry, "Handling_Skips", 0);

@@ -1,14 +1,15 @@
 #include "StepperControlKeyboard.h"
 
 #include "DelphiRules.h"
-#include "FormControls.h"
 #include "Dialogs.h"
+#include "FormControls.h"
 #include "JogButtons.h"
 #include "KORlibUtils.h"
 #include "KorvelError.h"
 #include "KorvelLiteLib.h"
 #include "LandmarkButtons.h"
 #include "MicroscopeSlide.h"
+#include "NamedControl.h"
 #include "PaintBox.h"
 #include "SlideDrawing.h"
 #include "StagePositionText.h"
@@ -70,11 +71,11 @@ void TfrmStepperControlKeyboard::CreatePositionPanel()
     pnlCurrentPosition = new QWidget(this);
     pnlCurrentPosition->setObjectName(QStringLiteral("pnlCurrentPosition"));
     lblCurrentPosition =
-        CreateLabel(pnlCurrentPosition, "lblCurrentPosition", QStringLiteral("Current Position:  "));
-    lblCurrentXmm = CreateLabel(pnlCurrentPosition, "lblCurrentXmm");
-    lblCurrentYmm = CreateLabel(pnlCurrentPosition, "lblCurrentYmm");
+        NamedControl<QLabel>(pnlCurrentPosition, "lblCurrentPosition", QStringLiteral("Current Position:  "));
+    lblCurrentXmm = NamedControl<QLabel>(pnlCurrentPosition, "lblCurrentXmm");
+    lblCurrentYmm = NamedControl<QLabel>(pnlCurrentPosition, "lblCurrentYmm");
     lblCurrentPositionIntrinsicUnits =
-        CreateLabel(pnlCurrentPosition, "lblCurrentPositionIntrinsicUnits");
+        NamedControl<QLabel>(pnlCurrentPosition, "lblCurrentPositionIntrinsicUnits");
     // The millimetres are right-aligned numbers: a fixed-pitch font keeps them in columns.
     QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     lblCurrentXmm->setFont(fixed);
@@ -116,7 +117,7 @@ void TfrmStepperControlKeyboard::CreateMoveGroup()
 
 QLineEdit *TfrmStepperControlKeyboard::CreateStepSizeField(QWidget *parent, const char *name)
 {
-    QLineEdit *field = CreateLineEdit(parent, name);
+    QLineEdit *field = NamedControl<QLineEdit>(parent, name);
     field->setMaximumWidth(90);
     return field;
 }
@@ -131,20 +132,20 @@ void TfrmStepperControlKeyboard::CreateStepSizePanel()
     edtLargeStepSizeY = CreateStepSizeField(pnlStepSize, "edtLargeStepSizeY");
     auto *grid = new QGridLayout(pnlStepSize);
     grid->setContentsMargins(8, 6, 8, 6);
-    grid->addWidget(CreateLabel(pnlStepSize, "lblSmallStepSizeX",
+    grid->addWidget(NamedControl<QLabel>(pnlStepSize, "lblSmallStepSizeX",
                                 QStringLiteral("Small step size (x) ")),
                     0, 0);
     grid->addWidget(edtSmallStepSizeX, 0, 1);
     grid->addWidget(
-        CreateLabel(pnlStepSize, "lblLargeStepSizeX", QStringLiteral("Large step size (x)")), 0,
+        NamedControl<QLabel>(pnlStepSize, "lblLargeStepSizeX", QStringLiteral("Large step size (x)")), 0,
         2);
     grid->addWidget(edtLargeStepSizeX, 0, 3);
-    grid->addWidget(CreateLabel(pnlStepSize, "lblSmallStepSizeY",
+    grid->addWidget(NamedControl<QLabel>(pnlStepSize, "lblSmallStepSizeY",
                                 QStringLiteral("Small step size (y) ")),
                     1, 0);
     grid->addWidget(edtSmallStepSizeY, 1, 1);
     grid->addWidget(
-        CreateLabel(pnlStepSize, "lblLargeStepSizeY", QStringLiteral("Large step size (y)")), 1,
+        NamedControl<QLabel>(pnlStepSize, "lblLargeStepSizeY", QStringLiteral("Large step size (y)")), 1,
         2);
     grid->addWidget(edtLargeStepSizeY, 1, 3);
     grid->setColumnStretch(4, 1);
@@ -180,11 +181,11 @@ void TfrmStepperControlKeyboard::CreateGoToGroup()
     grid->addWidget(landmarkButtons->btnBottomLeftOfSlide, 1, 0);
     grid->addWidget(landmarkButtons->btnBottomRightOfSlide, 1, 2);
     auto *exact = new QHBoxLayout;
-    exact->addWidget(CreateLabel(grpGoTo, "lblGoToExactPosition",
+    exact->addWidget(NamedControl<QLabel>(grpGoTo, "lblGoToExactPosition",
                                  QStringLiteral("Go to exact position:")));
-    exact->addWidget(CreateLabel(grpGoTo, "lblGoToExactX", QStringLiteral("x : ")));
+    exact->addWidget(NamedControl<QLabel>(grpGoTo, "lblGoToExactX", QStringLiteral("x : ")));
     exact->addWidget(edtGoToExactX);
-    exact->addWidget(CreateLabel(grpGoTo, "lblGoToExactY", QStringLiteral("y : ")));
+    exact->addWidget(NamedControl<QLabel>(grpGoTo, "lblGoToExactY", QStringLiteral("y : ")));
     exact->addWidget(edtGoToExactY);
     exact->addWidget(btnGoToExactPosition);
     exact->addStretch();

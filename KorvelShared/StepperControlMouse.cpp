@@ -6,6 +6,7 @@
 #include "KorvelError.h"
 #include "KorvelLiteLib.h"
 #include "MicroscopeSlide.h"
+#include "NamedControl.h"
 #include "PaintBox.h"
 #include "SlidePositionDialog.h"
 #include "SteppingStage.h"
@@ -116,10 +117,10 @@ void TfrmStepperControlMouse::CreateControlPanel()
 {
     pnlControl = new QWidget(this);
     pnlControl->setObjectName(QStringLiteral("pnlControl"));
-    lblRangeX = CreateLabel(pnlControl, "lblRangeX");
-    lblRangeY = CreateLabel(pnlControl, "lblRangeY");
-    lblCurrentX = CreateLabel(pnlControl, "lblCurrentX");
-    lblCurrentY = CreateLabel(pnlControl, "lblCurrentY");
+    lblRangeX = NamedControl<QLabel>(pnlControl, "lblRangeX");
+    lblRangeY = NamedControl<QLabel>(pnlControl, "lblRangeY");
+    lblCurrentX = NamedControl<QLabel>(pnlControl, "lblCurrentX");
+    lblCurrentY = NamedControl<QLabel>(pnlControl, "lblCurrentY");
     auto *grid = new QGridLayout(pnlControl);
     grid->setContentsMargins(8, 4, 8, 4);
     grid->setColumnStretch(0, 1);

@@ -27,10 +27,21 @@ class TestStepperMenus : public QObject
     TfrmKRVLMain *window = nullptr;
     TRecordingDialogs *dialogs = nullptr;
 
+    int seen = 0;
+
     void StartAndShow()
     {
-        QVERIFY(program->Start());
+        program->Start();
         window = program->window.get();
+    }
+    // The commands the stage has sent since the last call, once count of them have arrived.
+    QStringList SentSince(int count)
+    {
+        program->port.sim.WaitForLogCount(seen + count, 3000);
+        const QStringList log = program->port.sim.Log();
+        const QStringList fresh = log.mid(seen);
+        seen = int(log.size());
+        return fresh;
     }
     void Trigger(const char *entry)
     {
@@ -43,7 +54,7 @@ private slots:
     void init()
     {
         program = std::make_unique<TProgramOnStage>();
-        QVERIFY(program->SimulatorRunning());
+        QVERIFY(program->port.IsRunning());
         dialogs = &program->dialogs;
     }
     void cleanup() { program.reset(); }
@@ -76,7 +87,7 @@ private slots:
     void controlFromKeyboardIsModalAndMovesTheStage()
     {
         StartAndShow();
-        program->SentSince(0);
+        SentSince(0);
         QDialog *shown = nullptr;
         dialogs->onExecModal = [&](QDialog *dialog) {
             shown = dialog;
@@ -93,7 +104,7 @@ private slots:
                  QStringLiteral("KorvelLite: Control Stepper from the Keyboard"));
         // Showing re-sends the position (home), then ten small steps right.
         const qint32 step = 10 * window->steppingStage->smallStepSizeX;
-        QCOMPARE(program->SentSince(4), (QStringList{"0X0000", "0Y0000",
+        QCOMPARE(SentSince(4), (QStringList{"0X0000", "0Y0000",
                                                   QStringLiteral("0X%1").arg(step, 4, 16,
                                                                              QLatin1Char('0'))
                                                       .toUpper(),
@@ -140,7 +151,9 @@ private slots:
         QCOMPARE(dialogs->modalWindows,
                  (QList<QDialog *>{ApplicationForms().frmStorePosition}));
         QCOMPARE(window->microscopeSlide->namedPosition, QStringList{"Home"});
-        program->Close();
+        window->close();
+        program->window.reset();
+        ForgetApplicationForms();
         QCOMPARE(ReadFileBytes(program->home.DocumentsPath() + "/KorvelLiteSavedPositions.txt"),
                  QByteArray("\"Home\",1000,2000\r\n"));
     }
@@ -153,10 +166,10 @@ private slots:
         Trigger("mnuStepperGoToPosition");
         TfrmGoToPosition *goTo = ApplicationForms().frmGoToPosition;
         QVERIFY(goTo->isVisible());
-        program->SentSince(0);
+        SentSince(0);
         ClickButton(goTo, "radGrpSelectModeItem2");
         ClickButton(goTo, "btnGoTo");
-        QCOMPARE(program->SentSince(2), (QStringList{"0X05DC", "0Y09C4"}));
+        QCOMPARE(SentSince(2), (QStringList{"0X05DC", "0Y09C4"}));
         QCOMPARE(dialogs->Texts(), QStringList());
     }
 };

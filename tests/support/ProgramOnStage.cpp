@@ -1,33 +1,12 @@
 #include "ProgramOnStage.h"
 
 #include "ApplicationForms.h"
-#include "KRVLMain.h"
+#include "SlideOnStage.h"
 
+#include <QAction>
 #include <QTest>
 
-TProgramOnStage::TProgramOnStage()
-{
-    if (sim.Start())
-        qputenv("KORVEL_COM1", sim.DevicePath().toLocal8Bit());
-}
-
 TProgramOnStage::~TProgramOnStage()
-{
-    Close();
-}
-
-bool TProgramOnStage::Start()
-{
-    window = std::make_unique<TfrmKRVLMain>();
-    CreateApplicationForms(window.get());
-    window->show();
-    const bool shown = QTest::qWaitForWindowExposed(window.get());
-    dialogs.Clear();
-    seen = int(sim.Log().size());
-    return shown;
-}
-
-void TProgramOnStage::Close()
 {
     if (window)
         window->close();
@@ -35,11 +14,22 @@ void TProgramOnStage::Close()
     ForgetApplicationForms();
 }
 
-QStringList TProgramOnStage::SentSince(int count)
+void TProgramOnStage::Start()
 {
-    sim.WaitForLogCount(seen + count, 3000);
-    const QStringList log = sim.Log();
-    const QStringList fresh = log.mid(seen);
-    seen = int(log.size());
-    return fresh;
+    window = std::make_unique<TfrmKRVLMain>();
+    CreateApplicationForms(window.get());
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    GiveSlideALoggableArea(*window->microscopeSlide);
+    dialogs.Clear();
+}
+
+QString TProgramOnStage::Documents(const QString &name) const
+{
+    return home.DocumentsPath() + QLatin1Char('/') + name;
+}
+
+QAction *TProgramOnStage::Action(const char *name) const
+{
+    return window->findChild<QAction *>(QString::fromLatin1(name));
 }

@@ -1,39 +1,33 @@
 #pragma once
-// The whole program on the simulated stage, as a user starts it: a private HOME, the
-// simulator serving COM1, the recording dialog service, and the main window with every other
-// window created after it.
+// The whole program on the simulated stage: a private HOME, the simulator serving COM1, the
+// recording dialog service and the main window with every other window, made and released in
+// the right order. For tests of the runs as the main window starts them.
 
+#include "KRVLMain.h"
 #include "RecordingDialogs.h"
-#include "StageSimulator.h"
+#include "SimulatedStage.h"
 #include "TestSupport.h"
 
-#include <QStringList>
 #include <memory>
 
-class TfrmKRVLMain;
+class QAction;
 
 class TProgramOnStage
 {
 public:
-    TProgramOnStage();
-    // Closes the main window if it is still open and forgets the windows.
+    TProgramOnStage() = default;
     ~TProgramOnStage();
     TProgramOnStage(const TProgramOnStage &) = delete;
     TProgramOnStage &operator=(const TProgramOnStage &) = delete;
 
-    bool SimulatorRunning() const { return sim.IsRunning(); }
-    // Creates the windows and shows the main window; the messages of the start are cleared.
-    bool Start();
-    // Closes the main window (which saves what it keeps) and deletes the windows.
-    void Close();
-    // The commands received since the last call, once count of them have arrived.
-    QStringList SentSince(int count);
+    // Creates the windows and shows the main one (the stage goes home), gives the slide an area
+    // that lets logging start and forgets the start-up's messages.
+    void Start();
+    QString Documents(const QString &name) const;
+    QAction *Action(const char *name) const;
 
     TTempHome home;
-    TStageSimulator sim;
+    TSimulatedPort port;
     TRecordingDialogs dialogs;
     std::unique_ptr<TfrmKRVLMain> window;
-
-private:
-    int seen = 0;
 };
