@@ -5,6 +5,7 @@
 #include "ApplicationForms.h"
 #include "ConfirmDemoMode.h"
 #include "DelphiRules.h"
+#include "GoToPosition.h"
 #include "Dialogs.h"
 #include "GlobalValues.h"
 #include "KORgloblShared.h"
@@ -25,6 +26,9 @@
 #include "ShowAreaOfInterest.h"
 #include "SlideConfigure.h"
 #include "SpecifyKeys.h"
+#include "StepperControlKeyboard.h"
+#include "StepperControlMouse.h"
+#include "StorePosition.h"
 #include "SteppingStage.h"
 #include "SystemInfo.h"
 #include "TextFile.h"
@@ -249,8 +253,8 @@ void TfrmKRVLMain::closeEvent(QCloseEvent *event)
     }
     if (!released && microscopeSlide && klState)
         WriteSavedPositions(*klState, microscopeSlide);
-    // The windows open beside this one (the about boxes, say) show the model objects: they
-    // close before the objects go.
+    // The windows open beside this one (the about boxes, the mouse control, the go-to dialog)
+    // work on the model objects: they close before the objects go.
     for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
         if (child->isWindow() && child->isVisible())
             child->close();
@@ -389,14 +393,22 @@ void TfrmKRVLMain::BuildMenus()
     QMenu *stepper = AddMenu(QStringLiteral("mnuStepper"), QStringLiteral("&Stepper"));
     disabled(
         AddAction(stepper, QStringLiteral("mnuStepperConfigure"), QStringLiteral("&Configure")));
-    disabled(AddAction(stepper, QStringLiteral("mnuStepperControlMouse"),
-                       QStringLiteral("Control with &mouse")));
-    disabled(AddAction(stepper, QStringLiteral("mnuStepperControlKeyboard"),
-                       QStringLiteral("Control from &keyboard")));
-    disabled(AddAction(stepper, QStringLiteral("mnuStepperStorePosition"),
-                       QStringLiteral("&Store position")));
-    disabled(AddAction(stepper, QStringLiteral("mnuStepperGoToPosition"),
-                       QStringLiteral("&Go to position")));
+    connect(AddAction(stepper, QStringLiteral("mnuStepperControlMouse"),
+                      QStringLiteral("Control with &mouse")),
+            &QAction::triggered, this,
+            [this] { RunCommand(&TfrmKRVLMain::mnuStepperControlMouseClick); });
+    connect(AddAction(stepper, QStringLiteral("mnuStepperControlKeyboard"),
+                      QStringLiteral("Control from &keyboard")),
+            &QAction::triggered, this,
+            [this] { RunCommand(&TfrmKRVLMain::mnuStepperControlKeyboardClick); });
+    connect(AddAction(stepper, QStringLiteral("mnuStepperStorePosition"),
+                      QStringLiteral("&Store position")),
+            &QAction::triggered, this,
+            [this] { RunCommand(&TfrmKRVLMain::mnuStepperStorePositionClick); });
+    connect(AddAction(stepper, QStringLiteral("mnuStepperGoToPosition"),
+                      QStringLiteral("&Go to position")),
+            &QAction::triggered, this,
+            [this] { RunCommand(&TfrmKRVLMain::mnuStepperGoToPositionClick); });
     disabled(AddAction(stepper, QStringLiteral("mnuStepperCalibrateEnglandFinder"),
                        QStringLiteral("Calibrate &England Finder")));
     hidden(disabled(AddAction(stepper, QStringLiteral("mnuStepperCalibrateStepper"),
@@ -1062,5 +1074,45 @@ void TfrmKRVLMain::RestartDemoModeWhenAreaCovered()
     if (stage && stage->x > area.Right && stage->y > area.Top) {
         stage->x = area.Left;
         stage->y = area.Bottom;
+    }
+}
+
+// Manual stage control
+
+void TfrmKRVLMain::mnuStepperControlMouseClick()
+{
+    TApplicationForms &forms = ApplicationForms();
+    TfrmStepperControlMouse *mouse = forms.frmStepperControlMouse;
+    if (mouse && mouse->Setup(steppingStage, microscopeSlide, forms.frmStorePosition,
+                              forms.frmGoToPosition)) {
+        mouse->show();
+        mouse->raise();
+        mouse->activateWindow();
+    }
+    SetMenu();
+}
+
+void TfrmKRVLMain::mnuStepperControlKeyboardClick()
+{
+    TfrmStepperControlKeyboard *keyboard = ApplicationForms().frmStepperControlKeyboard;
+    if (keyboard && keyboard->Setup(microscopeSlide))
+        Dialogs().ExecModal(keyboard);
+    SetMenu();
+}
+
+void TfrmKRVLMain::mnuStepperStorePositionClick()
+{
+    TfrmStorePosition *store = ApplicationForms().frmStorePosition;
+    if (store && store->SetUp(microscopeSlide))
+        Dialogs().ExecModal(store);
+}
+
+void TfrmKRVLMain::mnuStepperGoToPositionClick()
+{
+    TfrmGoToPosition *goTo = ApplicationForms().frmGoToPosition;
+    if (goTo && goTo->SetUp(microscopeSlide)) {
+        goTo->show();
+        goTo->raise();
+        goTo->activateWindow();
     }
 }

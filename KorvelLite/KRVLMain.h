@@ -53,6 +53,10 @@ public:
     void mnuHelpAboutVNTClick();
     void mnuHelpNewsClick();
     void mnuModeDemoModeClick();
+    void mnuStepperControlMouseClick();
+    void mnuStepperControlKeyboardClick();
+    void mnuStepperStorePositionClick();
+    void mnuStepperGoToPositionClick();
 
 protected:
     void showEvent(QShowEvent *event) override;
