@@ -1,6 +1,9 @@
 #include "ApplicationForms.h"
 
+#include "CalibrateEnglandFinder.h"
+#include "CalibrateStepper.h"
 #include "CommentEdit.h"
+#include "ConfigureStepper.h"
 #include "LoggingOptions.h"
 #include "PointCounting.h"
 #include "ReportErrors.h"
@@ -21,6 +24,9 @@ void CreateApplicationForms(QWidget *mainWindow)
 {
     TApplicationForms &forms = ApplicationForms();
     forms.dlgCommentEdit = new TdlgCommentEdit(mainWindow);
+    forms.frmCalibrateEnglandFinder = new TfrmCalibrateEnglandFinder(mainWindow);
+    forms.frmCalibrateStepper = new TfrmCalibrateStepper(mainWindow);
+    forms.frmConfigureStepper = new TfrmConfigureStepper(mainWindow);
     forms.frmPointCounting = new TfrmPointCounting(mainWindow);
     forms.dlgReportErrors = new TdlgReportErrors(mainWindow);
     forms.frmSetAreaOfInterest = new TfrmSetAreaOfInterest(mainWindow);

@@ -5,6 +5,9 @@
 class QWidget;
 class TdlgCommentEdit;
 class TdlgReportErrors;
+class TfrmCalibrateEnglandFinder;
+class TfrmCalibrateStepper;
+class TfrmConfigureStepper;
 class TfrmLoggingOptions;
 class TfrmPointCounting;
 class TfrmSetAreaOfInterest;
@@ -15,6 +18,9 @@ class TfrmSpecifyKeys;
 struct TApplicationForms
 {
     TdlgCommentEdit *dlgCommentEdit = nullptr;
+    TfrmCalibrateEnglandFinder *frmCalibrateEnglandFinder = nullptr;
+    TfrmCalibrateStepper *frmCalibrateStepper = nullptr;
+    TfrmConfigureStepper *frmConfigureStepper = nullptr;
     TfrmPointCounting *frmPointCounting = nullptr;
     TdlgReportErrors *dlgReportErrors = nullptr;
     TfrmSetAreaOfInterest *frmSetAreaOfInterest = nullptr;

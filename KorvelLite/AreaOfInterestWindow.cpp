@@ -1,4 +1,5 @@
 #include "AreaOfInterestWindow.h"
+#include "PositionTexts.h"
 
 #include "DelphiRules.h"
 #include "Dialogs.h"
@@ -300,17 +301,10 @@ void TAreaOfInterestWindow::UpdateAoIDisplay()
 
 void TAreaOfInterestWindow::ShowPosition()
 {
-    const TSteppingStage &stage = Stage();
-    const QChar separator = CurrentDecimalSeparator();
-    const qint32 x = stage.CurrentX();
-    const qint32 y = stage.CurrentY();
-    lblCurrentXmm->setText(QStringLiteral("x: ") +
-                           Delphi::FormatFixed(stage.XToMM(x), 8, 5, separator) +
-                           QStringLiteral(" mm"));
-    lblCurrentYmm->setText(QStringLiteral("y: ") +
-                           Delphi::FormatFixed(stage.YToMM(y), 8, 5, separator) +
-                           QStringLiteral(" mm"));
-    lblCurrentPositionIntrinsicUnits->setText(QStringLiteral("(%1 , %2)").arg(x).arg(y));
+    const TPositionTexts texts = StagePositionTexts(Stage());
+    lblCurrentXmm->setText(texts.xmm);
+    lblCurrentYmm->setText(texts.ymm);
+    lblCurrentPositionIntrinsicUnits->setText(texts.intrinsicUnits);
 }
 
 void TAreaOfInterestWindow::ShowStepSizes()

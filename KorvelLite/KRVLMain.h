@@ -49,6 +49,9 @@ public:
     void mnuLoggingLogClick();
     void mnuLoggingResumeClick();
     void mnuHelpKorvelLiteHelpClick();
+    void mnuStepperConfigureClick();
+    void mnuStepperCalibrateStepperClick();
+    void mnuStepperCalibrateEnglandFinderClick();
 
 protected:
     void showEvent(QShowEvent *event) override;

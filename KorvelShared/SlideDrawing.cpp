@@ -436,3 +436,19 @@ void PaintTravel(QPainter &painter, QSize size, const TTravel &travel, qint32 cu
     canvas.SetPen(SlideColours::blue);
     canvas.Segments(UprightCross(PositionToPixel(currentX, currentY, travel, size), 4));
 }
+
+void PaintTravelWithMarks(QPainter &painter, QSize size, const TTravel &travel, qint32 currentX,
+                          qint32 currentY, const QVector<QPoint> &marks)
+{
+    TCanvas canvas(painter);
+    TScenePainter::PaintBackground(canvas, size);
+    const QPoint mark(
+        XToPixel(Delphi::Div(Delphi::Sub(travel.maxX, travel.minX), 2), travel, size.width()),
+        YToPixel(Delphi::Div(Delphi::Sub(travel.maxY, travel.minY), 2), travel, size.height()));
+    canvas.Segments(MidTravelMark(mark));
+    canvas.SetPen(SlideColours::blue);
+    canvas.Segments(UprightCross(PositionToPixel(currentX, currentY, travel, size), 4));
+    canvas.SetPen(SlideColours::green);
+    for (const QPoint &point : marks)
+        canvas.Segments(UprightCross(PositionToPixel(point.x(), point.y(), travel, size), 4));
+}

@@ -128,3 +128,7 @@ void PaintSlideScene(QPainter &painter, const TSlideScene &scene);
 // cross at the current position.
 void PaintTravel(QPainter &painter, QSize size, const TTravel &travel, qint32 currentX,
                  qint32 currentY);
+// The same framed in black along its edge, with a green cross at each marked stage position
+// (the England Finder calibration's points).
+void PaintTravelWithMarks(QPainter &painter, QSize size, const TTravel &travel, qint32 currentX,
+                          qint32 currentY, const QVector<QPoint> &marks);
