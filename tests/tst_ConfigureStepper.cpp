@@ -2,9 +2,11 @@
 // port list and what each entry is, the restart on another port, the fields' rules, and the
 // port test that must leave a port some other program holds as it was.
 
+#include "ApplicationForms.h"
 #include "ConfigureStepper.h"
 #include "GlobalValues.h"
 #include "KORgloblShared.h"
+#include "KRVLMain.h"
 #include "MicroscopeSlide.h"
 #include "RecordingDialogs.h"
 #include "SimulatedStage.h"
@@ -12,11 +14,13 @@
 #include "SteppingStage.h"
 #include "TestSupport.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <fcntl.h>
 #include <memory>
@@ -433,6 +437,93 @@ private slots:
         globalShared->FlushTrace();
         QVERIFY(ReadFileBytes(globalShared->debugStepperFileName)
                     .contains("This computer appears not to have any serial ports.\r\n"));
+    }
+
+    // ---- from the main window --------------------------------------------------------------
+
+    void theMainWindowsConfigureAnsweredNoOpensNothing()
+    {
+        TTempHome home;
+        TRecordingDialogs dialogs;
+        TSimulatedPort first(1);
+        TOnlyThesePorts onlyThese({1});
+        auto window = std::make_unique<TfrmKRVLMain>();
+        CreateApplicationForms(window.get());
+        dialogs.Clear();
+        dialogs.answers << mrNo;
+        window->findChild<QAction *>("mnuStepperConfigure")->trigger();
+        QCOMPARE(dialogs.Texts(),
+                 QStringList{"This dialog can change the way the stepper is connected to the "
+                             "computer. Changing values in this dialog should only be done in "
+                             "consultation with VNT or after careful reading of the manual. Are "
+                             "you sure you want to continue?"});
+        QCOMPARE(dialogs.messages.first().type, TMsgDlgType::mtConfirmation);
+        QVERIFY(dialogs.modalWindows.isEmpty());
+        window->close();
+        window.reset();
+        ForgetApplicationForms();
+    }
+
+    // After the stage has been restarted on COM3, the main window, the slide and the windows
+    // the main window opens all drive the stage there.
+    void afterARestartEveryHolderDrivesTheRestartedStage()
+    {
+        TTempHome home;
+        TRecordingDialogs dialogs;
+        TSimulatedPort first(1);
+        TSimulatedPort second(3, AnotherController());
+        TOnlyThesePorts onlyThese({1, 3});
+        auto window = std::make_unique<TfrmKRVLMain>();
+        CreateApplicationForms(window.get());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        TSteppingStage *const stageObject = window->steppingStage;
+
+        dialogs.Clear();
+        dialogs.answers << mrYes;
+        QStringList opened;
+        dialogs.onExecModal = [&opened](QDialog *modal) {
+            opened << modal->objectName();
+            modal->show();
+            auto *ports = modal->findChild<QComboBox *>("cmbPort");
+            ports->setCurrentIndex(ports->findText("COM3"));
+            static_cast<TfrmConfigureStepper *>(modal)->cmbPortChange();
+            modal->findChild<QPushButton *>("btnOK")->click();
+            return modal->result();
+        };
+        window->findChild<QAction *>("mnuStepperConfigure")->trigger();
+        QCOMPARE(opened, QStringList{"frmConfigureStepper"});
+        QCOMPARE(window->findChild<QLabel *>("lblStepper")->text(),
+                 QStringLiteral("Stepper 987654 (0077) is attached to port COM3"));
+        QCOMPARE(window->steppingStage, stageObject);
+        QCOMPARE(window->microscopeSlide->steppingStage, window->steppingStage);
+
+        QTest::qWait(3 * TStageSimulator::idleGapMs);
+        first.sim.ClearLog();
+        second.sim.ClearLog();
+        dialogs.onExecModal = [&opened](QDialog *modal) {
+            opened << modal->objectName();
+            modal->show();
+            modal->findChild<QToolButton *>("bitBtnRightFast")->click();
+            modal->findChild<QPushButton *>("btnCancel")->click();
+            return modal->result();
+        };
+        window->findChild<QAction *>("mnuStepperCalibrateEnglandFinder")->trigger();
+        // Shown at the middle of the travel, then one fast jog right.
+        QCOMPARE(second.LogAfter(4),
+                 (QStringList{"0X668A", "0Y4812", "0X6A72", "0Y4812"}));
+        window->findChild<QAction *>("mnuStepperCalibrateStepper")->trigger();
+        QCOMPARE(opened.mid(1),
+                 (QStringList{"frmCalibrateEnglandFinder", "frmCalibrateStepper"}));
+        QCOMPARE(second.LogAfter(8).mid(4),
+                 (QStringList{"0X668A", "0Y4812", "0X6A72", "0Y4812"}));
+        QTest::qWait(3 * TStageSimulator::idleGapMs);
+        QVERIFY(first.sim.Log().isEmpty());
+
+        window->close();
+        window.reset();
+        ForgetApplicationForms();
+        QCOMPARE(StoredSharedValue("Port_Number"), QStringLiteral("3"));
     }
 
     // The port test looks at a port another program holds without taking it over and
