@@ -211,6 +211,10 @@ private slots:
         QCOMPARE(Text(&dialog, factorField), factor);
         QVERIFY(Child<QLineEdit>(&dialog, factorField)->isEnabled());
         QVERIFY(!Child<QLineEdit>(&dialog, otherField)->isEnabled());
+        if (direction == 0) {
+            dialog.show();
+            SaveScreenshot(&dialog, QStringLiteral("calibrate-stepper"));
+        }
 
         Child<QPushButton>(&dialog, "btnOK")->click();
         QCOMPARE(dialog.result(), int(mrOk));
