@@ -7,6 +7,7 @@
 #include "KorvelLiteLib.h"
 #include "LandmarkButtons.h"
 #include "MicroscopeSlide.h"
+#include "NamedControls.h"
 #include "PaintBox.h"
 #include "PositionTexts.h"
 #include "SlideDrawing.h"
@@ -31,19 +32,13 @@ const QString illegalReference = QStringLiteral("Illegal format for England Refe
 const QString unset = QStringLiteral("< Unset >");
 constexpr int jogGap = 4; // between the drawing and the jog buttons
 
-QLabel *CreateLabel(QWidget *parent, const char *name, const QString &text = QString())
+QLabel *NewLabel(QWidget *parent, const char *name, const QString &text = QString())
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
     return label;
 }
 
-QPushButton *CreateButton(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    return button;
-}
 
 QPushButton *CreateWrappingButton(QWidget *parent, const char *name, const QString &caption)
 {
@@ -81,29 +76,29 @@ QWidget *TfrmCalibrateEnglandFinder::CreatePositionPanel()
 {
     auto *panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("pnlCurrentPosition"));
-    lblBottomLeftValue = CreateLabel(panel, "lblBottomLeftValue", unset);
-    lblTopRightValue = CreateLabel(panel, "lblTopRightValue", unset);
-    lblCurrentXmm = CreateLabel(panel, "lblCurrentXmm");
-    lblCurrentYmm = CreateLabel(panel, "lblCurrentYmm");
-    lblCurrentPositionIntrinsicUnits = CreateLabel(panel, "lblCurrentPositionIntrinsicUnits");
-    lblEnglandFinderRef = CreateLabel(panel, "lblEnglandFinderRef");
+    lblBottomLeftValue = NewLabel(panel, "lblBottomLeftValue", unset);
+    lblTopRightValue = NewLabel(panel, "lblTopRightValue", unset);
+    lblCurrentXmm = NewLabel(panel, "lblCurrentXmm");
+    lblCurrentYmm = NewLabel(panel, "lblCurrentYmm");
+    lblCurrentPositionIntrinsicUnits = NewLabel(panel, "lblCurrentPositionIntrinsicUnits");
+    lblEnglandFinderRef = NewLabel(panel, "lblEnglandFinderRef");
     edtEnglandRef = new QLineEdit(panel);
     edtEnglandRef->setObjectName(QStringLiteral("edtEnglandRef"));
-    btnGoTo = CreateButton(panel, "btnGoTo", QStringLiteral("Go To"));
-    QLabel *reference = CreateLabel(panel, "lblEnglandRef", QStringLiteral("England Reference"));
+    btnGoTo = NewButton(panel, "btnGoTo", QStringLiteral("Go To"));
+    QLabel *reference = NewLabel(panel, "lblEnglandRef", QStringLiteral("England Reference"));
     reference->setBuddy(edtEnglandRef);
 
     auto *grid = new QGridLayout(panel);
     grid->setContentsMargins(8, 8, 8, 4);
     grid->setVerticalSpacing(2);
-    grid->addWidget(CreateLabel(panel, "lblCalibrationPoints",
+    grid->addWidget(NewLabel(panel, "lblCalibrationPoints",
                                 QStringLiteral("Calibration points :")),
                     0, 0, 1, 2);
-    grid->addWidget(CreateLabel(panel, "lblBottomLeft", QStringLiteral("Bottom, Left :")), 1, 0);
+    grid->addWidget(NewLabel(panel, "lblBottomLeft", QStringLiteral("Bottom, Left :")), 1, 0);
     grid->addWidget(lblBottomLeftValue, 1, 1, 1, 3);
-    grid->addWidget(CreateLabel(panel, "lblTopRight", QStringLiteral("Top, Right :")), 2, 0);
+    grid->addWidget(NewLabel(panel, "lblTopRight", QStringLiteral("Top, Right :")), 2, 0);
     grid->addWidget(lblTopRightValue, 2, 1, 1, 3);
-    grid->addWidget(CreateLabel(panel, "lblCurrentPosition",
+    grid->addWidget(NewLabel(panel, "lblCurrentPosition",
                                 QStringLiteral("Current Position:  ")),
                     3, 0);
     grid->addWidget(lblCurrentXmm, 3, 1);
@@ -112,7 +107,7 @@ QWidget *TfrmCalibrateEnglandFinder::CreatePositionPanel()
     grid->addWidget(lblEnglandFinderRef, 4, 2, 1, 2);
     grid->addWidget(reference, 5, 0);
     grid->addWidget(edtEnglandRef, 5, 1);
-    grid->addWidget(CreateLabel(panel, "lblEnglandRefExample", QStringLiteral("e.g. K34/3")), 5,
+    grid->addWidget(NewLabel(panel, "lblEnglandRefExample", QStringLiteral("e.g. K34/3")), 5,
                     2);
     grid->addWidget(btnGoTo, 5, 3);
     grid->setColumnStretch(2, 1);
@@ -150,8 +145,8 @@ QWidget *TfrmCalibrateEnglandFinder::CreateGoToAndSetGroups()
 
     auto *goToPoint = new QGroupBox(QStringLiteral("Go to Calibration Point:"), row);
     goToPoint->setObjectName(QStringLiteral("grpGoToCalibrationPoint"));
-    btnBottomLeftAoI = CreateButton(goToPoint, "btnBottomLeftAoI", QStringLiteral("Bottom, Left"));
-    btnTopRightAoI = CreateButton(goToPoint, "btnTopRightAoI", QStringLiteral("Top Right"));
+    btnBottomLeftAoI = NewButton(goToPoint, "btnBottomLeftAoI", QStringLiteral("Bottom, Left"));
+    btnTopRightAoI = NewButton(goToPoint, "btnTopRightAoI", QStringLiteral("Top Right"));
     auto *points = new QVBoxLayout(goToPoint);
     points->addWidget(btnBottomLeftAoI);
     points->addWidget(btnTopRightAoI);
@@ -202,21 +197,11 @@ QWidget *TfrmCalibrateEnglandFinder::CreateGoToAndSetGroups()
 
 QWidget *TfrmCalibrateEnglandFinder::CreateButtonsPanel()
 {
-    auto *panel = new QWidget(this);
-    panel->setObjectName(QStringLiteral("pnlButtons"));
-    btnOK = CreateButton(panel, "btnOK", QStringLiteral("OK"));
-    btnOK->setDefault(true);
-    btnCancel = CreateButton(panel, "btnCancel", QStringLiteral("Cancel"));
-    btnHelp = CreateButton(panel, "btnHelp", QStringLiteral("Help"));
-    // Right-aligned with 8 pixels between the buttons and after the last.
-    auto *layout = new QHBoxLayout(panel);
-    layout->setContentsMargins(8, 6, 8, 6);
-    layout->setSpacing(8);
-    layout->addStretch();
-    layout->addWidget(btnOK);
-    layout->addWidget(btnCancel);
-    layout->addWidget(btnHelp);
-    return panel;
+    const TDialogButtons buttons = NewDialogButtons(this);
+    btnOK = buttons.btnOK;
+    btnCancel = buttons.btnCancel;
+    btnHelp = buttons.btnHelp;
+    return buttons.pnlButtons;
 }
 
 void TfrmCalibrateEnglandFinder::ConnectHandlers()

@@ -8,6 +8,7 @@
 #include "KorvelError.h"
 #include "KorvelLiteLib.h"
 #include "MicroscopeSlide.h"
+#include "NamedControls.h"
 #include "SteppingStage.h"
 
 #include <QButtonGroup>
@@ -54,27 +55,14 @@ const QStringList verticalSteps{
     QStringLiteral("7) Click the double-down-arrow button once (\"Move down 1000 increments\")."),
     horizontalSteps.at(7)};
 
-QLabel *CreateLabel(QWidget *parent, const QString &name, const QString &text)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    return label;
-}
 
 QLineEdit *CreateEdit(QWidget *parent, const char *name)
 {
-    auto *box = new QLineEdit(parent);
-    box->setObjectName(QLatin1String(name));
+    QLineEdit *box = NewEdit(parent, QLatin1String(name));
     box->setMaximumWidth(120);
     return box;
 }
 
-QPushButton *CreateButton(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    return button;
-}
 
 // The illustration: a micrometer scale under the objective's field of view, with the
 // cross-hairs on one of its divisions.
@@ -149,7 +137,7 @@ QWidget *TfrmCalibrateStepper::CreateStatusBar()
                                              {QStringLiteral("Microscope"), 250},
                                              {QStringLiteral("Objective"), 50}};
     for (int i = 0; i < panels.size(); ++i) {
-        QLabel *panel = CreateLabel(bar, QStringLiteral("stsBarTopPanel%1").arg(i + 1),
+        QLabel *panel = NewLabel(bar, QStringLiteral("stsBarTopPanel%1").arg(i + 1),
                                     panels.at(i).first);
         panel->setMinimumWidth(panels.at(i).second);
         bar->addWidget(panel);
@@ -188,7 +176,7 @@ QGroupBox *TfrmCalibrateStepper::CreateDetailsGroup()
     auto *group = new QGroupBox(QStringLiteral("Origin"), this);
     group->setObjectName(QStringLiteral("grpDetails"));
     auto *grid = new QGridLayout(group);
-    grid->addWidget(CreateLabel(group, QStringLiteral("lblStep"),
+    grid->addWidget(NewLabel(group, QStringLiteral("lblStep"),
                                 QStringLiteral("Select a direction (x or y) and then complete "
                                                "each step in turn:")),
                     0, 0, 1, 2);
@@ -206,7 +194,7 @@ QGroupBox *TfrmCalibrateStepper::CreateDetailsGroup()
     }
     grid->addWidget(radGrpDirection, 1, 0, 1, 2);
     for (int i = 0; i < 8; ++i) {
-        QLabel *step = CreateLabel(group, QStringLiteral("lblStep%1").arg(i + 1), QString());
+        QLabel *step = NewLabel(group, QStringLiteral("lblStep%1").arg(i + 1), QString());
         step->setWordWrap(true);
         lblSteps << step;
     }
@@ -222,9 +210,9 @@ QGroupBox *TfrmCalibrateStepper::CreateDetailsGroup()
     edtCalibrationX = CreateEdit(group, "edtCalibrationX");
     edtCalibrationY = CreateEdit(group, "edtCalibrationY");
     QLabel *factorX =
-        CreateLabel(group, QStringLiteral("lblCalibrationX"), QStringLiteral("Calibration factor, X:"));
+        NewLabel(group, QStringLiteral("lblCalibrationX"), QStringLiteral("Calibration factor, X:"));
     QLabel *factorY =
-        CreateLabel(group, QStringLiteral("lblCalibrationY"), QStringLiteral("Calibration factor, Y:"));
+        NewLabel(group, QStringLiteral("lblCalibrationY"), QStringLiteral("Calibration factor, Y:"));
     factorX->setBuddy(edtCalibrationX);
     factorY->setBuddy(edtCalibrationY);
     grid->addWidget(factorX, 10, 0, Qt::AlignRight);
@@ -238,23 +226,12 @@ QGroupBox *TfrmCalibrateStepper::CreateDetailsGroup()
 
 QWidget *TfrmCalibrateStepper::CreateButtonsPanel()
 {
-    auto *panel = new QWidget(this);
-    panel->setObjectName(QStringLiteral("pnlButtons"));
-    btnClear = CreateButton(panel, "btnClear", QStringLiteral("Clear"));
-    btnOK = CreateButton(panel, "btnOK", QStringLiteral("OK"));
-    btnOK->setDefault(true);
-    btnCancel = CreateButton(panel, "btnCancel", QStringLiteral("Cancel"));
-    btnHelp = CreateButton(panel, "btnHelp", QStringLiteral("Help"));
-    // Clear on the left; OK, Cancel and Help right-aligned, 8 pixels apart and from the edge.
-    auto *layout = new QHBoxLayout(panel);
-    layout->setContentsMargins(8, 6, 8, 6);
-    layout->setSpacing(8);
-    layout->addWidget(btnClear);
-    layout->addStretch();
-    layout->addWidget(btnOK);
-    layout->addWidget(btnCancel);
-    layout->addWidget(btnHelp);
-    return panel;
+    btnClear = NewButton(this, "btnClear", QStringLiteral("Clear"));
+    const TDialogButtons buttons = NewDialogButtons(this, btnClear);
+    btnOK = buttons.btnOK;
+    btnCancel = buttons.btnCancel;
+    btnHelp = buttons.btnHelp;
+    return buttons.pnlButtons;
 }
 
 void TfrmCalibrateStepper::ConnectHandlers()

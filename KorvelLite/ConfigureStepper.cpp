@@ -8,6 +8,7 @@
 #include "KORlibUtils.h"
 #include "KorLibShared.h"
 #include "KorvelLiteLib.h"
+#include "NamedControls.h"
 #include "SerialBackend.h"
 #include "SerialProbe.h"
 #include "SteppingStage.h"
@@ -26,26 +27,8 @@ namespace {
 const QString homeWarning = QStringLiteral(
     "Stepper will now go to \"Home\"; please check that the stage is clear and/or lowered.");
 
-QLabel *CreateLabel(QWidget *parent, const char *name, const QString &text)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    return label;
-}
 
-QLineEdit *CreateEdit(QWidget *parent, const char *name)
-{
-    auto *box = new QLineEdit(parent);
-    box->setObjectName(QLatin1String(name));
-    return box;
-}
 
-QPushButton *CreateButton(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    return button;
-}
 
 QString PortEntry(qint32 n)
 {
@@ -87,13 +70,13 @@ QGroupBox *TfrmConfigureStepper::CreatePortGroup()
 {
     auto *group = new QGroupBox(QStringLiteral("Setup"), this);
     group->setObjectName(QStringLiteral("grpProperties"));
-    lblSelectPort = CreateLabel(group, "lblSelectPort", QStringLiteral("Select Port:"));
+    lblSelectPort = NewLabel(group, "lblSelectPort", QStringLiteral("Select Port:"));
     cmbPort = new QComboBox(group);
     cmbPort->setObjectName(QStringLiteral("cmbPort"));
     cmbPort->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     lblSelectPort->setBuddy(cmbPort);
     // Which device the chosen entry stands for; the entries themselves stay "COM" n.
-    lblPortDevice = CreateLabel(group, "lblPortDevice", QString());
+    lblPortDevice = NewLabel(group, "lblPortDevice", QString());
     lblPortDevice->setWordWrap(true);
     lblPortDevice->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto *grid = new QGridLayout(group);
@@ -109,15 +92,15 @@ QGroupBox *TfrmConfigureStepper::CreateStepSizeGroup()
 {
     auto *group = new QGroupBox(QStringLiteral("Step size (Calibration use only)"), this);
     group->setObjectName(QStringLiteral("grpStepSize"));
-    edtXStepSize = CreateEdit(group, "edtXStepSize");
-    edtYStepSize = CreateEdit(group, "edtYStepSize");
+    edtXStepSize = NewEdit(group, "edtXStepSize");
+    edtYStepSize = NewEdit(group, "edtYStepSize");
     auto *grid = new QGridLayout(group);
-    grid->addWidget(CreateLabel(group, "lblStepSizeMicrons",
+    grid->addWidget(NewLabel(group, "lblStepSizeMicrons",
                                 QStringLiteral("Size of single step (microns)")),
                     0, 0, 1, 2);
-    grid->addWidget(CreateLabel(group, "lblStepSizeX", QStringLiteral("X-axis")), 1, 0);
+    grid->addWidget(NewLabel(group, "lblStepSizeX", QStringLiteral("X-axis")), 1, 0);
     grid->addWidget(edtXStepSize, 1, 1);
-    grid->addWidget(CreateLabel(group, "lblStepSizeY", QStringLiteral("Y-axis")), 2, 0);
+    grid->addWidget(NewLabel(group, "lblStepSizeY", QStringLiteral("Y-axis")), 2, 0);
     grid->addWidget(edtYStepSize, 2, 1);
     grid->setRowStretch(3, 1);
     return group;
@@ -127,17 +110,17 @@ QGroupBox *TfrmConfigureStepper::CreateMarginsGroup()
 {
     auto *group = new QGroupBox(QStringLiteral("Margins (Calibration use only)"), this);
     group->setObjectName(QStringLiteral("grpMargins"));
-    edtMinMarginX = CreateEdit(group, "edtMinMarginX");
-    edtMaxMarginX = CreateEdit(group, "edtMaxMarginX");
-    edtMinMarginY = CreateEdit(group, "edtMinMarginY");
-    edtMaxMarginY = CreateEdit(group, "edtMaxMarginY");
+    edtMinMarginX = NewEdit(group, "edtMinMarginX");
+    edtMaxMarginX = NewEdit(group, "edtMaxMarginX");
+    edtMinMarginY = NewEdit(group, "edtMinMarginY");
+    edtMaxMarginY = NewEdit(group, "edtMaxMarginY");
     auto *grid = new QGridLayout(group);
-    grid->addWidget(CreateLabel(group, "lblMinTravel", QStringLiteral("Min. travel")), 0, 1);
-    grid->addWidget(CreateLabel(group, "lblMaxTravel", QStringLiteral("Max. travel")), 0, 2);
-    grid->addWidget(CreateLabel(group, "lblMarginX", QStringLiteral("X-axis")), 1, 0);
+    grid->addWidget(NewLabel(group, "lblMinTravel", QStringLiteral("Min. travel")), 0, 1);
+    grid->addWidget(NewLabel(group, "lblMaxTravel", QStringLiteral("Max. travel")), 0, 2);
+    grid->addWidget(NewLabel(group, "lblMarginX", QStringLiteral("X-axis")), 1, 0);
     grid->addWidget(edtMinMarginX, 1, 1);
     grid->addWidget(edtMaxMarginX, 1, 2);
-    grid->addWidget(CreateLabel(group, "lblMarginY", QStringLiteral("Y-axis")), 2, 0);
+    grid->addWidget(NewLabel(group, "lblMarginY", QStringLiteral("Y-axis")), 2, 0);
     grid->addWidget(edtMinMarginY, 2, 1);
     grid->addWidget(edtMaxMarginY, 2, 2);
     grid->setRowStretch(3, 1);
@@ -148,7 +131,7 @@ QWidget *TfrmConfigureStepper::CreateStepperAttachedPanel()
 {
     auto *panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("pnlStepperAttached"));
-    lblStepperAttached = CreateLabel(panel, "lblStepperAttached", QString());
+    lblStepperAttached = NewLabel(panel, "lblStepperAttached", QString());
     QFont bold = lblStepperAttached->font();
     bold.setBold(true);
     lblStepperAttached->setFont(bold);
@@ -164,21 +147,11 @@ QWidget *TfrmConfigureStepper::CreateStepperAttachedPanel()
 
 QWidget *TfrmConfigureStepper::CreateButtonsPanel()
 {
-    auto *panel = new QWidget(this);
-    panel->setObjectName(QStringLiteral("pnlButtons"));
-    btnOK = CreateButton(panel, "btnOK", QStringLiteral("OK"));
-    btnOK->setDefault(true);
-    btnCancel = CreateButton(panel, "btnCancel", QStringLiteral("Cancel"));
-    btnHelp = CreateButton(panel, "btnHelp", QStringLiteral("Help"));
-    // Right-aligned with 8 pixels between the buttons and after the last.
-    auto *layout = new QHBoxLayout(panel);
-    layout->setContentsMargins(8, 6, 8, 6);
-    layout->setSpacing(8);
-    layout->addStretch();
-    layout->addWidget(btnOK);
-    layout->addWidget(btnCancel);
-    layout->addWidget(btnHelp);
-    return panel;
+    const TDialogButtons buttons = NewDialogButtons(this);
+    btnOK = buttons.btnOK;
+    btnCancel = buttons.btnCancel;
+    btnHelp = buttons.btnHelp;
+    return buttons.pnlButtons;
 }
 
 void TfrmConfigureStepper::ConnectHandlers()

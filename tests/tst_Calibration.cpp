@@ -23,26 +23,6 @@
 
 namespace {
 
-QString Hex4(qint32 value)
-{
-    return QString::number(value, 16).toUpper().rightJustified(4, QLatin1Char('0'));
-}
-
-QStringList MoveCommands(qint32 x, qint32 y)
-{
-    return {"0X" + Hex4(x), "0Y" + Hex4(y)};
-}
-
-TRect Area(qint32 left, qint32 bottom, qint32 right, qint32 top)
-{
-    TRect area;
-    area.Left = left;
-    area.Bottom = bottom;
-    area.Right = right;
-    area.Top = top;
-    return area;
-}
-
 int GreenPixels(const QImage &image)
 {
     int count = 0;
@@ -236,7 +216,7 @@ private slots:
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         // Showing puts the stage in the middle of its travel.
-        QCOMPARE(rig->Sent(2), MoveCommands(26250, 18450));
+        QCOMPARE(rig->Sent(2), AxisCommandsOfMove(26250, 18450));
         Child<QRadioButton>(&dialog, "radGrpDirectionItem1")->click();
         for (const char *name : {"bitBtnUp", "bitBtnUpFast", "bitBtnDown", "bitBtnDownFast"})
             QVERIFY2(Child<QToolButton>(&dialog, name)->isVisible(), name);
@@ -247,7 +227,7 @@ private slots:
                                 "so that the micrometer scale is vertical."));
         rig->ClearSent();
         Child<QToolButton>(&dialog, "bitBtnUpFast")->click();
-        QCOMPARE(rig->Sent(2), MoveCommands(26250, 18450 + 1000));
+        QCOMPARE(rig->Sent(2), AxisCommandsOfMove(26250, 18450 + 1000));
         QCOMPARE(Text(&dialog, "stsBarTopPanel2"), QStringLiteral("Stepper position = (26250, 19450)"));
 
         Child<QRadioButton>(&dialog, "radGrpDirectionItem0")->click();
@@ -258,7 +238,7 @@ private slots:
                                 "increments\")."));
         rig->ClearSent();
         Child<QToolButton>(&dialog, "bitBtnLeft")->click();
-        QCOMPARE(rig->Sent(2), MoveCommands(26250 - 100, 19450));
+        QCOMPARE(rig->Sent(2), AxisCommandsOfMove(26250 - 100, 19450));
     }
 
     void readingsThatAreNotNumbersAreRefused_data()
@@ -383,7 +363,7 @@ private slots:
 
     void theAreaOfInterestsCornersAreTheMarkedPoints()
     {
-        slide->areaOfInterest = Area(1000, 5000, 40000, 20000);
+        slide->areaOfInterest = AreaWithCorners(1000, 5000, 40000, 20000);
         TfrmCalibrateEnglandFinder dialog;
         QVERIFY(dialog.Setup(slide));
         QVERIFY(dialog.calibrationPt1Set && dialog.calibrationPt2Set);
@@ -391,7 +371,7 @@ private slots:
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QCOMPARE(dialog.windowTitle(), QStringLiteral("KorvelLite: Calibrate England Finder"));
-        QCOMPARE(rig->Sent(2), MoveCommands(1000, 5000));
+        QCOMPARE(rig->Sent(2), AxisCommandsOfMove(1000, 5000));
         QCOMPARE(Text(&dialog, "lblBottomLeftValue"), QStringLiteral("(1000, 5000)"));
         QCOMPARE(Text(&dialog, "lblTopRightValue"), QStringLiteral("(40000, 20000)"));
         QCOMPARE(Text(&dialog, "lblEnglandFinderRef"), slide->EnglandFinderReference(1000, 5000));
@@ -404,12 +384,12 @@ private slots:
 
         rig->ClearSent();
         Child<QPushButton>(&dialog, "btnTopRightAoI")->click();
-        QCOMPARE(rig->Sent(2), MoveCommands(40000, 20000));
+        QCOMPARE(rig->Sent(2), AxisCommandsOfMove(40000, 20000));
     }
 
     void aCornerAtZeroLeavesItsPointUnmarked()
     {
-        slide->areaOfInterest = Area(0, 5000, 40000, 20000);
+        slide->areaOfInterest = AreaWithCorners(0, 5000, 40000, 20000);
         TfrmCalibrateEnglandFinder dialog;
         QVERIFY(dialog.Setup(slide));
         QVERIFY(!dialog.calibrationPt1Set);
@@ -420,7 +400,7 @@ private slots:
         rig->ClearSent();
         dialog.show();
         // Point 1 all the same, since point 2 is marked.
-        QCOMPARE(rig->Sent(2), MoveCommands(0, 5000));
+        QCOMPARE(rig->Sent(2), AxisCommandsOfMove(0, 5000));
     }
 
     void noMarkedPointOpensAtTheMiddleOfTheTravel()
@@ -429,13 +409,13 @@ private slots:
         QVERIFY(dialog.Setup(slide));
         rig->ClearSent();
         dialog.show();
-        QCOMPARE(rig->Sent(2), MoveCommands(26250, 18450));
+        QCOMPARE(rig->Sent(2), AxisCommandsOfMove(26250, 18450));
         QCOMPARE(Text(&dialog, "lblEnglandFinderRef"), QString());
     }
 
     void clearThenAJogUnmarksBothPoints()
     {
-        slide->areaOfInterest = Area(1000, 5000, 40000, 20000);
+        slide->areaOfInterest = AreaWithCorners(1000, 5000, 40000, 20000);
         TfrmCalibrateEnglandFinder dialog;
         QVERIFY(dialog.Setup(slide));
         dialog.show();
@@ -443,7 +423,7 @@ private slots:
         Child<QPushButton>(&dialog, "btnClearCalibration")->click();
         rig->ClearSent();
         Child<QToolButton>(&dialog, "bitBtnRightFast")->click();
-        QCOMPARE(rig->Sent(2), MoveCommands(2000, 5000));
+        QCOMPARE(rig->Sent(2), AxisCommandsOfMove(2000, 5000));
         QVERIFY(!Child<QPushButton>(&dialog, "btnBottomLeftAoI")->isEnabled());
         QVERIFY(!Child<QPushButton>(&dialog, "btnTopRightAoI")->isEnabled());
         QCOMPARE(GreenPixels(Child<QWidget>(&dialog, "paintSlide")->grab().toImage()), 0);
@@ -495,7 +475,7 @@ private slots:
             qint32 x = 0;
             qint32 y = 0;
             QVERIFY(slide->EnglandFinderToAbsoluteCoords("K34/3", x, y));
-            QCOMPARE(rig->Sent(2), MoveCommands(x, y));
+            QCOMPARE(rig->Sent(2), AxisCommandsOfMove(x, y));
             QVERIFY(rig->dialogs.messages.isEmpty());
         } else {
             // On leaving the box and on Go To.

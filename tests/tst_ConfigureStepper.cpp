@@ -99,6 +99,23 @@ struct TTwoLinks
     std::unique_ptr<TMicroscopeSlide> slide;
 };
 
+// The main window with the program's other windows, closed and forgotten at the end.
+struct TProgram
+{
+    TProgram() : window(std::make_unique<TfrmKRVLMain>()) { CreateApplicationForms(window.get()); }
+    ~TProgram()
+    {
+        window->close();
+        window.reset();
+        ForgetApplicationForms();
+    }
+    QAction *Action(const char *name) const
+    {
+        return window->findChild<QAction *>(QString::fromLatin1(name));
+    }
+    std::unique_ptr<TfrmKRVLMain> window;
+};
+
 QStringList Entries(const QComboBox *box)
 {
     QStringList entries;
@@ -447,11 +464,10 @@ private slots:
         TRecordingDialogs dialogs;
         TSimulatedPort first(1);
         TOnlyThesePorts onlyThese({1});
-        auto window = std::make_unique<TfrmKRVLMain>();
-        CreateApplicationForms(window.get());
+        TProgram program;
         dialogs.Clear();
         dialogs.answers << mrNo;
-        window->findChild<QAction *>("mnuStepperConfigure")->trigger();
+        program.Action("mnuStepperConfigure")->trigger();
         QCOMPARE(dialogs.Texts(),
                  QStringList{"This dialog can change the way the stepper is connected to the "
                              "computer. Changing values in this dialog should only be done in "
@@ -459,9 +475,6 @@ private slots:
                              "you sure you want to continue?"});
         QCOMPARE(dialogs.messages.first().type, TMsgDlgType::mtConfirmation);
         QVERIFY(dialogs.modalWindows.isEmpty());
-        window->close();
-        window.reset();
-        ForgetApplicationForms();
     }
 
     // After the stage has been restarted on COM3, the main window, the slide and the windows
@@ -473,10 +486,10 @@ private slots:
         TSimulatedPort first(1);
         TSimulatedPort second(3, AnotherController());
         TOnlyThesePorts onlyThese({1, 3});
-        auto window = std::make_unique<TfrmKRVLMain>();
-        CreateApplicationForms(window.get());
+        auto program = std::make_unique<TProgram>();
+        TfrmKRVLMain *window = program->window.get();
         window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(window));
         TSteppingStage *const stageObject = window->steppingStage;
 
         dialogs.Clear();
@@ -491,7 +504,7 @@ private slots:
             modal->findChild<QPushButton *>("btnOK")->click();
             return modal->result();
         };
-        window->findChild<QAction *>("mnuStepperConfigure")->trigger();
+        program->Action("mnuStepperConfigure")->trigger();
         QCOMPARE(opened, QStringList{"frmConfigureStepper"});
         QCOMPARE(window->findChild<QLabel *>("lblStepper")->text(),
                  QStringLiteral("Stepper 987654 (0077) is attached to port COM3"));
@@ -508,11 +521,11 @@ private slots:
             modal->findChild<QPushButton *>("btnCancel")->click();
             return modal->result();
         };
-        window->findChild<QAction *>("mnuStepperCalibrateEnglandFinder")->trigger();
+        program->Action("mnuStepperCalibrateEnglandFinder")->trigger();
         // Shown at the middle of the travel, then one fast jog right.
         QCOMPARE(second.LogAfter(4),
                  (QStringList{"0X668A", "0Y4812", "0X6A72", "0Y4812"}));
-        window->findChild<QAction *>("mnuStepperCalibrateStepper")->trigger();
+        program->Action("mnuStepperCalibrateStepper")->trigger();
         QCOMPARE(opened.mid(1),
                  (QStringList{"frmCalibrateEnglandFinder", "frmCalibrateStepper"}));
         QCOMPARE(second.LogAfter(8).mid(4),
@@ -520,9 +533,7 @@ private slots:
         QTest::qWait(3 * TStageSimulator::idleGapMs);
         QVERIFY(first.sim.Log().isEmpty());
 
-        window->close();
-        window.reset();
-        ForgetApplicationForms();
+        program.reset();
         QCOMPARE(StoredSharedValue("Port_Number"), QStringLiteral("3"));
     }
 

@@ -72,3 +72,25 @@ void GiveSlideALoggableArea(TMicroscopeSlide &slide)
     slide.yStepSet = smDerived;
     slide.nTarget = 100;
 }
+
+namespace {
+QString Hex4(qint32 value)
+{
+    return QStringLiteral("%1").arg(value, 4, 16, QLatin1Char('0')).toUpper();
+}
+} // namespace
+
+QStringList AxisCommandsOfMove(qint32 x, qint32 y)
+{
+    return {"0X" + Hex4(x), "0Y" + Hex4(y)};
+}
+
+TRect AreaWithCorners(qint32 left, qint32 bottom, qint32 right, qint32 top)
+{
+    TRect area;
+    area.Left = left;
+    area.Bottom = bottom;
+    area.Right = right;
+    area.Top = top;
+    return area;
+}

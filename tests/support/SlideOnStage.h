@@ -43,5 +43,10 @@ public:
 void GiveSlideALoggableArea(TMicroscopeSlide &slide);
 
 void StoreSharedValue(const QString &name, const QString &value);
+
+// The two axis commands of a move to (x, y): "0X" and "0Y" with four hexadecimal digits each.
+QStringList AxisCommandsOfMove(qint32 x, qint32 y);
+// An area of interest given by its corners.
+TRect AreaWithCorners(qint32 left, qint32 bottom, qint32 right, qint32 top);
 // The value's text, or a null QString when it is not stored.
 QString StoredSharedValue(const QString &name);
