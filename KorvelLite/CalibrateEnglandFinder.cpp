@@ -72,6 +72,14 @@ TfrmCalibrateEnglandFinder::TfrmCalibrateEnglandFinder(QWidget *parent) : QDialo
     FormCreate();
 }
 
+// The reference box loses the focus as the window goes: that late exit must not reach a window
+// that is half gone.
+TfrmCalibrateEnglandFinder::~TfrmCalibrateEnglandFinder()
+{
+    disconnect(edtEnglandRef, nullptr, this, nullptr);
+    grpCalibrationPOints->removeEventFilter(this);
+}
+
 QWidget *TfrmCalibrateEnglandFinder::CreatePositionPanel()
 {
     auto *panel = new QWidget(this);

@@ -29,6 +29,7 @@ class TfrmCalibrateEnglandFinder : public QDialog
     Q_OBJECT
 public:
     explicit TfrmCalibrateEnglandFinder(QWidget *parent = nullptr);
+    ~TfrmCalibrateEnglandFinder() override;
 
     bool Setup(TMicroscopeSlide *slide);
     void GetCalibrationPoints(TMicroscopeSlide *&slide) const;

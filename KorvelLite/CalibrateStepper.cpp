@@ -128,6 +128,14 @@ TfrmCalibrateStepper::TfrmCalibrateStepper(QWidget *parent) : QDialog(parent)
     FormCreate();
 }
 
+// The reading boxes lose the focus as the window goes: that late event must not reach a window
+// that is half gone.
+TfrmCalibrateStepper::~TfrmCalibrateStepper()
+{
+    edtMiddle->removeEventFilter(this);
+    edtFinal->removeEventFilter(this);
+}
+
 QWidget *TfrmCalibrateStepper::CreateStatusBar()
 {
     auto *bar = new QStatusBar(this);

@@ -28,6 +28,7 @@ class TfrmCalibrateStepper : public QDialog
     Q_OBJECT
 public:
     explicit TfrmCalibrateStepper(QWidget *parent = nullptr);
+    ~TfrmCalibrateStepper() override;
 
     bool Setup(TMicroscopeSlide *slide);
 
