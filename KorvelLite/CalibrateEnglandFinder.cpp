@@ -1,5 +1,6 @@
 #include "CalibrateEnglandFinder.h"
 
+#include "DelphiRules.h"
 #include "Dialogs.h"
 #include "JogButtons.h"
 #include "KORlibUtils.h"
@@ -39,7 +40,6 @@ QLabel *NewLabel(QWidget *parent, const char *name, const QString &text = QStrin
     return label;
 }
 
-
 QPushButton *CreateWrappingButton(QWidget *parent, const char *name, const QString &caption)
 {
     auto *button = new TWrappingButton(caption, parent);
@@ -50,8 +50,7 @@ QPushButton *CreateWrappingButton(QWidget *parent, const char *name, const QStri
 QString PointText(const TEnglandFinderPoint &point)
 {
     const QString position = QStringLiteral("(%1, %2)").arg(point.x).arg(point.y);
-    return point.reference.isEmpty() ? position
-                                     : position + QStringLiteral("  ") + point.reference;
+    return point.reference.isEmpty() ? position : position + QStringLiteral("  ") + point.reference;
 }
 
 } // namespace
@@ -99,24 +98,21 @@ QWidget *TfrmCalibrateEnglandFinder::CreatePositionPanel()
     auto *grid = new QGridLayout(panel);
     grid->setContentsMargins(8, 8, 8, 4);
     grid->setVerticalSpacing(2);
-    grid->addWidget(NewLabel(panel, "lblCalibrationPoints",
-                                QStringLiteral("Calibration points :")),
+    grid->addWidget(NewLabel(panel, "lblCalibrationPoints", QStringLiteral("Calibration points :")),
                     0, 0, 1, 2);
     grid->addWidget(NewLabel(panel, "lblBottomLeft", QStringLiteral("Bottom, Left :")), 1, 0);
     grid->addWidget(lblBottomLeftValue, 1, 1, 1, 3);
     grid->addWidget(NewLabel(panel, "lblTopRight", QStringLiteral("Top, Right :")), 2, 0);
     grid->addWidget(lblTopRightValue, 2, 1, 1, 3);
-    grid->addWidget(NewLabel(panel, "lblCurrentPosition",
-                                QStringLiteral("Current Position:  ")),
-                    3, 0);
+    grid->addWidget(NewLabel(panel, "lblCurrentPosition", QStringLiteral("Current Position:  ")), 3,
+                    0);
     grid->addWidget(lblCurrentXmm, 3, 1);
     grid->addWidget(lblCurrentYmm, 3, 2, 1, 2);
     grid->addWidget(lblCurrentPositionIntrinsicUnits, 4, 1);
     grid->addWidget(lblEnglandFinderRef, 4, 2, 1, 2);
     grid->addWidget(reference, 5, 0);
     grid->addWidget(edtEnglandRef, 5, 1);
-    grid->addWidget(NewLabel(panel, "lblEnglandRefExample", QStringLiteral("e.g. K34/3")), 5,
-                    2);
+    grid->addWidget(NewLabel(panel, "lblEnglandRefExample", QStringLiteral("e.g. K34/3")), 5, 2);
     grid->addWidget(btnGoTo, 5, 3);
     grid->setColumnStretch(2, 1);
     return panel;
@@ -176,10 +172,12 @@ QWidget *TfrmCalibrateEnglandFinder::CreateGoToAndSetGroups()
 
     auto *setPoint = new QGroupBox(QStringLiteral("Set Calibration Point :"), row);
     setPoint->setObjectName(QStringLiteral("grpSetAoI"));
-    btnSetAsCalibrationPt1 = CreateWrappingButton(
-        setPoint, "btnSetAsCalibrationPt1", QStringLiteral("  Set as Calibration          point 1"));
-    btnSetAsCalibrationPt2 = CreateWrappingButton(
-        setPoint, "btnSetAsCalibrationPt2", QStringLiteral("  Set as Calibration          point 2"));
+    btnSetAsCalibrationPt1 =
+        CreateWrappingButton(setPoint, "btnSetAsCalibrationPt1",
+                             QStringLiteral("  Set as Calibration          point 1"));
+    btnSetAsCalibrationPt2 =
+        CreateWrappingButton(setPoint, "btnSetAsCalibrationPt2",
+                             QStringLiteral("  Set as Calibration          point 2"));
     btnClearCalibration = CreateWrappingButton(
         setPoint, "btnClearCalibration", QStringLiteral("  Clear Calibration            Points"));
     btnSetAsCalibrationPt1->setToolTip(
@@ -248,8 +246,8 @@ TSteppingStage &TfrmCalibrateEnglandFinder::Stage() const
     return *mscopeSlide->steppingStage;
 }
 
-template <typename Command> void TfrmCalibrateEnglandFinder::Guarded(const QString &prefix,
-                                                                     Command command)
+template <typename Command>
+void TfrmCalibrateEnglandFinder::Guarded(const QString &prefix, Command command)
 {
     try {
         command();
@@ -513,8 +511,17 @@ bool TfrmCalibrateEnglandFinder::StoreCalibration()
 void TfrmCalibrateEnglandFinder::btnOKClick()
 {
     if (mscopeSlide) {
-        mscopeSlide->xStep = std::abs(mscopeSlide->xStep);
-        mscopeSlide->yStep = std::abs(mscopeSlide->yStep);
+        try {
+            // Checked: the most negative step has no positive counterpart in 32 bits.
+            const auto magnitude = [](qint32 step) {
+                return step < 0 ? Delphi::Sub(0, step) : step;
+            };
+            mscopeSlide->xStep = magnitude(mscopeSlide->xStep);
+            mscopeSlide->yStep = magnitude(mscopeSlide->yStep);
+        } catch (const std::exception &error) {
+            ShowError(QStringLiteral("TfrmCalibrateEnglandFinder.btnOKClick error: ") +
+                      ErrorText(error));
+        }
         if (!StoreCalibration())
             return;
     }

@@ -55,14 +55,12 @@ const QStringList verticalSteps{
     QStringLiteral("7) Click the double-down-arrow button once (\"Move down 1000 increments\")."),
     horizontalSteps.at(7)};
 
-
 QLineEdit *CreateEdit(QWidget *parent, const char *name)
 {
     QLineEdit *box = NewEdit(parent, QLatin1String(name));
     box->setMaximumWidth(120);
     return box;
 }
-
 
 // The illustration: a micrometer scale under the objective's field of view, with the
 // cross-hairs on one of its divisions.
@@ -142,11 +140,11 @@ QWidget *TfrmCalibrateStepper::CreateStatusBar()
     bar->setObjectName(QStringLiteral("stsBarTop"));
     bar->setSizeGripEnabled(false);
     const QList<QPair<QString, int>> panels{{QStringLiteral("Camera"), 250},
-                                             {QStringLiteral("Microscope"), 250},
-                                             {QStringLiteral("Objective"), 50}};
+                                            {QStringLiteral("Microscope"), 250},
+                                            {QStringLiteral("Objective"), 50}};
     for (int i = 0; i < panels.size(); ++i) {
-        QLabel *panel = NewLabel(bar, QStringLiteral("stsBarTopPanel%1").arg(i + 1),
-                                    panels.at(i).first);
+        QLabel *panel =
+            NewLabel(bar, QStringLiteral("stsBarTopPanel%1").arg(i + 1), panels.at(i).first);
         panel->setMinimumWidth(panels.at(i).second);
         bar->addWidget(panel);
         stsBarTopPanels << panel;
@@ -185,8 +183,8 @@ QGroupBox *TfrmCalibrateStepper::CreateDetailsGroup()
     group->setObjectName(QStringLiteral("grpDetails"));
     auto *grid = new QGridLayout(group);
     grid->addWidget(NewLabel(group, QStringLiteral("lblStep"),
-                                QStringLiteral("Select a direction (x or y) and then complete "
-                                               "each step in turn:")),
+                             QStringLiteral("Select a direction (x or y) and then complete "
+                                            "each step in turn:")),
                     0, 0, 1, 2);
     radGrpDirection = new QGroupBox(group);
     radGrpDirection->setObjectName(QStringLiteral("radGrpDirection"));
@@ -217,10 +215,10 @@ QGroupBox *TfrmCalibrateStepper::CreateDetailsGroup()
     }
     edtCalibrationX = CreateEdit(group, "edtCalibrationX");
     edtCalibrationY = CreateEdit(group, "edtCalibrationY");
-    QLabel *factorX =
-        NewLabel(group, QStringLiteral("lblCalibrationX"), QStringLiteral("Calibration factor, X:"));
-    QLabel *factorY =
-        NewLabel(group, QStringLiteral("lblCalibrationY"), QStringLiteral("Calibration factor, Y:"));
+    QLabel *factorX = NewLabel(group, QStringLiteral("lblCalibrationX"),
+                               QStringLiteral("Calibration factor, X:"));
+    QLabel *factorY = NewLabel(group, QStringLiteral("lblCalibrationY"),
+                               QStringLiteral("Calibration factor, Y:"));
     factorX->setBuddy(edtCalibrationX);
     factorY->setBuddy(edtCalibrationY);
     grid->addWidget(factorX, 10, 0, Qt::AlignRight);
@@ -343,9 +341,8 @@ void TfrmCalibrateStepper::ShowStagePosition()
         ShowMessage(QStringLiteral("Too few stsbar panels"));
         return;
     }
-    stsBarTopPanels.at(1)->setText(QStringLiteral("Stepper position = (%1, %2)")
-                                       .arg(stage->x)
-                                       .arg(stage->y));
+    stsBarTopPanels.at(1)->setText(
+        QStringLiteral("Stepper position = (%1, %2)").arg(stage->x).arg(stage->y));
 }
 
 // ---------------------------------------------------------------------------------------------

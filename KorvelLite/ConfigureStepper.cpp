@@ -27,9 +27,6 @@ namespace {
 const QString homeWarning = QStringLiteral(
     "Stepper will now go to \"Home\"; please check that the stage is clear and/or lowered.");
 
-
-
-
 QString PortEntry(qint32 n)
 {
     return QStringLiteral("COM") + QString::number(n);
@@ -95,9 +92,9 @@ QGroupBox *TfrmConfigureStepper::CreateStepSizeGroup()
     edtXStepSize = NewEdit(group, "edtXStepSize");
     edtYStepSize = NewEdit(group, "edtYStepSize");
     auto *grid = new QGridLayout(group);
-    grid->addWidget(NewLabel(group, "lblStepSizeMicrons",
-                                QStringLiteral("Size of single step (microns)")),
-                    0, 0, 1, 2);
+    grid->addWidget(
+        NewLabel(group, "lblStepSizeMicrons", QStringLiteral("Size of single step (microns)")), 0,
+        0, 1, 2);
     grid->addWidget(NewLabel(group, "lblStepSizeX", QStringLiteral("X-axis")), 1, 0);
     grid->addWidget(edtXStepSize, 1, 1);
     grid->addWidget(NewLabel(group, "lblStepSizeY", QStringLiteral("Y-axis")), 2, 0);
@@ -162,10 +159,8 @@ void TfrmConfigureStepper::ConnectHandlers()
             &TfrmConfigureStepper::ShowSelectedPortDevice);
     for (QLineEdit *box : {edtMinMarginX, edtMaxMarginX, edtMinMarginY, edtMaxMarginY})
         connect(box, &QLineEdit::textChanged, this, &TfrmConfigureStepper::EdtMarginChange);
-    connect(edtXStepSize, &QLineEdit::textChanged, this,
-            &TfrmConfigureStepper::edtXStepSizeChange);
-    connect(edtYStepSize, &QLineEdit::textChanged, this,
-            &TfrmConfigureStepper::edtYStepSizeChange);
+    connect(edtXStepSize, &QLineEdit::textChanged, this, &TfrmConfigureStepper::edtXStepSizeChange);
+    connect(edtYStepSize, &QLineEdit::textChanged, this, &TfrmConfigureStepper::edtYStepSizeChange);
     connect(btnOK, &QPushButton::clicked, this, &TfrmConfigureStepper::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmConfigureStepper::btnCancelClick);
     connect(btnHelp, &QPushButton::clicked, this, &TfrmConfigureStepper::btnHelpClick);

@@ -138,7 +138,8 @@ void TEnglandFinderCalibration::Position(const TEnglandFinderText &reference, qi
 {
     const bool corner = reference.quarter.isEmpty();
     const double column = reference.number + (corner ? 0.0 : OffsetAcross(reference, true));
-    const double row = RowOfLetter(reference.letter) + (corner ? 0.0 : OffsetAcross(reference, false));
+    const double row =
+        RowOfLetter(reference.letter) + (corner ? 0.0 : OffsetAcross(reference, false));
     x = Delphi::Round(cornerX - (columnEdge - column) * tenColumns / 10.0);
     y = Delphi::Round(cornerY - (rowEdge - row) * tenRows / 10.0);
 }

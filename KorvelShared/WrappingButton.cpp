@@ -39,8 +39,8 @@ void TWrappingButton::paintEvent(QPaintEvent *)
     option.text.clear();
     painter.drawControl(QStyle::CE_PushButton, option);
     const QRect inside = rect().adjusted(padding, padding, -padding, -padding);
-    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
-                                   QPalette::ButtonText));
+    painter.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
     painter.drawText(inside, Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic,
                      text().simplified());
 }

@@ -126,8 +126,10 @@ private slots:
         QTest::addColumn<int>("correctionY");
         QTest::addColumn<QString>("factorX");
         QTest::addColumn<QString>("factorY");
-        QTest::newRow("none") << 0 << 0 << "1.0000" << "1.0000";
-        QTest::newRow("15 and -25") << 15 << -25 << "1.0150" << "0.9750";
+        QTest::newRow("none") << 0 << 0 << "1.0000"
+                              << "1.0000";
+        QTest::newRow("15 and -25") << 15 << -25 << "1.0150"
+                                    << "0.9750";
     }
     void setupShowsTheFactorsOfTheCorrections()
     {
@@ -157,9 +159,14 @@ private slots:
         QTest::addColumn<QString>("final");
         QTest::addColumn<QString>("factor");
         QTest::addColumn<int>("correction");
-        QTest::newRow("horizontal 50 over 49") << 0 << "10.00" << "60.00" << "11.00" << "1.0204"
-                                               << 20;
-        QTest::newRow("vertical 48 over 50") << 1 << "5" << "53" << "3" << "0.9600" << -40;
+        QTest::newRow("horizontal 50 over 49") << 0 << "10.00"
+                                               << "60.00"
+                                               << "11.00"
+                                               << "1.0204" << 20;
+        QTest::newRow("vertical 48 over 50") << 1 << "5"
+                                             << "53"
+                                             << "3"
+                                             << "0.9600" << -40;
     }
     void aMeasurementGivesTheFactorAndOkStoresTheCorrection()
     {
@@ -173,8 +180,8 @@ private slots:
         Stage().yCalibrationBottomToTop = 9;
         TfrmCalibrateStepper dialog;
         QVERIFY(dialog.Setup(slide));
-        Child<QRadioButton>(&dialog, direction == 0 ? "radGrpDirectionItem0"
-                                                    : "radGrpDirectionItem1")
+        Child<QRadioButton>(&dialog,
+                            direction == 0 ? "radGrpDirectionItem0" : "radGrpDirectionItem1")
             ->click();
         // The measurement is made without the axis's correction.
         QCOMPARE(direction == 0 ? Stage().xCalibrationLeftToRight : Stage().yCalibrationBottomToTop,
@@ -228,7 +235,8 @@ private slots:
         rig->ClearSent();
         Child<QToolButton>(&dialog, "bitBtnUpFast")->click();
         QCOMPARE(rig->Sent(2), AxisCommandsOfMove(26250, 18450 + 1000));
-        QCOMPARE(Text(&dialog, "stsBarTopPanel2"), QStringLiteral("Stepper position = (26250, 19450)"));
+        QCOMPARE(Text(&dialog, "stsBarTopPanel2"),
+                 QStringLiteral("Stepper position = (26250, 19450)"));
 
         Child<QRadioButton>(&dialog, "radGrpDirectionItem0")->click();
         QVERIFY(Child<QToolButton>(&dialog, "bitBtnRightFast")->isVisible());
@@ -249,13 +257,20 @@ private slots:
         QTest::addColumn<QStringList>("messages");
         QTest::addColumn<bool>("middleEnabled");
         QTest::addColumn<bool>("finalEnabled");
-        QTest::newRow("start not a number") << "1o" << "" << "" << QStringList() << false << false;
-        QTest::newRow("middle not a number") << "10" << "6x" << "" << QStringList() << true << false;
+        QTest::newRow("start not a number") << "1o"
+                                            << ""
+                                            << "" << QStringList() << false << false;
+        QTest::newRow("middle not a number") << "10"
+                                             << "6x"
+                                             << "" << QStringList() << true << false;
         QTest::newRow("end not a number")
-            << "10" << "60" << "1,1" << QStringList{"End must be a valid real number"} << true
-            << true;
+            << "10"
+            << "60"
+            << "1,1" << QStringList{"End must be a valid real number"} << true << true;
         QTest::newRow("middle equals final")
-            << "10" << "60" << "60"
+            << "10"
+            << "60"
+            << "60"
             << QStringList{"The final reading equals the middle one, so the stage did not come "
                            "back and no calibration factor can be worked out. Check the "
                            "readings."}
@@ -449,10 +464,14 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<bool>("moves");
-        QTest::newRow("K34/3") << "K34/3" << "K34/3" << true;
-        QTest::newRow("lower case is raised on leaving") << "k34/3" << "K34/3" << true;
-        QTest::newRow("a digit first") << "3K4/1" << "3K4/1" << false;
-        QTest::newRow("I") << "I5/1" << "I5/1" << false;
+        QTest::newRow("K34/3") << "K34/3"
+                               << "K34/3" << true;
+        QTest::newRow("lower case is raised on leaving") << "k34/3"
+                                                         << "K34/3" << true;
+        QTest::newRow("a digit first") << "3K4/1"
+                                       << "3K4/1" << false;
+        QTest::newRow("I") << "I5/1"
+                           << "I5/1" << false;
     }
     void goToATypedReference()
     {
@@ -538,8 +557,7 @@ private slots:
         rig->ReleaseSlide();
         rig->stage.reset();
         QCOMPARE(StoredSharedValue("EnglandFinderOrigin_Col"), QString::number(truth.cornerX));
-        QCOMPARE(StoredSharedValue("EnglandFinderCalibration_Row"),
-                 QString::number(truth.tenRows));
+        QCOMPARE(StoredSharedValue("EnglandFinderCalibration_Row"), QString::number(truth.tenRows));
         rig->stage = std::make_unique<TSteppingStage>();
         QVERIFY(TEnglandFinderCalibration::IsCalibrated(*rig->stage));
     }
@@ -550,20 +568,24 @@ private slots:
         QTest::addColumn<QString>("second");
         QTest::addColumn<QString>("message");
         QTest::newRow("same column")
-            << "C20/3" << "W20/2"
+            << "C20/3"
+            << "W20/2"
             << "The two calibration points must lie in different rows and in different columns "
                "of the England Finder.";
         QTest::newRow("numbers against x")
-            << "C60/3" << "W20/2"
+            << "C60/3"
+            << "W20/2"
             << "The calibration points do not fit the England Finder grid: its numbers must grow "
                "to the right and its letters upwards. Check the references and how the slide "
                "lies on the stage.";
         QTest::newRow("second point without a reference")
-            << "C20/3" << ""
+            << "C20/3"
+            << ""
             << "Calibration point 2 has no England Finder reference: type the reference read at "
                "the cross-hairs and set the point again, or Cancel.";
         QTest::newRow("a number off the grid")
-            << "C20/3" << "W80/2"
+            << "C20/3"
+            << "W80/2"
             << "The reference numbers of the calibration points must lie between 0 and 75.";
     }
     void pointsThatCannotCalibrateKeepTheDialogOpen()

@@ -226,7 +226,8 @@ private slots:
         QCOMPARE(Ports()->currentText(), QStringLiteral("COM1"));
         QCOMPARE(Attached(), QStringLiteral("Stepper 456789 (0042) is attached to port COM1"));
         // Beside the names, the devices they stand for.
-        QVERIFY(Ports()->itemData(1, Qt::ToolTipRole)
+        QVERIFY(Ports()
+                    ->itemData(1, Qt::ToolTipRole)
                     .toString()
                     .startsWith(links.second.sim.DevicePath()));
         QVERIFY(Child<QLabel>("lblPortDevice")
@@ -253,8 +254,8 @@ private slots:
             << 3 << false << "Stepper 987654 (0077) is attached to port COM3";
         QTest::newRow("nothing answers on COM3")
             << 3 << true << "No Stepper detected on comms port 3 (COM3)";
-        QTest::newRow("a two-digit port") << 12 << false
-                                          << "Stepper 987654 (0077) is attached to port COM12";
+        QTest::newRow("a two-digit port")
+            << 12 << false << "Stepper 987654 (0077) is attached to port COM12";
     }
     void choosingAnotherPortRestartsTheStageThereAtOnce()
     {
@@ -328,22 +329,46 @@ private slots:
         QTest::addColumn<QStringList>("messages");
         const QStringList none;
         const QStringList realWarning{"Step size must be a valid real number"};
-        QTest::newRow("min x cleared") << "edtMinMarginX" << "" << "0" << none;
-        QTest::newRow("min x 1x") << "edtMinMarginX" << "1x" << "0"
+        QTest::newRow("min x cleared") << "edtMinMarginX"
+                                       << ""
+                                       << "0" << none;
+        QTest::newRow("min x 1x") << "edtMinMarginX"
+                                  << "1x"
+                                  << "0"
                                   << QStringList{"min extension (x) must be an integer value"};
-        QTest::newRow("min x -500") << "edtMinMarginX" << " -500 " << "-500" << none;
-        QTest::newRow("max x") << "edtMaxMarginX" << "60000" << "60000" << none;
-        QTest::newRow("max x bad") << "edtMaxMarginX" << "6e4" << "52500"
-                                   << QStringList{"max extension (x) must be an integer value"};
-        QTest::newRow("min y bad") << "edtMinMarginY" << "y" << "0"
-                                   << QStringList{"min extension (y) must be an integer value"};
-        QTest::newRow("max y") << "edtMaxMarginY" << "30000" << "30000" << none;
-        QTest::newRow("max y bad") << "edtMaxMarginY" << "3.5" << "36900"
-                                   << QStringList{"max extension (y) must be an integer value"};
-        QTest::newRow("x step cleared") << "edtXStepSize" << "" << "1" << realWarning;
-        QTest::newRow("x step 2.5") << "edtXStepSize" << "2.5" << "2.5" << none;
-        QTest::newRow("x step bad") << "edtXStepSize" << "2,5" << "1" << realWarning;
-        QTest::newRow("y step 0.25") << "edtYStepSize" << "0.25" << "0.25" << none;
+        QTest::newRow("min x -500") << "edtMinMarginX"
+                                    << " -500 "
+                                    << "-500" << none;
+        QTest::newRow("max x") << "edtMaxMarginX"
+                               << "60000"
+                               << "60000" << none;
+        QTest::newRow("max x bad")
+            << "edtMaxMarginX"
+            << "6e4"
+            << "52500" << QStringList{"max extension (x) must be an integer value"};
+        QTest::newRow("min y bad")
+            << "edtMinMarginY"
+            << "y"
+            << "0" << QStringList{"min extension (y) must be an integer value"};
+        QTest::newRow("max y") << "edtMaxMarginY"
+                               << "30000"
+                               << "30000" << none;
+        QTest::newRow("max y bad")
+            << "edtMaxMarginY"
+            << "3.5"
+            << "36900" << QStringList{"max extension (y) must be an integer value"};
+        QTest::newRow("x step cleared") << "edtXStepSize"
+                                        << ""
+                                        << "1" << realWarning;
+        QTest::newRow("x step 2.5") << "edtXStepSize"
+                                    << "2.5"
+                                    << "2.5" << none;
+        QTest::newRow("x step bad") << "edtXStepSize"
+                                    << "2,5"
+                                    << "1" << realWarning;
+        QTest::newRow("y step 0.25") << "edtYStepSize"
+                                     << "0.25"
+                                     << "0.25" << none;
     }
     void fieldsStoreWhatConvertsAndWarnAboutTheRest()
     {
@@ -523,13 +548,10 @@ private slots:
         };
         program->Action("mnuStepperCalibrateEnglandFinder")->trigger();
         // Shown at the middle of the travel, then one fast jog right.
-        QCOMPARE(second.LogAfter(4),
-                 (QStringList{"0X668A", "0Y4812", "0X6A72", "0Y4812"}));
+        QCOMPARE(second.LogAfter(4), (QStringList{"0X668A", "0Y4812", "0X6A72", "0Y4812"}));
         program->Action("mnuStepperCalibrateStepper")->trigger();
-        QCOMPARE(opened.mid(1),
-                 (QStringList{"frmCalibrateEnglandFinder", "frmCalibrateStepper"}));
-        QCOMPARE(second.LogAfter(8).mid(4),
-                 (QStringList{"0X668A", "0Y4812", "0X6A72", "0Y4812"}));
+        QCOMPARE(opened.mid(1), (QStringList{"frmCalibrateEnglandFinder", "frmCalibrateStepper"}));
+        QCOMPARE(second.LogAfter(8).mid(4), (QStringList{"0X668A", "0Y4812", "0X6A72", "0Y4812"}));
         QTest::qWait(3 * TStageSimulator::idleGapMs);
         QVERIFY(first.sim.Log().isEmpty());
 
