@@ -321,6 +321,28 @@ private slots:
         QVERIFY(links.second.sim.Log().isEmpty());
     }
 
+    // The restart saves the settings and loads them again, as a new stage would: what the
+    // stored settings keep comes through, and the minimum of the travel starts at 0 again.
+    void editedValuesComeThroughTheRestartAsTheStoredSettingsKeepThem()
+    {
+        TTwoLinks links;
+        Open(links.stage.get());
+        Child<QLineEdit>("edtMaxMarginX")->setText("40000");
+        Child<QLineEdit>("edtMinMarginX")->setText("500");
+        Child<QLineEdit>("edtYStepSize")->setText("2.5");
+        links.stage->xCalibrationLeftToRight = 20;
+        QCOMPARE(links.stage->minExtensionX, 500);
+        dialog->btnOKClick();
+        QCOMPARE(links.stage->maxExtensionX, 40000);
+        QCOMPARE(links.stage->yIncrementInMicrons, 2.5);
+        QCOMPARE(links.stage->minExtensionX, 0);
+        QCOMPARE(links.stage->xCalibrationLeftToRight, 0);
+        QCOMPARE(StoredSharedValue("MaxExtension_X"), QStringLiteral("40000"));
+        QCOMPARE(StoredSharedValue("MinExtension_X"), QStringLiteral("500"));
+        QCOMPARE(links.stage->unitID, 42);
+        QVERIFY(links.stage->Active());
+    }
+
     void fieldsStoreWhatConvertsAndWarnAboutTheRest_data()
     {
         QTest::addColumn<QString>("field");
