@@ -6,6 +6,7 @@
 #include "ConfigureStepper.h"
 #include "LoggingOptions.h"
 #include "PointCounting.h"
+#include "PointLogger.h"
 #include "ReportErrors.h"
 #include "SetAreaOfInterest.h"
 #include "ShowAreaOfInterest.h"
@@ -28,6 +29,7 @@ void CreateApplicationForms(QWidget *mainWindow)
     forms.frmCalibrateStepper = new TfrmCalibrateStepper(mainWindow);
     forms.frmConfigureStepper = new TfrmConfigureStepper(mainWindow);
     forms.frmPointCounting = new TfrmPointCounting(mainWindow);
+    forms.frmPointLogger = new TfrmPointLogger(mainWindow);
     forms.dlgReportErrors = new TdlgReportErrors(mainWindow);
     forms.frmSetAreaOfInterest = new TfrmSetAreaOfInterest(mainWindow);
     forms.frmShowAreaOfInterest = new TfrmShowAreaOfInterest(mainWindow);

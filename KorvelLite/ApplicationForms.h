@@ -10,6 +10,7 @@ class TfrmCalibrateStepper;
 class TfrmConfigureStepper;
 class TfrmLoggingOptions;
 class TfrmPointCounting;
+class TfrmPointLogger;
 class TfrmSetAreaOfInterest;
 class TfrmShowAreaOfInterest;
 class TfrmSlideConfigure;
@@ -22,6 +23,7 @@ struct TApplicationForms
     TfrmCalibrateStepper *frmCalibrateStepper = nullptr;
     TfrmConfigureStepper *frmConfigureStepper = nullptr;
     TfrmPointCounting *frmPointCounting = nullptr;
+    TfrmPointLogger *frmPointLogger = nullptr;
     TdlgReportErrors *dlgReportErrors = nullptr;
     TfrmSetAreaOfInterest *frmSetAreaOfInterest = nullptr;
     TfrmShowAreaOfInterest *frmShowAreaOfInterest = nullptr;
