@@ -2,8 +2,12 @@
 
 #include "AboutKorvel.h"
 #include "AboutVNT.h"
+#include "CalibrateEnglandFinder.h"
+#include "CalibrateStepper.h"
 #include "CommentEdit.h"
+#include "ConfigureStepper.h"
 #include "ConfirmDemoMode.h"
+#include "GoToPosition.h"
 #include "KorvelNews.h"
 #include "LoggingOptions.h"
 #include "PointCounting.h"
@@ -13,6 +17,9 @@
 #include "ShowAreaOfInterest.h"
 #include "SlideConfigure.h"
 #include "SpecifyKeys.h"
+#include "StepperControlKeyboard.h"
+#include "StepperControlMouse.h"
+#include "StorePosition.h"
 
 #include <QWidget>
 
@@ -28,7 +35,11 @@ void CreateApplicationForms(QWidget *mainWindow)
     forms.dlgCommentEdit = new TdlgCommentEdit(mainWindow);
     forms.frmAboutVNT = new TfrmAboutVNT(mainWindow);
     forms.frmAboutKorvel = new TfrmAboutKorvel(mainWindow);
+    forms.frmCalibrateEnglandFinder = new TfrmCalibrateEnglandFinder(mainWindow);
+    forms.frmCalibrateStepper = new TfrmCalibrateStepper(mainWindow);
+    forms.frmConfigureStepper = new TfrmConfigureStepper(mainWindow);
     forms.frmConfirmDemoMode = new TfrmConfirmDemoMode(mainWindow);
+    forms.frmGoToPosition = new TfrmGoToPosition(mainWindow);
     forms.frmKorvelNews = new TfrmKorvelNews(mainWindow);
     forms.frmPointCounting = new TfrmPointCounting(mainWindow);
     forms.frmPointLogger = new TfrmPointLogger(mainWindow);
@@ -37,6 +48,9 @@ void CreateApplicationForms(QWidget *mainWindow)
     forms.frmShowAreaOfInterest = new TfrmShowAreaOfInterest(mainWindow);
     forms.frmSlideConfigure = new TfrmSlideConfigure(mainWindow);
     forms.frmSpecifyKeys = new TfrmSpecifyKeys(mainWindow);
+    forms.frmStepperControlKeyboard = new TfrmStepperControlKeyboard(mainWindow);
+    forms.frmStepperControlMouse = new TfrmStepperControlMouse(mainWindow);
+    forms.frmStorePosition = new TfrmStorePosition(mainWindow);
     forms.frmLoggingOptions = new TfrmLoggingOptions(mainWindow);
 }
 

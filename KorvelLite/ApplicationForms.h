@@ -7,15 +7,22 @@ class TdlgCommentEdit;
 class TdlgReportErrors;
 class TfrmAboutKorvel;
 class TfrmAboutVNT;
+class TfrmCalibrateEnglandFinder;
+class TfrmCalibrateStepper;
+class TfrmConfigureStepper;
 class TfrmConfirmDemoMode;
 class TfrmKorvelNews;
 class TfrmLoggingOptions;
+class TfrmGoToPosition;
 class TfrmPointCounting;
 class TfrmPointLogger;
 class TfrmSetAreaOfInterest;
 class TfrmShowAreaOfInterest;
 class TfrmSlideConfigure;
 class TfrmSpecifyKeys;
+class TfrmStepperControlKeyboard;
+class TfrmStepperControlMouse;
+class TfrmStorePosition;
 
 struct TApplicationForms
 {
@@ -24,6 +31,10 @@ struct TApplicationForms
     TfrmAboutKorvel *frmAboutKorvel = nullptr;
     TfrmConfirmDemoMode *frmConfirmDemoMode = nullptr;
     TfrmKorvelNews *frmKorvelNews = nullptr;
+    TfrmGoToPosition *frmGoToPosition = nullptr;
+    TfrmCalibrateEnglandFinder *frmCalibrateEnglandFinder = nullptr;
+    TfrmCalibrateStepper *frmCalibrateStepper = nullptr;
+    TfrmConfigureStepper *frmConfigureStepper = nullptr;
     TfrmPointCounting *frmPointCounting = nullptr;
     TfrmPointLogger *frmPointLogger = nullptr;
     TdlgReportErrors *dlgReportErrors = nullptr;
@@ -31,6 +42,9 @@ struct TApplicationForms
     TfrmShowAreaOfInterest *frmShowAreaOfInterest = nullptr;
     TfrmSlideConfigure *frmSlideConfigure = nullptr;
     TfrmSpecifyKeys *frmSpecifyKeys = nullptr;
+    TfrmStepperControlKeyboard *frmStepperControlKeyboard = nullptr;
+    TfrmStepperControlMouse *frmStepperControlMouse = nullptr;
+    TfrmStorePosition *frmStorePosition = nullptr;
     TfrmLoggingOptions *frmLoggingOptions = nullptr;
 };
 

@@ -3,10 +3,15 @@
 #include "AboutKorvel.h"
 #include "AboutVNT.h"
 #include "ApplicationForms.h"
+#include "CalibrateEnglandFinder.h"
+#include "CalibrateStepper.h"
+#include "ConfigureStepper.h"
 #include "ConfirmDemoMode.h"
 #include "DelphiRules.h"
 #include "Dialogs.h"
 #include "GlobalValues.h"
+#include "GoToPosition.h"
+#include "Hourglass.h"
 #include "KORgloblShared.h"
 #include "KORlibUtils.h"
 #include "KorLibShared.h"
@@ -25,6 +30,9 @@
 #include "ShowAreaOfInterest.h"
 #include "SlideConfigure.h"
 #include "SpecifyKeys.h"
+#include "StepperControlKeyboard.h"
+#include "StepperControlMouse.h"
+#include "StorePosition.h"
 #include "SteppingStage.h"
 #include "SystemInfo.h"
 #include "TextFile.h"
@@ -249,8 +257,8 @@ void TfrmKRVLMain::closeEvent(QCloseEvent *event)
     }
     if (!released && microscopeSlide && klState)
         WriteSavedPositions(*klState, microscopeSlide);
-    // The windows open beside this one (the about boxes, say) show the model objects: they
-    // close before the objects go.
+    // The windows open beside this one (the about boxes, the mouse control, the go-to dialog)
+    // work on the model objects: they close before the objects go.
     for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
         if (child->isWindow() && child->isVisible())
             child->close();
@@ -387,20 +395,33 @@ void TfrmKRVLMain::BuildMenus()
             &QAction::triggered, this, &QWidget::close);
 
     QMenu *stepper = AddMenu(QStringLiteral("mnuStepper"), QStringLiteral("&Stepper"));
-    disabled(
-        AddAction(stepper, QStringLiteral("mnuStepperConfigure"), QStringLiteral("&Configure")));
-    disabled(AddAction(stepper, QStringLiteral("mnuStepperControlMouse"),
-                       QStringLiteral("Control with &mouse")));
-    disabled(AddAction(stepper, QStringLiteral("mnuStepperControlKeyboard"),
-                       QStringLiteral("Control from &keyboard")));
-    disabled(AddAction(stepper, QStringLiteral("mnuStepperStorePosition"),
-                       QStringLiteral("&Store position")));
-    disabled(AddAction(stepper, QStringLiteral("mnuStepperGoToPosition"),
-                       QStringLiteral("&Go to position")));
-    disabled(AddAction(stepper, QStringLiteral("mnuStepperCalibrateEnglandFinder"),
-                       QStringLiteral("Calibrate &England Finder")));
-    hidden(disabled(AddAction(stepper, QStringLiteral("mnuStepperCalibrateStepper"),
-                              QStringLiteral("Calibrate S&tepper"))));
+    connect(AddAction(stepper, QStringLiteral("mnuStepperConfigure"), QStringLiteral("&Configure")),
+            &QAction::triggered, this,
+            [this] { RunCommand(&TfrmKRVLMain::mnuStepperConfigureClick); });
+    connect(AddAction(stepper, QStringLiteral("mnuStepperControlMouse"),
+                      QStringLiteral("Control with &mouse")),
+            &QAction::triggered, this,
+            [this] { RunCommand(&TfrmKRVLMain::mnuStepperControlMouseClick); });
+    connect(AddAction(stepper, QStringLiteral("mnuStepperControlKeyboard"),
+                      QStringLiteral("Control from &keyboard")),
+            &QAction::triggered, this,
+            [this] { RunCommand(&TfrmKRVLMain::mnuStepperControlKeyboardClick); });
+    connect(AddAction(stepper, QStringLiteral("mnuStepperStorePosition"),
+                      QStringLiteral("&Store position")),
+            &QAction::triggered, this,
+            [this] { RunCommand(&TfrmKRVLMain::mnuStepperStorePositionClick); });
+    connect(AddAction(stepper, QStringLiteral("mnuStepperGoToPosition"),
+                      QStringLiteral("&Go to position")),
+            &QAction::triggered, this,
+            [this] { RunCommand(&TfrmKRVLMain::mnuStepperGoToPositionClick); });
+    connect(AddAction(stepper, QStringLiteral("mnuStepperCalibrateEnglandFinder"),
+                      QStringLiteral("Calibrate &England Finder")),
+            &QAction::triggered, this,
+            [this] { RunCommand(&TfrmKRVLMain::mnuStepperCalibrateEnglandFinderClick); });
+    connect(hidden(AddAction(stepper, QStringLiteral("mnuStepperCalibrateStepper"),
+                             QStringLiteral("Calibrate S&tepper"))),
+            &QAction::triggered, this,
+            [this] { RunCommand(&TfrmKRVLMain::mnuStepperCalibrateStepperClick); });
     hidden(AddAction(stepper, QStringLiteral("mnuStepperSetUsableArea"),
                      QStringLiteral("Set &Usable Area")));
 
@@ -1063,4 +1084,89 @@ void TfrmKRVLMain::RestartDemoModeWhenAreaCovered()
         stage->x = area.Left;
         stage->y = area.Bottom;
     }
+}
+
+// Manual stage control
+
+void TfrmKRVLMain::mnuStepperControlMouseClick()
+{
+    TApplicationForms &forms = ApplicationForms();
+    TfrmStepperControlMouse *mouse = forms.frmStepperControlMouse;
+    if (mouse && mouse->Setup(steppingStage, microscopeSlide, forms.frmStorePosition,
+                              forms.frmGoToPosition)) {
+        mouse->show();
+        mouse->raise();
+        mouse->activateWindow();
+    }
+    SetMenu();
+}
+
+void TfrmKRVLMain::mnuStepperControlKeyboardClick()
+{
+    TfrmStepperControlKeyboard *keyboard = ApplicationForms().frmStepperControlKeyboard;
+    if (keyboard && keyboard->Setup(microscopeSlide))
+        Dialogs().ExecModal(keyboard);
+    SetMenu();
+}
+
+void TfrmKRVLMain::mnuStepperStorePositionClick()
+{
+    TfrmStorePosition *store = ApplicationForms().frmStorePosition;
+    if (store && store->SetUp(microscopeSlide))
+        Dialogs().ExecModal(store);
+}
+
+void TfrmKRVLMain::mnuStepperGoToPositionClick()
+{
+    TfrmGoToPosition *goTo = ApplicationForms().frmGoToPosition;
+    if (goTo && goTo->SetUp(microscopeSlide)) {
+        goTo->show();
+        goTo->raise();
+        goTo->activateWindow();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Stepper dialogs
+
+void TfrmKRVLMain::mnuStepperConfigureClick()
+{
+    TfrmConfigureStepper *configure = ApplicationForms().frmConfigureStepper;
+    if (configure &&
+        Confirm(QStringLiteral("This dialog can change the way the stepper is connected to the "
+                               "computer. Changing values in this dialog should only be done in "
+                               "consultation with VNT or after careful reading of the manual. "
+                               "Are you sure you want to continue?"))) {
+        bool setUp = false;
+        {
+            THourglass hourglass;
+            setUp = configure->SetUp(steppingStage, klState, globalShared);
+        }
+        if (setUp && Dialogs().ExecModal(configure) == mrOk) {
+            // The dialog restarts the stage on this same object; should it ever hand back
+            // another, the slide follows it here.
+            TSteppingStage *configured = steppingStage;
+            if (configure->ReturnValues(configured)) {
+                steppingStage = configured;
+                microscopeSlide->steppingStage = configured;
+            }
+            lblStepper->setText(ReportSerialNumber(steppingStage));
+            ShowSlideSize();
+        }
+    }
+    SetMenu();
+}
+
+void TfrmKRVLMain::mnuStepperCalibrateStepperClick()
+{
+    TfrmCalibrateStepper *calibrate = ApplicationForms().frmCalibrateStepper;
+    if (calibrate && calibrate->Setup(microscopeSlide))
+        Dialogs().ExecModal(calibrate);
+}
+
+void TfrmKRVLMain::mnuStepperCalibrateEnglandFinderClick()
+{
+    TfrmCalibrateEnglandFinder *calibrate = ApplicationForms().frmCalibrateEnglandFinder;
+    if (calibrate && calibrate->Setup(microscopeSlide))
+        Dialogs().ExecModal(calibrate);
 }

@@ -53,6 +53,13 @@ public:
     void mnuHelpAboutVNTClick();
     void mnuHelpNewsClick();
     void mnuModeDemoModeClick();
+    void mnuStepperControlMouseClick();
+    void mnuStepperControlKeyboardClick();
+    void mnuStepperStorePositionClick();
+    void mnuStepperGoToPositionClick();
+    void mnuStepperConfigureClick();
+    void mnuStepperCalibrateStepperClick();
+    void mnuStepperCalibrateEnglandFinderClick();
 
 protected:
     void showEvent(QShowEvent *event) override;
