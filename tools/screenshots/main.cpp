@@ -69,15 +69,22 @@ QImage FramedPicture(QWidget *window)
 
 // The windows that name the program's own files (the about box, the news) show them where an
 // installed copy has them, not where this tool and this checkout happen to be, so that the
-// pictures are the same on every machine.
+// pictures are the same on every machine and in every run.
+// The simulated stage's device, which the kernel numbers afresh in every run, is shown as the
+// USB serial adapter a stage is usually on.
+QString simulatedDevice;
+
 void ShowInstalledPaths(QWidget *window)
 {
     const QList<QPair<QString, QString>> paths{
         {QCoreApplication::applicationFilePath(), QStringLiteral("/usr/bin/KorvelLite")},
-        {QStringLiteral(KORVEL_SOURCE_ROOT "docs"), QStringLiteral("/usr/share/korvellite")}};
+        {QStringLiteral(KORVEL_SOURCE_ROOT "docs"), QStringLiteral("/usr/share/korvellite")},
+        {simulatedDevice, QStringLiteral("/dev/ttyUSB0")}};
     const auto installed = [&paths](QString text) {
-        for (const auto &path : paths)
-            text.replace(path.first, path.second);
+        for (const auto &path : paths) {
+            if (!path.first.isEmpty())
+                text.replace(path.first, path.second);
+        }
         return text;
     };
     window->setWindowTitle(installed(window->windowTitle()));
@@ -387,6 +394,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     qputenv("KORVEL_COM1", stage.DevicePath().toLocal8Bit());
+    simulatedDevice = stage.DevicePath();
 
     TShooter shooter(folder);
     InstallDialogService(&shooter.dialogs);
