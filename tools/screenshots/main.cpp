@@ -73,13 +73,16 @@ QImage FramedPicture(QWidget *window)
 // The simulated stage's device, which the kernel numbers afresh in every run, is shown as the
 // USB serial adapter a stage is usually on.
 QString simulatedDevice;
+// The private HOME is shown as the user's own.
+QString privateHome;
 
 void ShowInstalledPaths(QWidget *window)
 {
     const QList<QPair<QString, QString>> paths{
         {QCoreApplication::applicationFilePath(), QStringLiteral("/usr/bin/KorvelLite")},
         {QStringLiteral(KORVEL_SOURCE_ROOT "docs"), QStringLiteral("/usr/share/korvellite")},
-        {simulatedDevice, QStringLiteral("/dev/ttyUSB0")}};
+        {simulatedDevice, QStringLiteral("/dev/ttyUSB0")},
+        {privateHome, QStringLiteral("/home/petra")}};
     const auto installed = [&paths](QString text) {
         for (const auto &path : paths) {
             if (!path.first.isEmpty())
@@ -378,6 +381,7 @@ int main(int argc, char *argv[])
 {
     qInstallMessageHandler(QuietMessages);
     const QString home = MakePrivateHome();
+    privateHome = home;
     QApplication application(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: korvel-screenshots <output folder>\n");
