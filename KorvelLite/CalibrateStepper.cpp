@@ -12,6 +12,7 @@
 #include "SteppingStage.h"
 
 #include <QButtonGroup>
+#include <QLayout>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -181,6 +182,7 @@ QGroupBox *TfrmCalibrateStepper::CreateDetailsGroup()
 {
     auto *group = new QGroupBox(QStringLiteral("Origin"), this);
     group->setObjectName(QStringLiteral("grpDetails"));
+    grpDetails = group;
     auto *grid = new QGridLayout(group);
     grid->addWidget(NewLabel(group, QStringLiteral("lblStep"),
                              QStringLiteral("Select a direction (x or y) and then complete "
@@ -353,6 +355,23 @@ void TfrmCalibrateStepper::ShowInstructions(bool vertical)
     const QStringList &texts = vertical ? verticalSteps : horizontalSteps;
     for (int i = 0; i < lblSteps.size(); ++i)
         lblSteps.at(i)->setText(texts.at(i));
+    KeepDetailsReadable();
+}
+
+void TfrmCalibrateStepper::KeepDetailsReadable()
+{
+    if (!grpDetails || !grpDetails->layout())
+        return;
+    const int width = std::max(grpDetails->width(), grpDetails->minimumSizeHint().width());
+    const int needed = grpDetails->layout()->totalHeightForWidth(width);
+    if (needed > 0 && needed != grpDetails->minimumHeight())
+        grpDetails->setMinimumHeight(needed);
+}
+
+void TfrmCalibrateStepper::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    KeepDetailsReadable();
 }
 
 // The measurement is made without the axis's correction: choosing the axis sets it to 0.
