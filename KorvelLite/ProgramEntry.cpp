@@ -16,10 +16,16 @@ bool TakeSingleInstanceGuard(TSingleInstanceGuard &guard)
     return false;
 }
 
+void SetApplicationTitle()
+{
+    // Only the name: a display name would be added by the platform to every window's
+    // caption (" — KorvelLite"), which must read exactly as the window gives it.
+    QApplication::setApplicationName(QStringLiteral("KorvelLite"));
+}
+
 int RunKorvelLite(QApplication &application)
 {
-    QApplication::setApplicationName(QStringLiteral("KorvelLite"));
-    QApplication::setApplicationDisplayName(QStringLiteral("KorvelLite"));
+    SetApplicationTitle();
 
     // Held until the process ends.
     TSingleInstanceGuard guard(QStringLiteral("KorvelLite"));
