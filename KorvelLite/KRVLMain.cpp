@@ -324,6 +324,18 @@ QAction *TfrmKRVLMain::AddAction(QMenu *menu, const QString &name, const QString
     return action;
 }
 
+// An entry of the menu that the menu never shows, reached by its short-cut alone. It is
+// the window's action rather than the menu's: an action made invisible loses its short-cut.
+QAction *TfrmKRVLMain::HiddenEntry(QMenu *menu, const QString &name, const QString &text,
+                                   const QKeySequence &shortcut)
+{
+    auto *action = new QAction(text, menu);
+    action->setObjectName(name);
+    action->setShortcut(shortcut);
+    addAction(action);
+    return action;
+}
+
 void TfrmKRVLMain::BuildMenus()
 {
     auto hidden = [](QAction *action) {
@@ -343,14 +355,14 @@ void TfrmKRVLMain::BuildMenus()
     connect(AddAction(file, QStringLiteral("mnuFileReopen"), QStringLiteral("&Re-open"),
                       QKeySequence(Qt::CTRL | Qt::Key_O)),
             &QAction::triggered, this, [this] { RunCommand(&TfrmKRVLMain::mnuFileReopenClick); });
-    connect(hidden(AddAction(file, QStringLiteral("mnuFileSave"), QStringLiteral("&Save"),
-                             QKeySequence(Qt::CTRL | Qt::Key_S))),
+    connect(HiddenEntry(file, QStringLiteral("mnuFileSave"), QStringLiteral("&Save"),
+                        QKeySequence(Qt::CTRL | Qt::Key_S)),
             &QAction::triggered, this, [this] { RunCommand(&TfrmKRVLMain::SetMenu); });
-    connect(hidden(AddAction(file, QStringLiteral("mnuFileSaveAs"), QStringLiteral("Save &As"),
-                             QKeySequence(Qt::CTRL | Qt::Key_A))),
+    connect(HiddenEntry(file, QStringLiteral("mnuFileSaveAs"), QStringLiteral("Save &As"),
+                        QKeySequence(Qt::CTRL | Qt::Key_A)),
             &QAction::triggered, this, [this] { RunCommand(&TfrmKRVLMain::SetMenu); });
-    connect(hidden(AddAction(file, QStringLiteral("mnuFileKeyMapping"),
-                             QStringLiteral("&Key Mapping"), QKeySequence(Qt::CTRL | Qt::Key_K))),
+    connect(HiddenEntry(file, QStringLiteral("mnuFileKeyMapping"), QStringLiteral("&Key Mapping"),
+                        QKeySequence(Qt::CTRL | Qt::Key_K)),
             &QAction::triggered, this,
             [this] { RunCommand(&TfrmKRVLMain::mnuFileKeyMappingClick); });
     file->addSeparator();

@@ -62,6 +62,8 @@ private:
     QAction *AddAction(QMenu *menu, const QString &name, const QString &text,
                        const QKeySequence &shortcut = {});
     QMenu *AddMenu(const QString &name, const QString &title);
+    QAction *HiddenEntry(QMenu *menu, const QString &name, const QString &text,
+                         const QKeySequence &shortcut);
     QString ChooseNewLoggingFile(const QString &title);
     bool ReopenLoggingFiles();
     bool ReopenPointCountingPair();

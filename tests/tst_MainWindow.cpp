@@ -179,9 +179,41 @@ private slots:
         QVERIFY(!Action("mnuLoggingLog")->isEnabled());
         QVERIFY(!Action("mnuLoggingResume")->isEnabled());
         // Hidden entries exist and are never shown.
-        QVERIFY(Action("mnuFileSave") && !Action("mnuFileSave")->isVisible());
-        QVERIFY(Action("mnuFileKeyMapping") && !Action("mnuFileKeyMapping")->isVisible());
+        const QList<QAction *> fileEntries = window->findChild<QMenu *>("mnuFile")->actions();
+        QVERIFY(Action("mnuFileSave") && !fileEntries.contains(Action("mnuFileSave")));
+        QVERIFY(Action("mnuFileKeyMapping") && !fileEntries.contains(Action("mnuFileKeyMapping")));
         QVERIFY(!window->findChild<QMenu *>("mnuMode")->menuAction()->isVisible());
+    }
+
+    // The File menu never shows these entries; their short-cuts still work.
+    void hiddenFileEntriesAnswerTheirShortcuts_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("key");
+        QTest::newRow("Save, Ctrl+S") << "mnuFileSave" << int(Qt::Key_S);
+        QTest::newRow("Save As, Ctrl+A") << "mnuFileSaveAs" << int(Qt::Key_A);
+        QTest::newRow("Key Mapping, Ctrl+K") << "mnuFileKeyMapping" << int(Qt::Key_K);
+    }
+    void hiddenFileEntriesAnswerTheirShortcuts()
+    {
+        QFETCH(QString, action);
+        QFETCH(int, key);
+        StartProgram();
+        ShowWindow();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        int triggered = 0;
+        connect(Action(action.toLatin1().constData()), &QAction::triggered, this,
+                [&triggered] { ++triggered; });
+        dialogs->Clear();
+        QTest::keyClick(window.get(), Qt::Key(key), Qt::ControlModifier);
+        QCOMPARE(triggered, 1);
+        if (action == QLatin1String("mnuFileKeyMapping")) {
+            // Without a key-mapping file the window says where to name one.
+            QCOMPARE(dialogs->Texts(),
+                     QStringList{"Please specify a key mapping file, or a name for a file to be "
+                                 "created, from main menu 'Slide | Logging Options'"});
+        }
     }
 
     void fileNewCreatesBothFilesWithTheirHeaders()
