@@ -573,7 +573,7 @@ bool TfrmKRVLMain::PointLoggerFilesEmpty()
 // user cancels or keeps an existing file; an existing file the user gives up is deleted.
 QString TfrmKRVLMain::ChooseNewLoggingFile(const QString &title)
 {
-    QString name = Dialogs().GetSaveFileName(title, klState->lastDirectory,
+    QString name = Dialogs().GetSaveFileName(title, klState->FileDialogFolder(),
                                              LogFilesFilter(klState->defaultExt1));
     if (name.isEmpty())
         return QString();
@@ -599,6 +599,31 @@ void TfrmKRVLMain::mnuFileNewClick()
     SetMenu();
 }
 
+// The second file of a pair, named by the operator: a new name, or an existing file the
+// operator agrees to replace. The empty text otherwise.
+QString TfrmKRVLMain::ChooseSecondLoggingFile()
+{
+    const QString chosen = TrimmedText(
+        Dialogs().GetSaveFileName(QStringLiteral("Logging File (2)"), klState->FileDialogFolder(),
+                                  LogFilesFilter(klState->defaultExt2)));
+    if (chosen.isEmpty())
+        return QString();
+    if (QLatin1Char('.') + QFileInfo(chosen).suffix() == WithDot(klState->ext1)) {
+        ShowError(QStringLiteral("Error: cannot have both files with same extent"));
+        klState->ext2 = klState->defaultExt2;
+        return QString();
+    }
+    klState->ext2 = QLatin1Char('.') + QFileInfo(chosen).suffix();
+    klState->lastDirectory = FolderOf(chosen);
+    if (Process::FileExists(chosen)) {
+        if (!Confirm(QStringLiteral("File ") + chosen +
+                     QStringLiteral(" already exists. Overwrite?")))
+            return QString();
+        Process::DeleteFileAt(chosen);
+    }
+    return chosen;
+}
+
 bool TfrmKRVLMain::CreatePointCountingFiles()
 {
     try {
@@ -622,20 +647,7 @@ bool TfrmKRVLMain::CreatePointCountingFiles()
             }
         } else if (!Confirm(QStringLiteral("Create second logging file as ") + second +
                             QStringLiteral("?"))) {
-            const QString chosen = TrimmedText(Dialogs().GetOpenFileName(
-                QStringLiteral("Logging File (2)"), klState->lastDirectory,
-                LogFilesFilter(klState->defaultExt2)));
-            if (chosen.isEmpty()) {
-                second.clear();
-            } else if (QLatin1Char('.') + QFileInfo(chosen).suffix() == WithDot(klState->ext1)) {
-                ShowError(QStringLiteral("Error: cannot have both files with same extent"));
-                second.clear();
-                klState->ext2 = klState->defaultExt2;
-            } else {
-                second = chosen;
-                klState->ext2 = QLatin1Char('.') + QFileInfo(chosen).suffix();
-                klState->lastDirectory = FolderOf(chosen);
-            }
+            second = ChooseSecondLoggingFile();
         }
         klState->lgFileName2 = second;
         if (second.isEmpty())
@@ -688,8 +700,9 @@ void TfrmKRVLMain::mnuFileReopenClick()
 
 bool TfrmKRVLMain::ReopenLoggingFiles()
 {
-    QString name = Dialogs().GetOpenFileName(QStringLiteral("Open Existing Logging Files"),
-                                             klState->lastDirectory, LogFilesFilter(klState->ext1));
+    QString name =
+        Dialogs().GetOpenFileName(QStringLiteral("Open Existing Logging Files"),
+                                  klState->FileDialogFolder(), LogFilesFilter(klState->ext1));
     if (name.isEmpty())
         return false;
     name = TrimmedText(name);

@@ -65,6 +65,7 @@ private:
     QAction *HiddenEntry(QMenu *menu, const QString &name, const QString &text,
                          const QKeySequence &shortcut);
     QString ChooseNewLoggingFile(const QString &title);
+    QString ChooseSecondLoggingFile();
     bool ReopenLoggingFiles();
     bool ReopenPointCountingPair();
     void ReportReopenErrors(const QStringList &errors);

@@ -465,7 +465,7 @@ void TfrmLoggingOptions::btnBrowseSpecificKeysFilesClick()
     try {
         const QString extension = klState->ext3;
         const QString chosen = Dialogs().GetOpenFileName(
-            QStringLiteral("Key-mapping Files"), klState->lastDirectory,
+            QStringLiteral("Key-mapping Files"), klState->FileDialogFolder(),
             QStringLiteral("Key-mapping files (*.") + extension + QLatin1Char(')'));
         if (chosen.isEmpty())
             return;

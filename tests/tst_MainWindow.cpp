@@ -256,6 +256,70 @@ private slots:
         QCOMPARE(Label("lblFile1"), "file is not valid: ");
     }
 
+    // Declining the paired name lets the operator name any new second file; an existing file
+    // picked there is replaced only after the question.
+    void fileNewSecondFileTakesANewNameAndAsksBeforeReplacing_data()
+    {
+        QTest::addColumn<QByteArray>("existing"); // empty: the file does not exist
+        QTest::addColumn<int>("overwrite");
+        QTest::addColumn<bool>("created");
+        QTest::newRow("new name") << QByteArray() << int(mrNone) << true;
+        QTest::newRow("existing file, No keeps it")
+            << QByteArray("A,3,100.0,0\r\n") << int(mrNo) << false;
+        QTest::newRow("existing file, Yes replaces it")
+            << QByteArray("A,3,100.0,0\r\n") << int(mrYes) << true;
+    }
+    void fileNewSecondFileTakesANewNameAndAsksBeforeReplacing()
+    {
+        QFETCH(QByteArray, existing);
+        QFETCH(int, overwrite);
+        QFETCH(bool, created);
+        const QString second = Documents("totals.cum");
+        if (!existing.isEmpty())
+            QVERIFY(WriteFileBytes(second, existing));
+        StartProgram();
+        ShowWindow();
+        GiveSlideAnArea();
+        dialogs->Clear();
+        // Only a dialog that names a file to create answers here.
+        dialogs->saveFileNames << Documents("count") << second;
+        dialogs->answers << mrNo; // not count.lg2
+        if (overwrite != mrNone)
+            dialogs->answers << overwrite;
+        window->mnuFileNewClick();
+
+        QCOMPARE(dialogs->fileDialogTitles, (QStringList{"Logging File (1)", "Logging File (2)"}));
+        QStringList expected{"Create second logging file as " + Documents("count.lg2") + "?"};
+        if (!existing.isEmpty())
+            expected << "File " + second + " already exists. Overwrite?";
+        QCOMPARE(dialogs->Texts(), expected);
+        if (created) {
+            QVERIFY(ReadFileBytes(second).startsWith("KORVEL lite logging file 2\r\n"));
+            QCOMPARE(window->klState->lgFileName2, second);
+            QCOMPARE(window->klState->ext2, QStringLiteral(".cum"));
+        } else {
+            QCOMPARE(ReadFileBytes(second), existing);
+            QCOMPARE(window->klState->lgFileName2, QString());
+        }
+    }
+
+    // A first run has no last folder: the dialogs open in the documents folder, and then in
+    // the folder of the last logging file.
+    void fileDialogsStartInTheLastFolderElseTheDocuments()
+    {
+        StartProgram();
+        ShowWindow();
+        GiveSlideAnArea();
+        QVERIFY(QDir().mkpath(Documents("counts")));
+        dialogs->Clear();
+        dialogs->saveFileNames << Documents("counts/first");
+        dialogs->answers << mrYes;
+        window->mnuFileNewClick();
+        window->mnuFileReopenClick();
+        QCOMPARE(dialogs->fileDialogFolders,
+                 (QStringList{home->DocumentsPath(), Documents("counts")}));
+    }
+
     void reopenRecreatesAMissingSecondFileAndTheMenuReportsTheSums()
     {
         QVERIFY(WriteFileBytes(Documents("run.lg1"),
