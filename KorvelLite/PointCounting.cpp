@@ -160,7 +160,16 @@ void TfrmPointCounting::BuildControls()
     connect(grdCumulative->horizontalHeader(), &QHeaderView::sectionClicked, this, sortOnHeader);
     connect(grdCumulative->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
             sortOnHeader);
-    connect(cumulative, &QAbstractItemModel::rowsInserted, this, &TfrmPointCounting::ResizeColumns);
+    // The header shows the column the table was last sorted by, until a new key's row is
+    // appended below the sorted ones.
+    grdCumulative->horizontalHeader()->setSortIndicatorShown(true);
+    grdCumulative->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    connect(cumulative, &QAbstractItemModel::rowsInserted, this, [this] {
+        grdCumulative->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+        ResizeColumns();
+    });
+    connect(cumulative, &QAbstractItemModel::rowsRemoved, this, &TfrmPointCounting::ResizeColumns);
+    connect(cumulative, &QAbstractItemModel::modelReset, this, &TfrmPointCounting::ResizeColumns);
 
     auto *splitter = new QSplitter(Qt::Horizontal, this);
     splitter->setObjectName(QStringLiteral("splitter"));
@@ -260,6 +269,10 @@ void TfrmPointCounting::ReceiveKeysBeforeControls()
 
 bool TfrmPointCounting::eventFilter(QObject *watched, QEvent *event)
 {
+    // The table's own size is final only once its viewport has been laid out, which on the
+    // first showing comes after the window's resize.
+    if (event->type() == QEvent::Resize && watched == grdCumulative->viewport())
+        ResizeColumns();
     if (event->type() == QEvent::KeyPress) {
         HandleKeyEvent(static_cast<QKeyEvent *>(event));
         return true;
@@ -396,6 +409,7 @@ bool TfrmPointCounting::SetUp(int logMode, CGlobalValues *globalValues, CKLState
     // The window outlives its runs: Back still shows what the previous run left.
     btnBack->setEnabled(itemised->RecordCount() > 0);
     txtTotalChange->clear();
+    grdCumulative->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     if (!isVisible())
         setWindowFlag(Qt::WindowStaysOnTopHint, klState->loggingAlwaysOnTop);
     return result;
@@ -904,6 +918,7 @@ void TfrmPointCounting::SortByCurrentColumn()
 {
     TraceLogging(QStringLiteral("SortByCurrentColumn"));
     cumulative->SortByColumn(iCurrentCol);
+    grdCumulative->horizontalHeader()->setSortIndicator(iCurrentCol, Qt::AscendingOrder);
 }
 
 // ---------------------------------------------------------------------------------------------
