@@ -338,6 +338,7 @@ QAction *TfrmKRVLMain::HiddenEntry(QMenu *menu, const QString &name, const QStri
 
 void TfrmKRVLMain::BuildMenus()
 {
+    menuBar()->setObjectName(QStringLiteral("mnuMainMenu"));
     auto hidden = [](QAction *action) {
         action->setVisible(false);
         return action;

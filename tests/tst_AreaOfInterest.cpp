@@ -59,15 +59,6 @@ QString AreaText(const TRect &a)
     return QStringLiteral("L %1 B %2 R %3 T %4").arg(a.Left).arg(a.Bottom).arg(a.Right).arg(a.Top);
 }
 
-// Saves what a window looks like when KORVEL_SCREENSHOT_DIR names a folder, for a person to
-// look at; tests never depend on it.
-void SaveScreenshot(QWidget *window, const QString &name)
-{
-    const QString folder = qEnvironmentVariable("KORVEL_SCREENSHOT_DIR");
-    if (!folder.isEmpty())
-        window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
-}
-
 const QString noSlide = QStringLiteral(
     "Arrived in frmSetAreaOfInterest.Setup without a valid microscopeSlide object; please "
     "contact VNT.");

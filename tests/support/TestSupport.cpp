@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QWidget>
 
 TTempHome::TTempHome()
     : savedHome(qgetenv("HOME")), savedConfig(qgetenv("XDG_CONFIG_HOME")),
@@ -78,4 +79,11 @@ QString ApplicationExecutable()
     return fromEnvironment.isEmpty()
                ? QStringLiteral(KORVEL_BINARY_DIR) + QStringLiteral("/KorvelLite/KorvelLite")
                : fromEnvironment;
+}
+
+void SaveScreenshot(QWidget *window, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("KORVEL_SCREENSHOT_DIR");
+    if (!folder.isEmpty())
+        window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
 }
