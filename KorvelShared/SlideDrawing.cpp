@@ -103,6 +103,17 @@ QVector<TSegment> UprightCross(QPoint c, int arm)
             {{c.x(), c.y() - arm}, {c.x(), c.y() + arm}}};
 }
 
+QPoint CrossCentreInside(QPoint centre, QSize size, int arm, int border)
+{
+    const int reach = std::abs(arm) + border;
+    auto inside = [reach](int v, int extent) {
+        if (extent < 2 * reach + 1)
+            return v;
+        return std::clamp(v, reach, extent - 1 - reach);
+    };
+    return {inside(centre.x(), size.width()), inside(centre.y(), size.height())};
+}
+
 QVector<TSegment> DiagonalCross(QPoint c, int s)
 {
     return {{{c.x() - s, c.y() - s}, {c.x() + s + 1, c.y() + s + 1}},
@@ -267,7 +278,8 @@ public:
         if (scene.window == TSlideScene::wSetAreaOfInterest)
             PaintMidTravelMark();
         canvas.SetPen(SlideColours::blue);
-        canvas.Segments(UprightCross(current, CrossArm()));
+        canvas.Segments(
+            UprightCross(CrossCentreInside(current, scene.size, CrossArm(), 1), CrossArm()));
         PaintAreaOfInterest();
         if (scene.window == TSlideScene::wShowAreaOfInterest)
             PaintPatternPoints();
@@ -434,5 +446,6 @@ void PaintTravel(QPainter &painter, QSize size, const TTravel &travel, qint32 cu
         YToPixel(Delphi::Div(Delphi::Sub(travel.maxY, travel.minY), 2), travel, size.height()));
     canvas.Segments(MidTravelMark(mark));
     canvas.SetPen(SlideColours::blue);
-    canvas.Segments(UprightCross(PositionToPixel(currentX, currentY, travel, size), 4));
+    const QPoint current = PositionToPixel(currentX, currentY, travel, size);
+    canvas.Segments(UprightCross(CrossCentreInside(current, size, 4, 0), 4));
 }
