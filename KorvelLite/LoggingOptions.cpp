@@ -507,7 +507,40 @@ void TfrmLoggingOptions::btnOKClick()
                                              "re-setting to 44 (comma)"));
         ShowDelimiter();
     }
+    WarnWhenOpenFilesUseTheOldDelimiter();
     accept();
+}
+
+namespace {
+
+QString DelimiterName(qint32 code)
+{
+    if (code == 9)
+        return QStringLiteral("tab (9)");
+    if (code == 32)
+        return QStringLiteral("space (32)");
+    return QStringLiteral("\"%1\" (%2)").arg(QChar(char16_t(code))).arg(code);
+}
+
+} // namespace
+
+// The open pair was written with the delimiter in force when the dialog opened. Read with
+// another, every record is an error to the check the main window makes next, which then
+// forgets the files: the operator is told first, while the old delimiter can still be set.
+void TfrmLoggingOptions::WarnWhenOpenFilesUseTheOldDelimiter()
+{
+    if (klState->delimiterAscii == delimiterAsciiOnEntry || klState->logMode != lmPointCount)
+        return;
+    QStringList lines;
+    if (!QFileInfo(klState->lgFileName2).isFile() || !ReadTextLines(klState->lgFileName1, lines) ||
+        lines.size() <= klState->nHeaderLines)
+        return;
+    ShowWarning(QStringLiteral("The open logging files %1 and %2 use the delimiter %3. With %4 "
+                               "their records cannot be read, and the files will be closed; "
+                               "set the delimiter back to %3 to go on with them.")
+                    .arg(klState->lgFileName1, klState->lgFileName2,
+                         DelimiterName(delimiterAsciiOnEntry),
+                         DelimiterName(klState->delimiterAscii)));
 }
 
 void TfrmLoggingOptions::reject()
