@@ -34,6 +34,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QVBoxLayout>
 #include <exception>
 
@@ -111,6 +112,8 @@ TfrmKRVLMain::TfrmKRVLMain(QWidget *parent) : QMainWindow(parent)
     setWindowTitle(QStringLiteral("KorvelLite"));
     BuildPanel();
     BuildMenus();
+    // Where the menus' status tips say why an entry is disabled.
+    statusBar()->setObjectName(QStringLiteral("stsMain"));
     resize(560, 300);
     FormCreate();
 }
@@ -408,6 +411,7 @@ void TfrmKRVLMain::BuildMenus()
             [this] { RunCommand(&TfrmKRVLMain::mnuSlideLoggingOptionsClick); });
 
     mnuLogging = AddMenu(QStringLiteral("mnuLogging"), QStringLiteral("L&ogging"));
+    mnuLogging->setToolTipsVisible(true);
     connect(mnuLogging, &QMenu::aboutToShow, this, [this] { RunCommand(&TfrmKRVLMain::SetMenu); });
     mnuLoggingLog = AddAction(mnuLogging, QStringLiteral("mnuLoggingLog"),
                               QStringLiteral("&Log (New)"), QKeySequence(Qt::CTRL | Qt::Key_L));
@@ -528,8 +532,47 @@ void TfrmKRVLMain::SetMenu()
     const bool runWindowAvailable = klState->logMode == lmPointCount;
     mnuLoggingLog->setEnabled(logNew && runWindowAvailable);
     mnuLoggingResume->setEnabled(resume && runWindowAvailable);
+    ExplainLoggingEntries(ok, loggingEnabled, logNew, resume);
     lblCoordinateSystem->hide();
     mnuSlideShowPoints->setEnabled(true);
+}
+
+// A disabled Logging entry says in its tips what it is waiting for; an enabled one says
+// nothing more than its name.
+void TfrmKRVLMain::ExplainLoggingEntries(bool areaReady, bool filesReady, bool logNew, bool resume)
+{
+    const bool pointLogger = klState->logMode == lmPointLogger;
+    QString waiting;
+    if (!areaReady)
+        waiting = QStringLiteral("Logging needs an area of interest (Slide | Area of Interest) "
+                                 "and a target number of points (Slide | Configure).");
+    else if (!filesReady)
+        waiting = pointLogger ? QStringLiteral("Logging needs a logging file: create one with "
+                                               "File | New or open one with File | Re-open.")
+                              : QStringLiteral("Logging needs a pair of logging files: create "
+                                               "them with File | New or open them with File | "
+                                               "Re-open.");
+    auto explain = [](QAction *action, const QString &why) {
+        const QString tip = action->isEnabled() ? QString() : why;
+        action->setStatusTip(tip);
+        action->setToolTip(tip.isEmpty() ? action->text().remove(QLatin1Char('&')) : tip);
+    };
+    QString logWhy = waiting;
+    QString resumeWhy = waiting;
+    if (waiting.isEmpty() && !logNew && !resume) {
+        logWhy = resumeWhy = QStringLiteral("The logging files could not be used: open a pair "
+                                            "with File | Re-open or create one with File | New.");
+    } else if (waiting.isEmpty()) {
+        if (!logNew)
+            logWhy = QStringLiteral("The logging files already hold points: Logging | Resume goes "
+                                    "on with them, File | New starts new ones.");
+        if (!resume)
+            resumeWhy = QStringLiteral("The logging files hold no points yet: Logging | Log (New) "
+                                       "starts counting.");
+    }
+    explain(mnuLogging->menuAction(), waiting);
+    explain(mnuLoggingLog, logWhy);
+    explain(mnuLoggingResume, resumeWhy);
 }
 
 bool TfrmKRVLMain::PointCountingFilesEmpty()

@@ -71,6 +71,7 @@ private:
     void ReportReopenErrors(const QStringList &errors);
     void RunPointCounting(int logMode, const QString &errorPrefix);
     void CheckPairForMenu();
+    void ExplainLoggingEntries(bool areaReady, bool filesReady, bool logNew, bool resume);
     void ReleaseModelObjects();
     void FirstShow();
     // Runs a command of the window. A close asked for while one runs (from inside one of its

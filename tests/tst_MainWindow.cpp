@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <memory>
 
@@ -214,6 +215,35 @@ private slots:
                      QStringList{"Please specify a key mapping file, or a name for a file to be "
                                  "created, from main menu 'Slide | Logging Options'"});
         }
+    }
+
+    // A disabled Logging entry says why in its status tip and tool tip.
+    void disabledLoggingEntriesSayWhy()
+    {
+        StartProgram();
+        ShowWindow();
+        const QString needsArea = QStringLiteral(
+            "Logging needs an area of interest (Slide | Area of Interest) and a target number of "
+            "points (Slide | Configure).");
+        QCOMPARE(Action("mnuLoggingLog")->statusTip(), needsArea);
+        QCOMPARE(Action("mnuLoggingLog")->toolTip(), needsArea);
+        QCOMPARE(window->findChild<QMenu *>("mnuLogging")->menuAction()->statusTip(), needsArea);
+
+        GiveSlideAnArea();
+        window->SetMenu();
+        QCOMPARE(Action("mnuLoggingResume")->statusTip(),
+                 QStringLiteral("Logging needs a pair of logging files: create them with File | "
+                                "New or open them with File | Re-open."));
+
+        dialogs->saveFileNames << Documents("count");
+        dialogs->answers << mrYes;
+        window->mnuFileNewClick();
+        QVERIFY(Action("mnuLoggingLog")->isEnabled());
+        QCOMPARE(Action("mnuLoggingLog")->statusTip(), QString());
+        QCOMPARE(Action("mnuLoggingResume")->statusTip(),
+                 QStringLiteral("The logging files hold no points yet: Logging | Log (New) starts "
+                                "counting."));
+        QVERIFY(window->findChild<QStatusBar *>("stsMain"));
     }
 
     void fileNewCreatesBothFilesWithTheirHeaders()
