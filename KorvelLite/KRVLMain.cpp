@@ -99,6 +99,12 @@ void WriteLinesOrThrow(const QString &name, const QStringList &lines)
         throw EKorvelError(error);
 }
 
+QString WaitingForPairOfFiles()
+{
+    return QStringLiteral("Logging waits for a pair of logging files: File | New or File | "
+                          "Re-open.");
+}
+
 QString NowForFiles()
 {
     return SystemInfo::FileDateTimeText(QDateTime::currentDateTime(), CurrentFormatSettings());
@@ -112,8 +118,14 @@ TfrmKRVLMain::TfrmKRVLMain(QWidget *parent) : QMainWindow(parent)
     setWindowTitle(QStringLiteral("KorvelLite"));
     BuildPanel();
     BuildMenus();
-    // Where the menus' status tips say why an entry is disabled.
+    // Where the menus' status tips, and what the Logging menu waits for, are shown.
     statusBar()->setObjectName(QStringLiteral("stsMain"));
+    lblLoggingWaits = new QLabel(statusBar());
+    lblLoggingWaits->setObjectName(QStringLiteral("lblLoggingWaits"));
+    statusBar()->addWidget(lblLoggingWaits, 1);
+    // Room for the longest of its texts, so the status bar never cuts one short.
+    lblLoggingWaits->setMinimumWidth(
+        lblLoggingWaits->fontMetrics().horizontalAdvance(WaitingForPairOfFiles()));
     resize(560, 300);
     FormCreate();
 }
@@ -544,14 +556,15 @@ void TfrmKRVLMain::ExplainLoggingEntries(bool areaReady, bool filesReady, bool l
     const bool pointLogger = klState->logMode == lmPointLogger;
     QString waiting;
     if (!areaReady)
-        waiting = QStringLiteral("Logging needs an area of interest (Slide | Area of Interest) "
-                                 "and a target number of points (Slide | Configure).");
+        waiting = QStringLiteral("Logging waits for an area of interest and a target: see the "
+                                 "Slide menu.");
     else if (!filesReady)
-        waiting = pointLogger ? QStringLiteral("Logging needs a logging file: create one with "
-                                               "File | New or open one with File | Re-open.")
-                              : QStringLiteral("Logging needs a pair of logging files: create "
-                                               "them with File | New or open them with File | "
-                                               "Re-open.");
+        waiting = pointLogger ? QStringLiteral("Logging waits for a logging file: File | New or "
+                                               "File | Re-open.")
+                              : WaitingForPairOfFiles();
+    // The menu bar shows no tips for a disabled menu: the status bar says it for as long as
+    // it holds.
+    lblLoggingWaits->setText(waiting);
     auto explain = [](QAction *action, const QString &why) {
         const QString tip = action->isEnabled() ? QString() : why;
         action->setStatusTip(tip);

@@ -96,6 +96,7 @@ private:
     QLabel *lblCoordinateSystem = nullptr;
     QLabel *lblCurrentPosition = nullptr;
     QPushButton *btnBreakDemoMode = nullptr;
+    QLabel *lblLoggingWaits = nullptr;
 
     QMenu *mnuLogging = nullptr;
     QAction *mnuLoggingLog = nullptr;

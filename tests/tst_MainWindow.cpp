@@ -222,24 +222,27 @@ private slots:
     {
         StartProgram();
         ShowWindow();
-        const QString needsArea = QStringLiteral(
-            "Logging needs an area of interest (Slide | Area of Interest) and a target number of "
-            "points (Slide | Configure).");
+        const QString needsArea =
+            QStringLiteral("Logging waits for an area of interest and a target: see the Slide "
+                           "menu.");
         QCOMPARE(Action("mnuLoggingLog")->statusTip(), needsArea);
         QCOMPARE(Action("mnuLoggingLog")->toolTip(), needsArea);
         QCOMPARE(window->findChild<QMenu *>("mnuLogging")->menuAction()->statusTip(), needsArea);
+        // The menu bar shows no tip for a disabled menu; the status bar says it.
+        QCOMPARE(Label("lblLoggingWaits"), needsArea);
 
         GiveSlideAnArea();
         window->SetMenu();
         QCOMPARE(Action("mnuLoggingResume")->statusTip(),
-                 QStringLiteral("Logging needs a pair of logging files: create them with File | "
-                                "New or open them with File | Re-open."));
+                 QStringLiteral("Logging waits for a pair of logging files: File | New or File | "
+                                "Re-open."));
 
         dialogs->saveFileNames << Documents("count");
         dialogs->answers << mrYes;
         window->mnuFileNewClick();
         QVERIFY(Action("mnuLoggingLog")->isEnabled());
         QCOMPARE(Action("mnuLoggingLog")->statusTip(), QString());
+        QCOMPARE(Label("lblLoggingWaits"), QString());
         QCOMPARE(Action("mnuLoggingResume")->statusTip(),
                  QStringLiteral("The logging files hold no points yet: Logging | Log (New) starts "
                                 "counting."));
