@@ -40,6 +40,15 @@
 
 namespace {
 
+// What a wrong "next point to log" means for the itemised file.
+QString NextPointHint(qint32 next, qint32 headerLines)
+{
+    if (next < 0)
+        return QStringLiteral(": the itemised file has fewer lines than its ") +
+               QString::number(headerLines) + QStringLiteral(" header lines");
+    return QStringLiteral(": the itemised file holds no records");
+}
+
 QString WithDot(const QString &extension)
 {
     return extension.startsWith(QLatin1Char('.')) ? extension : QLatin1Char('.') + extension;
@@ -209,6 +218,7 @@ void TfrmKRVLMain::showEvent(QShowEvent *event)
 void TfrmKRVLMain::FirstShow()
 {
     Setup();
+    OfferToMendRememberedPair();
     SetMenu();
     ReadSavedPositions(*klState, microscopeSlide);
 }
@@ -520,7 +530,8 @@ void TfrmKRVLMain::SetMenu()
                     klState->lgFileName1, klState->lgFileName2, klState->nHeaderLines, errors,
                     klState->delimiterAscii);
                 if (next <= 0)
-                    errors << QStringLiteral("\"Next point to log\" is wrong (= %1)").arg(next);
+                    errors << QStringLiteral("\"Next point to log\" is wrong (= %1)").arg(next) +
+                                  NextPointHint(next, klState->nHeaderLines);
                 if (errors.isEmpty()) {
                     resume = true;
                 } else {
@@ -787,6 +798,14 @@ bool TfrmKRVLMain::ReopenPointCountingPair()
     QStringList errors;
     const qint32 result = CheckPointCountFilesConsistent(
         klState->lgFileName1, second, klState->nHeaderLines, errors, klState->delimiterAscii);
+    if (errors.isEmpty() && result < 0)
+        ShowError(QStringLiteral("Error in file ") + klState->lgFileName1 +
+                  QStringLiteral(": the file has ") +
+                  QString::number(qint64(result) + klState->nHeaderLines) +
+                  QStringLiteral(" lines, fewer than the ") +
+                  QString::number(klState->nHeaderLines) +
+                  QStringLiteral(" header lines a logging file begins with; it is not a "
+                                 "point-counting file, or it was cut short."));
     ReportReopenErrors(errors);
     if (errors.isEmpty() || !OfferToRebuildCumulativeFile(*klState, result, errors))
         return result >= 0 && errors.isEmpty();
@@ -797,19 +816,46 @@ bool TfrmKRVLMain::ReopenPointCountingPair()
     return rebuilt >= 0 && errors.isEmpty();
 }
 
+// A fault of the itemised file is named as that file's, even when the sums then disagree too.
+QString TfrmKRVLMain::FileOfErrors(const QStringList &errors) const
+{
+    for (const QString &error : errors) {
+        if (error.contains(QStringLiteral(" in file lg1")) ||
+            error.startsWith(QStringLiteral("Checking 1st file")))
+            return klState->lgFileName1;
+    }
+    return klState->lgFileName2;
+}
+
+// After a crash between the two rewrites the registry still names a pair that disagrees: the
+// rebuild Re-open and Resume offer comes before the menu check forgets the names.
+void TfrmKRVLMain::OfferToMendRememberedPair()
+{
+    if (klState->logMode != lmPointCount || TrimmedText(klState->lgFileName1).isEmpty() ||
+        TrimmedText(klState->lgFileName2).isEmpty() ||
+        !Process::FileExists(klState->lgFileName1) || !Process::FileExists(klState->lgFileName2))
+        return;
+    QStringList errors;
+    const qint32 result =
+        CheckPointCountFilesConsistent(klState->lgFileName1, klState->lgFileName2,
+                                       klState->nHeaderLines, errors, klState->delimiterAscii);
+    if (!errors.isEmpty())
+        OfferToRebuildCumulativeFile(*klState, result, errors);
+}
+
 void TfrmKRVLMain::ReportReopenErrors(const QStringList &errors)
 {
     if (errors.isEmpty())
         return;
     if (errors.size() == 1) {
-        ShowError(QStringLiteral("Error in file ") + klState->lgFileName2 + QStringLiteral(": ") +
+        ShowError(QStringLiteral("Error in file ") + FileOfErrors(errors) + QStringLiteral(": ") +
                   errors.first());
         return;
     }
     const QString question = QStringLiteral("There are %1 errors in file %2, Do you want to see "
                                             "them all?")
                                  .arg(errors.size())
-                                 .arg(klState->lgFileName2);
+                                 .arg(FileOfErrors(errors));
     if (MessageDlg(question, TMsgDlgType::mtError, TMsgDlgButtons::mbYesNo) != mrYes)
         return;
     for (int i = int(errors.size()) - 1; i >= 0; --i) {

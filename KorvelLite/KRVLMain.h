@@ -69,6 +69,8 @@ private:
     bool ReopenLoggingFiles();
     bool ReopenPointCountingPair();
     void ReportReopenErrors(const QStringList &errors);
+    QString FileOfErrors(const QStringList &errors) const;
+    void OfferToMendRememberedPair();
     void RunPointCounting(int logMode, const QString &errorPrefix);
     void CheckPairForMenu();
     void ExplainLoggingEntries(bool areaReady, bool filesReady, bool logNew, bool resume);

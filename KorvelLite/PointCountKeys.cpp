@@ -49,7 +49,7 @@ qint32 LookUp(const TKeyCode *table, std::size_t size, int qtKey)
 
 bool IsRepresentableInFiles(QChar c)
 {
-    return Win1252::Decode(Win1252::Encode(QString(c))) == QString(c);
+    return Win1252::FirstUnencodable(QString(c)).isEmpty();
 }
 
 } // namespace
@@ -101,5 +101,8 @@ bool TPointCountKeyRules::Accepts(qint32 code, QChar loggedChar) const
         return false;
     if ((code == 10 || code == 13) && skipKeyAscii == 10)
         return true;
+    // "§" is the skip row's marker; a key typing it would be counted as a skip.
+    if (loggedChar == QChar(0x00A7))
+        return false;
     return code >= 32 && !loggedChar.isSurrogate() && IsRepresentableInFiles(loggedChar);
 }

@@ -24,8 +24,9 @@ public:
     // key is 10, letters fold to upper case when case does not matter).
     QChar KeyToLoggedChar(qint32 &code) const;
     // Whether a mapped key is a category that can be logged. The delimiter can never be one,
-    // nor a control key other than Enter as the skip key, nor a character the files' code
-    // page cannot hold (it would come back as another category when the count is resumed).
+    // nor a control key other than Enter as the skip key, nor "§" (the skip row's marker), nor
+    // a character the files' code page cannot hold (it would come back as another category
+    // when the count is resumed).
     bool Accepts(qint32 code, QChar loggedChar) const;
 
     bool caseSignificant = false;

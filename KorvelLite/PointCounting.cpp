@@ -1,4 +1,5 @@
 #include "PointCounting.h"
+#include "UniformRowView.h"
 
 #include "ApplicationForms.h"
 #include "CommentEdit.h"
@@ -133,18 +134,9 @@ TfrmPointCounting::~TfrmPointCounting() = default;
 
 void TfrmPointCounting::BuildControls()
 {
-    // One column of a table rather than a list view: a list lays out every line again after
-    // each one added, which at tens of thousands of points costs more than the rest of a key.
-    lstSequential = new QTableView(this);
+    lstSequential = new TUniformRowView(this);
     lstSequential->setObjectName(QStringLiteral("lstSequential"));
     lstSequential->setModel(itemised);
-    lstSequential->horizontalHeader()->hide();
-    lstSequential->horizontalHeader()->setStretchLastSection(true);
-    lstSequential->verticalHeader()->hide();
-    lstSequential->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    lstSequential->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
-    lstSequential->setShowGrid(false);
-    lstSequential->setWordWrap(false);
     lstSequential->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lstSequential->setSelectionBehavior(QAbstractItemView::SelectRows);
     lstSequential->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -527,7 +519,7 @@ qint32 TfrmPointCounting::ReadFile2AndWriteToScreen(const QString &name)
     int errors = 0;
     for (int n = klState->nHeaderLines; n < lines.size(); ++n) {
         const QString &line = lines[n];
-        const qint32 lineDelimiter = DetectDelimiter(line);
+        const qint32 lineDelimiter = CumulativeRecordDelimiter(line, klState->delimiterAscii);
         delimiterAscii = lineDelimiter;
         if (TrimmedText(line).isEmpty())
             continue;
@@ -662,10 +654,9 @@ bool TfrmPointCounting::LoggingComplete()
 
 void TfrmPointCounting::PositionLstSequential()
 {
-    const int rowHeight = std::max(1, lstSequential->verticalHeader()->defaultSectionSize());
-    const int visible = lstSequential->viewport()->height() / rowHeight;
+    const int visible = lstSequential->viewport()->height() / lstSequential->RowHeight();
     if (itemised->Count() > visible)
-        lstSequential->scrollToBottom();
+        lstSequential->ScrollToBottom();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -683,11 +674,12 @@ void TfrmPointCounting::UpdateFilesAndScreen()
 bool TfrmPointCounting::SaveItemisedFile()
 {
     QString error;
-    if (WriteBytesAtomically(klState->lgFileName1, itemised->FileBytes(), &error))
+    if (itemised->SaveTo(klState->lgFileName1, &error))
         return true;
     ShowError(QStringLiteral("UpdateFiles: ") + QStringLiteral("Cannot save file \"") +
               klState->lgFileName1 + QStringLiteral("\". ") + error);
-    MessageDlg(QStringLiteral("Check backup files: ") +
+    MessageDlg(QStringLiteral("Check backup files: ") + klState->lgFileName1 +
+                   QStringLiteral(" and ") + klState->lgFileName2 +
                    QStringLiteral(", and do not proceed until you have taken copies"),
                TMsgDlgType::mtInformation, TMsgDlgButtons::mbOK);
     return false;
@@ -776,7 +768,7 @@ void TfrmPointCounting::DecrementLogging(int index)
     const QChar key = RetrieveKeyFromRecord(itemised->Line(index), Delimiter());
     itemised->RemoveAt(index);
     if (!key.isNull())
-        cumulative->DecrementKey(key);
+        cumulative->DecrementKey(key, klState->caseSignificant);
     UpdatePercentAndChangeColumns();
     UpdateFilesAndScreen();
 }
@@ -921,11 +913,16 @@ void TfrmPointCounting::PositionStepperAtLastPoint()
     if (stage.x != targetX || stage.y != targetY)
         ShowMessage(QStringLiteral("Failed to move to last position - please press space key to "
                                    "see if this helps; if not, please report error to VNT."));
-    if (slide.iStep > slide.stepsX.Count() - 1) {
+    // The next point to log is point iStep of the walk, an in-fill point once the count has run
+    // past the pattern: the uninterrupted run would stand there now.
+    if (slide.stepsX.Count() < 1) {
         QString message;
         SendSpikeToStepper(microscopeSlide, message);
     } else {
-        MoveStage(slide.stepsX.GetInteger(slide.iStep), slide.stepsY.GetInteger(slide.iStep));
+        qint32 nextX = 0;
+        qint32 nextY = 0;
+        WalkPoint(slide, slide.iStep, nextX, nextY);
+        MoveStage(nextX, nextY);
     }
 }
 

@@ -146,6 +146,15 @@ void TMicroscopeSlide::LoadAllValues(const TRegistry &registry)
     slideLength = StoredDouble(registry, "Slide_Length", 7.5);
     slideHeight = StoredDouble(registry, "Slide_Height", 2.5);
     nTarget = ReadRegistryInteger(registry, "nTarget", 0);
+    if (nTarget > maxTarget) {
+        MessageDlg(QStringLiteral("The stored target number of points (%1) is more than the %2 "
+                                  "points a stage can step to along one row of its travel; the "
+                                  "target is not set. Set it in Slide | Configure.")
+                       .arg(nTarget)
+                       .arg(maxTarget),
+                   TMsgDlgType::mtWarning, TMsgDlgButtons::mbOK);
+        nTarget = 0;
+    }
     LoadStepValues(registry);
     registry.ReadString("AoI_Shape"); // superseded by AreaOfInterest_Shape
     handlingSkips = ReadRegistryInteger(registry, "Handling_Skips", 0);
@@ -676,9 +685,16 @@ qint32 TMicroscopeSlide::SearchEllipseRows(qint32 target, qint32 &spacing) const
     const qint32 h = HeightOf(areaOfInterest);
     qint32 rows = 0;
     const qint32 lastK = Delphi::Div(target, 2) - 2;
+    const qint32 w = WidthOf(areaOfInterest);
     for (qint32 k = 1; k <= lastK; ++k) {
         rows = k + 2;
         spacing = Delphi::Trunc(Delphi::Divide(h, k + 1));
+        // No chord is wider than the ellipse, so while k full-width rows and the two end points
+        // stay within the target the chords do too: the rows are summed only near the answer,
+        // which keeps the search linear in the points instead of quadratic in the rows.
+        if (spacing > 0 &&
+            2 + qint64(k) * (qint64(Delphi::Trunc(Delphi::Divide(w, spacing))) + 1) <= target)
+            continue;
         qint32 total = 2; // the bottom and top points
         for (qint32 m = 1; m <= k; ++m) {
             const qint32 across = Delphi::Trunc(Delphi::Divide(ChordWidthAt(m, spacing), spacing));

@@ -2,6 +2,12 @@
 
 #include <QSaveFile>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace Win1252 {
 
 namespace {
@@ -49,6 +55,18 @@ QString Decode(const QByteArray &bytes)
     for (const char b : bytes)
         text.append(QChar(CodePointOf(static_cast<unsigned char>(b))));
     return text;
+}
+
+QString FirstUnencodable(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            return text.mid(i, 2);
+        if (c.isSurrogate() || (ByteOf(c.unicode()) == '?' && c != QLatin1Char('?')))
+            return QString(c);
+    }
+    return QString();
 }
 
 } // namespace Win1252
@@ -113,6 +131,42 @@ bool WriteBytesAtomically(const QString &path, const QByteArray &bytes, QString 
         return false;
     }
     return true;
+}
+
+bool AppendBytesDurably(const QString &path, qint64 expectedSize, const QByteArray &bytes,
+                        QString *error)
+{
+    auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    struct stat status {};
+    bool written = ::fstat(fd, &status) == 0 && status.st_size == expectedSize;
+    QString why = written ? QString() : QStringLiteral("the file is not as it was last saved");
+    for (qsizetype done = 0; written && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            why = QString::fromLocal8Bit(std::strerror(errno));
+            written = false;
+            break;
+        }
+        done += n;
+    }
+    if (written && ::fdatasync(fd) != 0) {
+        why = QString::fromLocal8Bit(std::strerror(errno));
+        written = false;
+    }
+    if (::close(fd) != 0 && written) {
+        why = QString::fromLocal8Bit(std::strerror(errno));
+        written = false;
+    }
+    return written || fail(why);
 }
 
 bool TTextFileWriter::Open(const QString &path, Mode mode)

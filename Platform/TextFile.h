@@ -12,6 +12,9 @@ namespace Win1252 {
 // Characters outside the code page become "?".
 QByteArray Encode(const QString &text);
 QString Decode(const QByteArray &bytes);
+// The first character of text the code page cannot hold (a surrogate pair whole), or the empty
+// text when it holds them all.
+QString FirstUnencodable(const QString &text);
 } // namespace Win1252
 
 // The lines of bytes, split at CR LF or LF; a last line without an end is kept, a final line
@@ -28,6 +31,14 @@ bool WriteTextFileAtomically(const QString &path, const QStringList &lines,
 // The same for bytes already encoded (a caller that keeps a large file's bytes up to date
 // instead of encoding every line again for each rewrite).
 bool WriteBytesAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+
+// Appends bytes to a file that must be expectedSize bytes long, and flushes them to the disk
+// before returning: a file that grows one record at a time costs one short write a record, and a
+// crash can cut short only the record being appended. False when the file is not that long (it
+// was changed behind the caller's back) or the bytes cannot all be written and flushed; the
+// file may then end in part of them, and the caller replaces it whole.
+bool AppendBytesDurably(const QString &path, qint64 expectedSize, const QByteArray &bytes,
+                        QString *error = nullptr);
 
 // A text file held open for writing line by line (the trace files).
 class TTextFileWriter
