@@ -192,6 +192,16 @@ const TFormUnderCheck *FormNamed(const QString &name)
     return nullptr;
 }
 
+// A row checks the window of its name; "frmShowStringList (table)" is one of its showings.
+bool IsChecked(const QString &windowName)
+{
+    for (const TFormUnderCheck &form : FormsUnderCheck()) {
+        if (QString::fromLatin1(form.name).section(QLatin1Char(' '), 0, 0) == windowName)
+            return true;
+    }
+    return false;
+}
+
 void SettleLayout()
 {
     for (int i = 0; i < 3; ++i) {
@@ -404,6 +414,18 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&rig->Main()));
     }
     void cleanupTestCase() { rig.reset(); }
+
+    // The windows the program creates at its start all have their row in FormsUnderCheck().
+    void everyWindowOfTheProgramIsChecked()
+    {
+        QStringList missing;
+        for (const QWidget *window : rig->Main().findChildren<QWidget *>()) {
+            if (window->isWindow() && !qobject_cast<const QMenu *>(window) &&
+                !IsChecked(window->objectName()))
+                missing << window->objectName();
+        }
+        QVERIFY2(missing.isEmpty(), qPrintable("not checked: " + missing.join(", ")));
+    }
 
     void everyWindowPasses_data()
     {
