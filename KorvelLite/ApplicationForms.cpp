@@ -3,6 +3,7 @@
 #include "CommentEdit.h"
 #include "LoggingOptions.h"
 #include "PointCounting.h"
+#include "PointLogger.h"
 #include "ReportErrors.h"
 #include "SetAreaOfInterest.h"
 #include "ShowAreaOfInterest.h"
@@ -22,6 +23,7 @@ void CreateApplicationForms(QWidget *mainWindow)
     TApplicationForms &forms = ApplicationForms();
     forms.dlgCommentEdit = new TdlgCommentEdit(mainWindow);
     forms.frmPointCounting = new TfrmPointCounting(mainWindow);
+    forms.frmPointLogger = new TfrmPointLogger(mainWindow);
     forms.dlgReportErrors = new TdlgReportErrors(mainWindow);
     forms.frmSetAreaOfInterest = new TfrmSetAreaOfInterest(mainWindow);
     forms.frmShowAreaOfInterest = new TfrmShowAreaOfInterest(mainWindow);

@@ -7,6 +7,7 @@ class TdlgCommentEdit;
 class TdlgReportErrors;
 class TfrmLoggingOptions;
 class TfrmPointCounting;
+class TfrmPointLogger;
 class TfrmSetAreaOfInterest;
 class TfrmShowAreaOfInterest;
 class TfrmSlideConfigure;
@@ -16,6 +17,7 @@ struct TApplicationForms
 {
     TdlgCommentEdit *dlgCommentEdit = nullptr;
     TfrmPointCounting *frmPointCounting = nullptr;
+    TfrmPointLogger *frmPointLogger = nullptr;
     TdlgReportErrors *dlgReportErrors = nullptr;
     TfrmSetAreaOfInterest *frmSetAreaOfInterest = nullptr;
     TfrmShowAreaOfInterest *frmShowAreaOfInterest = nullptr;

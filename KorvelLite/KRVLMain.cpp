@@ -14,6 +14,7 @@
 #include "MicroscopeSlide.h"
 #include "PointCountRebuild.h"
 #include "PointCounting.h"
+#include "PointLogger.h"
 #include "Process.h"
 #include "SavedPositionsFile.h"
 #include "SetAreaOfInterest.h"
@@ -551,10 +552,8 @@ void TfrmKRVLMain::SetMenu()
     }
     mnuLogging->setEnabled(loggingEnabled);
     mnuLogging->menuAction()->setEnabled(loggingEnabled);
-    // The point logger's window is not part of this build yet: its entries stay disabled.
-    const bool runWindowAvailable = klState->logMode == lmPointCount;
-    mnuLoggingLog->setEnabled(logNew && runWindowAvailable);
-    mnuLoggingResume->setEnabled(resume && runWindowAvailable);
+    mnuLoggingLog->setEnabled(logNew);
+    mnuLoggingResume->setEnabled(resume);
     ExplainLoggingEntries(ok, loggingEnabled, logNew, resume);
     lblCoordinateSystem->hide();
     mnuSlideShowPoints->setEnabled(true);
@@ -924,16 +923,38 @@ void TfrmKRVLMain::mnuFileKeyMappingClick()
 
 void TfrmKRVLMain::mnuLoggingLogClick()
 {
-    if (klState->logMode == lmPointCount)
+    if (klState->logMode == lmPointLogger)
+        RunPointLogger();
+    else
         RunPointCounting(logModeNew, QStringLiteral("mnuLoggingLog(PointCount)Click: "));
     SetMenu();
 }
 
 void TfrmKRVLMain::mnuLoggingResumeClick()
 {
-    if (klState->logMode == lmPointCount)
+    if (klState->logMode == lmPointLogger)
+        RunPointLogger();
+    else
         RunPointCounting(logModeResume, QStringLiteral("mnuLoggingLog(PointCounting)Click: "));
     SetMenu();
+}
+
+// A new and a resumed point-logger run are the same: the window opens on file 1 as it is.
+void TfrmKRVLMain::RunPointLogger()
+{
+    TfrmPointLogger *run = ApplicationForms().frmPointLogger;
+    if (!run)
+        return;
+    try {
+        if (run->SetUp(steppingStage, microscopeSlide, klState, ApplicationForms().dlgReportErrors)) {
+            run->FormShow();
+            Dialogs().ExecModal(run);
+        }
+    } catch (const EInOutError &) {
+        ShowError(QStringLiteral("File I/O error."));
+    } catch (const std::exception &error) {
+        ShowMessage(QStringLiteral("mnuLoggingLog(PointLogger)Click: ") + ErrorText(error));
+    }
 }
 
 void TfrmKRVLMain::RunPointCounting(int logMode, const QString &errorPrefix)

@@ -72,6 +72,7 @@ private:
     QString FileOfErrors(const QStringList &errors) const;
     void OfferToMendRememberedPair();
     void RunPointCounting(int logMode, const QString &errorPrefix);
+    void RunPointLogger();
     void CheckPairForMenu();
     void ExplainLoggingEntries(bool areaReady, bool filesReady, bool logNew, bool resume);
     void ReleaseModelObjects();

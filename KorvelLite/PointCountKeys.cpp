@@ -49,7 +49,7 @@ qint32 LookUp(const TKeyCode *table, std::size_t size, int qtKey)
 
 bool IsRepresentableInFiles(QChar c)
 {
-    return Win1252::FirstUnencodable(QString(c)).isEmpty();
+    return Win1252::CanEncode(c);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "PointCounting.h"
+#include "CountStatisticsWindow.h"
 #include "UniformRowView.h"
 
 #include "ApplicationForms.h"
@@ -29,6 +30,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QScreen>
 #include <QSplitter>
 #include <QStyle>
 #include <QTableView>
@@ -55,16 +57,6 @@ template <class TCommand> bool RunCommand(const char *routine, TCommand &&comman
                     QStringLiteral(" error: ") + ErrorText(error));
         return false;
     }
-}
-
-QString LongTimeNow()
-{
-    return QTime::currentTime().toString(CurrentFormatSettings().longTimeFormat);
-}
-
-QString ShortDateToday()
-{
-    return QDate::currentDate().toString(CurrentFormatSettings().shortDateFormat);
 }
 
 QStringList ReadLinesOrThrow(const QString &name)
@@ -126,6 +118,8 @@ TfrmPointCounting::TfrmPointCounting(QWidget *parent) : QDialog(parent)
     BuildControls();
     BuildListMenu();
     ReceiveKeysBeforeControls();
+    // Made after the key filters: its precision box takes the digits typed into it.
+    statistics = new TfrmCountStatistics(this);
     setFocusPolicy(Qt::StrongFocus);
     resize(760, 520);
 }
@@ -225,10 +219,14 @@ QWidget *TfrmPointCounting::BuildButtonPanel()
     btnAnnotate = CreateButton(panel, "btnAnnotate", QStringLiteral("Annotate"));
     btnAnnotate->setToolTip(QStringLiteral("Will be applied to the next logged point; to "
                                            "annotate a previous point, use RMB menu"));
+    btnStatistics = CreateButton(panel, "btnStatistics", QStringLiteral("Statistics"));
+    btnStatistics->setToolTip(QStringLiteral("Shares with their 95 % intervals, the points still "
+                                             "needed, the composition chart and the summary"));
     btnExit = CreateButton(panel, "btnExit", QStringLiteral("Exit"));
     btnHelp = CreateButton(panel, "btnHelp", QStringLiteral("Help"));
     connect(btnBack, &QPushButton::clicked, this, &TfrmPointCounting::btnBackClick);
     connect(btnAnnotate, &QPushButton::clicked, this, &TfrmPointCounting::btnAnnotateClick);
+    connect(btnStatistics, &QPushButton::clicked, this, &TfrmPointCounting::btnStatisticsClick);
     connect(btnExit, &QPushButton::clicked, this, &TfrmPointCounting::btnExitClick);
     connect(btnHelp, &QPushButton::clicked, this, &TfrmPointCounting::btnHelpClick);
     // Help 8 pixels from the right edge, Exit 8 pixels to its left.
@@ -237,6 +235,7 @@ QWidget *TfrmPointCounting::BuildButtonPanel()
     row->setSpacing(8);
     row->addWidget(btnBack);
     row->addWidget(btnAnnotate);
+    row->addWidget(btnStatistics);
     row->addStretch(1);
     row->addWidget(btnExit);
     row->addWidget(btnHelp);
@@ -420,6 +419,7 @@ bool TfrmPointCounting::SetUp(int logMode, CGlobalValues *globalValues, CKLState
     btnBack->setEnabled(itemised->RecordCount() > 0);
     txtTotalChange->clear();
     grdCumulative->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    statistics->SetUp(cumulative, SkipChar(), klState, microscopeSlide);
     if (!isVisible())
         setWindowFlag(Qt::WindowStaysOnTopHint, klState->loggingAlwaysOnTop);
     return result;
@@ -957,6 +957,25 @@ void TfrmPointCounting::ResizeColumns()
 // ---------------------------------------------------------------------------------------------
 // Closing
 
+void TfrmPointCounting::btnStatisticsClick()
+{
+    if (statistics->isVisible()) {
+        statistics->hide();
+        return;
+    }
+    statistics->Refresh();
+    // Beside the run, to its right where the screen has room, else over its right half.
+    const QRect frame = frameGeometry();
+    const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect();
+    QPoint at(frame.right() + 1, frame.top());
+    if (!screen.isEmpty() && at.x() + statistics->width() > screen.right())
+        at.setX(std::max(screen.left(), screen.right() - statistics->width()));
+    statistics->move(at);
+    statistics->show();
+    activateWindow();
+    setFocus();
+}
+
 void TfrmPointCounting::btnExitClick()
 {
     TraceLogging(QStringLiteral("bntExitClick, sender: TButton"));
@@ -1035,31 +1054,13 @@ void TfrmPointCounting::StartDebugReportLogging()
     logFileName.clear();
     if (!klState->debugStepper)
         return;
-    logFileName = ChooseDebugLoggingFile(klState->defaultDirectory, 3);
-    if (logFileName.isEmpty())
-        return;
-    if (!logFile.Open(logFileName, TTextFileWriter::Mode::Rewrite)) {
-        MessageDlg(QStringLiteral("Could not reWrite log file"), TMsgDlgType::mtInformation,
-                   TMsgDlgButtons::mbOK);
-        return;
-    }
-    const TSteppingStage *stage = microscopeSlide->steppingStage;
-    logFile.WriteLine(QStringLiteral("Logging run started at ") + LongTimeNow() +
-                      QStringLiteral(" on ") + ShortDateToday());
-    logFile.WriteLine(QStringLiteral("Initial position of stepper: ") +
-                      Number(stage ? stage->x : 0) + QStringLiteral(" , ") +
-                      Number(stage ? stage->y : 0));
-    logFile.WriteLine(QStringLiteral("logging file 1 = ") + klState->lgFileName1);
-    logFile.WriteLine(QStringLiteral("logging file 2 = ") + klState->lgFileName2);
-    logFile.Flush();
+    logFileName = StartRunDebugFile(logFile, klState->defaultDirectory, 3,
+                                    microscopeSlide->steppingStage, klState->lgFileName1,
+                                    klState->lgFileName2);
 }
 
 void TfrmPointCounting::TerminateDebugReportLogging()
 {
     TraceLogging(QStringLiteral("TerminateDebugReportLogging"));
-    if (!logFile.IsOpen())
-        return;
-    logFile.WriteLine(QStringLiteral("Flushing file prior to closing at ") + LongTimeNow());
-    logFile.Flush();
-    logFile.Close();
+    EndRunDebugFile(logFile);
 }

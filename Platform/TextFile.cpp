@@ -69,6 +69,11 @@ QString FirstUnencodable(const QString &text)
     return QString();
 }
 
+bool CanEncode(QChar character)
+{
+    return FirstUnencodable(QString(character)).isEmpty();
+}
+
 } // namespace Win1252
 
 QStringList SplitTextLines(const QByteArray &bytes)

@@ -6,6 +6,8 @@
 #include "KorvelLiteState.h"
 #include "MicroscopeSlide.h"
 #include "PointCounting.h"
+#include "PointLogger.h"
+#include "ProgramOnStage.h"
 #include "RecordingDialogs.h"
 #include "Registry.h"
 #include "SlideOnStage.h"
@@ -30,25 +32,17 @@ class TestPointCountingMainWindow : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TTempHome> home;
-    std::unique_ptr<TStageSimulator> sim;
-    std::unique_ptr<TRecordingDialogs> dialogs;
-    std::unique_ptr<TfrmKRVLMain> window;
+    std::unique_ptr<TProgramOnStage> program;
+    TRecordingDialogs *dialogs = nullptr;
+    TfrmKRVLMain *window = nullptr;
 
-    QString Documents(const QString &name) const { return home->DocumentsPath() + "/" + name; }
-    QAction *Action(const char *name) const
-    {
-        return window->findChild<QAction *>(QString::fromLatin1(name));
-    }
+    QString Documents(const QString &name) const { return program->Documents(name); }
+    QAction *Action(const char *name) const { return program->Action(name); }
     void StartProgram()
     {
-        window = std::make_unique<TfrmKRVLMain>();
-        CreateApplicationForms(window.get());
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        GiveSlideALoggableArea(*window->microscopeSlide);
+        program->Start();
+        window = program->window.get();
         window->klState->delimiterAscii = 44;
-        dialogs->Clear();
     }
     // The run's window, while shown modally, gets the keys and is closed with Exit.
     void TypeIntoTheRun(const QByteArray &keys)
@@ -100,21 +94,15 @@ class TestPointCountingMainWindow : public QObject
 private slots:
     void init()
     {
-        home = std::make_unique<TTempHome>();
-        sim = std::make_unique<TStageSimulator>();
-        QVERIFY(sim->Start());
-        qputenv("KORVEL_COM1", sim->DevicePath().toLocal8Bit());
-        dialogs = std::make_unique<TRecordingDialogs>();
+        program = std::make_unique<TProgramOnStage>();
+        QVERIFY(program->port.IsRunning());
+        dialogs = &program->dialogs;
     }
     void cleanup()
     {
-        if (window)
-            window->close();
-        window.reset();
-        ForgetApplicationForms();
-        dialogs.reset();
-        sim.reset();
-        home.reset();
+        window = nullptr;
+        dialogs = nullptr;
+        program.reset();
     }
 
     void logNewThenResume()
@@ -206,10 +194,12 @@ private slots:
         const QByteArray before = ReadFileBytes(file2);
         RememberPair(file1, file2);
         dialogs->answers << answer << mrNo;
-        window = std::make_unique<TfrmKRVLMain>();
-        CreateApplicationForms(window.get());
+        // Started by hand: the rig's start forgets the messages of the start-up.
+        program->window = std::make_unique<TfrmKRVLMain>();
+        window = program->window.get();
+        CreateApplicationForms(window);
         window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(window));
         const QStringList texts = dialogs->Texts();
         QVERIFY(texts.size() >= 2);
         QVERIFY(texts[1].startsWith("The cumulative file " + file2 + " does not agree"));
@@ -313,7 +303,7 @@ private slots:
         QVERIFY(QGuiApplication::clipboard()->text().split('\n').contains(clipboardLine));
     }
 
-    void pointLoggerModeHasNoRunWindowYet()
+    void pointLoggerModeOpensTheLoggerWindow()
     {
         QVERIFY(WriteFileBytes(Documents("points.lg1"), "points (0,0) 01/01/2026 10:00:00\r\n"));
         StartProgram();
@@ -321,10 +311,11 @@ private slots:
         window->klState->lgFileName1 = Documents("points.lg1");
         window->SetMenu();
         QVERIFY(window->findChild<QMenu *>("mnuLogging")->isEnabled());
-        QVERIFY(!Action("mnuLoggingLog")->isEnabled());
+        QVERIFY(Action("mnuLoggingLog")->isEnabled());
         QVERIFY(!Action("mnuLoggingResume")->isEnabled());
         window->mnuLoggingLogClick();
-        QCOMPARE(dialogs->modalWindows.size(), 0);
+        QCOMPARE(dialogs->modalWindows.size(), 1);
+        QVERIFY(qobject_cast<TfrmPointLogger *>(dialogs->modalWindows.first()));
     }
 };
 
