@@ -9,6 +9,7 @@
 #include "DelphiRules.h"
 #include "Dialogs.h"
 #include "GlobalValues.h"
+#include "HeaderRoom.h"
 #include "ItemisedLog.h"
 #include "KORgloblShared.h"
 #include "KORlibUtils.h"
@@ -29,10 +30,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSplitter>
-#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <exception>
@@ -83,20 +83,6 @@ QLabel *CreateLabel(QWidget *parent, const char *name)
     auto *label = new QLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
     return label;
-}
-
-// The width a column needs to show the widest of the header's titles with the sort indicator.
-int HeaderRoom(const QHeaderView *header)
-{
-    const QStyle *style = header->style();
-    const int margin = style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
-    const int mark = style->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header);
-    int widest = 0;
-    for (int c = 0; c < header->model()->columnCount(); ++c) {
-        const QString title = header->model()->headerData(c, Qt::Horizontal).toString();
-        widest = std::max(widest, header->fontMetrics().horizontalAdvance(title));
-    }
-    return widest + 3 * margin + mark;
 }
 
 } // namespace
@@ -170,9 +156,11 @@ void TfrmPointCounting::BuildControls()
         ResizeColumns();
     });
     connect(cumulative, &QAbstractItemModel::rowsRemoved, this, &TfrmPointCounting::ResizeColumns);
-    // However narrow the window, each column keeps room for its title.
-    grdCumulative->setMinimumWidth(
-        TCumulativeTable::nColumns * HeaderRoom(grdCumulative->horizontalHeader()) + 25);
+    // However narrow the window, each column keeps room for its title and the sort indicator.
+    int widestTitle = 0;
+    for (int c = 0; c < TCumulativeTable::nColumns; ++c)
+        widestTitle = std::max(widestTitle, HeaderTitleRoom(grdCumulative->horizontalHeader(), c));
+    grdCumulative->setMinimumWidth(TCumulativeTable::nColumns * widestTitle + 25);
     connect(cumulative, &QAbstractItemModel::modelReset, this, &TfrmPointCounting::ResizeColumns);
 
     auto *splitter = new QSplitter(Qt::Horizontal, this);

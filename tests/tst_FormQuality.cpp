@@ -5,6 +5,7 @@
 
 #include "ApplicationForms.h"
 #include "CommentEdit.h"
+#include "CountStatisticsWindow.h"
 #include "FormQuality.h"
 #include "GlobalValues.h"
 #include "KRVLMain.h"
@@ -12,6 +13,7 @@
 #include "LoggingOptions.h"
 #include "MicroscopeSlide.h"
 #include "PointCounting.h"
+#include "PointLogger.h"
 #include "RecordingDialogs.h"
 #include "ReportErrors.h"
 #include "SetAreaOfInterest.h"
@@ -125,6 +127,30 @@ const std::vector<TFormUnderCheck> &FormsUnderCheck()
              for (const char key : QByteArray("QQFAQ"))
                  run->FormKeyPress(QLatin1Char(key));
              return run;
+         }},
+        {"frmCountStatistics",
+         [](TFormCheckRig &rig) -> QWidget * {
+             // Beside a run with a few points, as its Statistics button shows it.
+             rig.UseNewLoggingFiles();
+             TfrmPointCounting *run = rig.Forms().frmPointCounting;
+             if (!run->SetUp(logModeNew, globalShared, &rig.State(), rig.Slide()))
+                 return nullptr;
+             for (const char key : QByteArray("QQFAQ"))
+                 run->FormKeyPress(QLatin1Char(key));
+             run->Statistics().Refresh();
+             return &run->Statistics();
+         }},
+        {"frmPointLogger",
+         [](TFormCheckRig &rig) -> QWidget * {
+             rig.State().lgFileName1 = rig.Documents("points.lg1");
+             WriteFileBytes(rig.State().lgFileName1,
+                            ReadFileBytes(TestDataPath("pointlogger/written.lg1")));
+             TfrmPointLogger *logger = rig.Forms().frmPointLogger;
+             if (!logger->SetUp(rig.Stage(), rig.Slide(), &rig.State(),
+                                rig.Forms().dlgReportErrors))
+                 return nullptr;
+             logger->FormShow();
+             return logger;
          }},
         {"dlgReportErrors",
          [](TFormCheckRig &rig) -> QWidget * {
