@@ -1,6 +1,11 @@
 #include "ApplicationForms.h"
 
+#include "AboutKorvel.h"
+#include "AboutVNT.h"
 #include "CommentEdit.h"
+#include "ConfirmDemoMode.h"
+#include "GoToPosition.h"
+#include "KorvelNews.h"
 #include "LoggingOptions.h"
 #include "PointCounting.h"
 #include "PointLogger.h"
@@ -9,6 +14,9 @@
 #include "ShowAreaOfInterest.h"
 #include "SlideConfigure.h"
 #include "SpecifyKeys.h"
+#include "StepperControlKeyboard.h"
+#include "StepperControlMouse.h"
+#include "StorePosition.h"
 
 #include <QWidget>
 
@@ -22,6 +30,11 @@ void CreateApplicationForms(QWidget *mainWindow)
 {
     TApplicationForms &forms = ApplicationForms();
     forms.dlgCommentEdit = new TdlgCommentEdit(mainWindow);
+    forms.frmAboutVNT = new TfrmAboutVNT(mainWindow);
+    forms.frmAboutKorvel = new TfrmAboutKorvel(mainWindow);
+    forms.frmConfirmDemoMode = new TfrmConfirmDemoMode(mainWindow);
+    forms.frmGoToPosition = new TfrmGoToPosition(mainWindow);
+    forms.frmKorvelNews = new TfrmKorvelNews(mainWindow);
     forms.frmPointCounting = new TfrmPointCounting(mainWindow);
     forms.frmPointLogger = new TfrmPointLogger(mainWindow);
     forms.dlgReportErrors = new TdlgReportErrors(mainWindow);
@@ -29,6 +42,9 @@ void CreateApplicationForms(QWidget *mainWindow)
     forms.frmShowAreaOfInterest = new TfrmShowAreaOfInterest(mainWindow);
     forms.frmSlideConfigure = new TfrmSlideConfigure(mainWindow);
     forms.frmSpecifyKeys = new TfrmSpecifyKeys(mainWindow);
+    forms.frmStepperControlKeyboard = new TfrmStepperControlKeyboard(mainWindow);
+    forms.frmStepperControlMouse = new TfrmStepperControlMouse(mainWindow);
+    forms.frmStorePosition = new TfrmStorePosition(mainWindow);
     forms.frmLoggingOptions = new TfrmLoggingOptions(mainWindow);
 }
 

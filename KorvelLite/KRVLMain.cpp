@@ -1,7 +1,11 @@
 #include "KRVLMain.h"
 
+#include "AboutKorvel.h"
+#include "AboutVNT.h"
 #include "ApplicationForms.h"
+#include "ConfirmDemoMode.h"
 #include "DelphiRules.h"
+#include "GoToPosition.h"
 #include "Dialogs.h"
 #include "GlobalValues.h"
 #include "KORgloblShared.h"
@@ -10,6 +14,7 @@
 #include "KorvelError.h"
 #include "KorvelLiteLib.h"
 #include "KorvelLiteState.h"
+#include "KorvelNews.h"
 #include "LoggingOptions.h"
 #include "MicroscopeSlide.h"
 #include "PointCountRebuild.h"
@@ -21,22 +26,31 @@
 #include "ShowAreaOfInterest.h"
 #include "SlideConfigure.h"
 #include "SpecifyKeys.h"
+#include "StepperControlKeyboard.h"
+#include "StepperControlMouse.h"
+#include "StorePosition.h"
 #include "SteppingStage.h"
 #include "SystemInfo.h"
 #include "TextFile.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <cstdlib>
 #include <exception>
 
 namespace {
@@ -226,7 +240,8 @@ void TfrmKRVLMain::FirstShow()
 
 void TfrmKRVLMain::RunCommand(void (TfrmKRVLMain::*command)())
 {
-    if (released)
+    // While demonstration mode runs, no other command may start.
+    if (released || demoModeRunning)
         return;
     struct TRunning
     {
@@ -253,6 +268,12 @@ void TfrmKRVLMain::closeEvent(QCloseEvent *event)
     }
     if (!released && microscopeSlide && klState)
         WriteSavedPositions(*klState, microscopeSlide);
+    // The windows open beside this one (the about boxes, the mouse control, the go-to dialog)
+    // work on the model objects: they close before the objects go.
+    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (child->isWindow() && child->isVisible())
+            child->close();
+    }
     ReleaseModelObjects();
     event->accept();
 }
@@ -400,14 +421,22 @@ void TfrmKRVLMain::BuildMenus()
     QMenu *stepper = AddMenu(QStringLiteral("mnuStepper"), QStringLiteral("&Stepper"));
     disabled(
         AddAction(stepper, QStringLiteral("mnuStepperConfigure"), QStringLiteral("&Configure")));
-    disabled(AddAction(stepper, QStringLiteral("mnuStepperControlMouse"),
-                       QStringLiteral("Control with &mouse")));
-    disabled(AddAction(stepper, QStringLiteral("mnuStepperControlKeyboard"),
-                       QStringLiteral("Control from &keyboard")));
-    disabled(AddAction(stepper, QStringLiteral("mnuStepperStorePosition"),
-                       QStringLiteral("&Store position")));
-    disabled(AddAction(stepper, QStringLiteral("mnuStepperGoToPosition"),
-                       QStringLiteral("&Go to position")));
+    connect(AddAction(stepper, QStringLiteral("mnuStepperControlMouse"),
+                      QStringLiteral("Control with &mouse")),
+            &QAction::triggered, this,
+            [this] { RunCommand(&TfrmKRVLMain::mnuStepperControlMouseClick); });
+    connect(AddAction(stepper, QStringLiteral("mnuStepperControlKeyboard"),
+                      QStringLiteral("Control from &keyboard")),
+            &QAction::triggered, this,
+            [this] { RunCommand(&TfrmKRVLMain::mnuStepperControlKeyboardClick); });
+    connect(AddAction(stepper, QStringLiteral("mnuStepperStorePosition"),
+                      QStringLiteral("&Store position")),
+            &QAction::triggered, this,
+            [this] { RunCommand(&TfrmKRVLMain::mnuStepperStorePositionClick); });
+    connect(AddAction(stepper, QStringLiteral("mnuStepperGoToPosition"),
+                      QStringLiteral("&Go to position")),
+            &QAction::triggered, this,
+            [this] { RunCommand(&TfrmKRVLMain::mnuStepperGoToPositionClick); });
     disabled(AddAction(stepper, QStringLiteral("mnuStepperCalibrateEnglandFinder"),
                        QStringLiteral("Calibrate &England Finder")));
     hidden(disabled(AddAction(stepper, QStringLiteral("mnuStepperCalibrateStepper"),
@@ -444,7 +473,8 @@ void TfrmKRVLMain::BuildMenus()
                                  QStringLiteral("&Resume"), QKeySequence(Qt::CTRL | Qt::Key_R));
     connect(mnuLoggingResume, &QAction::triggered, this,
             [this] { RunCommand(&TfrmKRVLMain::mnuLoggingResumeClick); });
-    disabled(
+    // Enabled by Help > About VNT; it starts nothing (the Mode menu's entry does).
+    mnuLoggingDemoMode = disabled(
         AddAction(mnuLogging, QStringLiteral("mnuLoggingDemoMode"), QStringLiteral("&Demo mode")));
 
     QMenu *mode = AddMenu(QStringLiteral("mnuMode"), QStringLiteral("&Mode"));
@@ -453,17 +483,28 @@ void TfrmKRVLMain::BuildMenus()
     coordinates->setObjectName(QStringLiteral("mnuModeCoordinateSystem"));
     AddAction(coordinates, QStringLiteral("mnuModeIntrinsic"), QStringLiteral("&Intrinsic"));
     AddAction(coordinates, QStringLiteral("mnuModePointLogger"), QStringLiteral("&Point Logger"));
-    disabled(AddAction(mode, QStringLiteral("mnuModeDemoMode"), QStringLiteral("&Demo mode")));
+    // The Mode menu is never shown: its demonstration mode is reached by the shortcut, which
+    // the window itself carries so that it works without the menu.
+    QAction *demoMode =
+        AddAction(mode, QStringLiteral("mnuModeDemoMode"), QStringLiteral("&Demo mode"),
+                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
+    addAction(demoMode);
+    connect(demoMode, &QAction::triggered, this,
+            [this] { RunCommand(&TfrmKRVLMain::mnuModeDemoModeClick); });
 
     QMenu *help = AddMenu(QStringLiteral("mnuHelp"), QStringLiteral("&Help"));
     connect(AddAction(help, QStringLiteral("mnuHelpKorvelLiteHelp"),
                       QStringLiteral("KorvelLite &Help"), QKeySequence::HelpContents),
             &QAction::triggered, this,
             [this] { RunCommand(&TfrmKRVLMain::mnuHelpKorvelLiteHelpClick); });
-    disabled(AddAction(help, QStringLiteral("mnuHelpAboutKorvelLite"),
-                       QStringLiteral("&About KorvelLite")));
-    disabled(AddAction(help, QStringLiteral("mnuHelpAboutVNT"), QStringLiteral("About &VNT")));
-    disabled(AddAction(help, QStringLiteral("mnuHelpNews"), QStringLiteral("&News")));
+    connect(AddAction(help, QStringLiteral("mnuHelpAboutKorvelLite"),
+                      QStringLiteral("&About KorvelLite")),
+            &QAction::triggered, this,
+            [this] { RunCommand(&TfrmKRVLMain::mnuHelpAboutKorvelLiteClick); });
+    connect(AddAction(help, QStringLiteral("mnuHelpAboutVNT"), QStringLiteral("About &VNT")),
+            &QAction::triggered, this, [this] { RunCommand(&TfrmKRVLMain::mnuHelpAboutVNTClick); });
+    connect(AddAction(help, QStringLiteral("mnuHelpNews"), QStringLiteral("&News")),
+            &QAction::triggered, this, [this] { RunCommand(&TfrmKRVLMain::mnuHelpNewsClick); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -973,4 +1014,187 @@ void TfrmKRVLMain::RunPointCounting(int logMode, const QString &errorPrefix)
 void TfrmKRVLMain::mnuHelpKorvelLiteHelpClick()
 {
     KorvelLiteHelp(this, QString());
+}
+
+// ---------------------------------------------------------------------------------------------
+// About, news and demonstration mode
+
+namespace {
+
+// A window shown beside the main window without blocking it; shown again, it comes to the
+// front.
+void ShowModeless(QWidget *window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+} // namespace
+
+void TfrmKRVLMain::mnuHelpAboutKorvelLiteClick()
+{
+    TfrmAboutKorvel *about = ApplicationForms().frmAboutKorvel;
+    if (about &&
+        about->SetUp(microscopeSlide, QStringLiteral("KorvelLite"), SystemInfo::ProgramPath()))
+        ShowModeless(about);
+}
+
+void TfrmKRVLMain::mnuHelpAboutVNTClick()
+{
+    if (TfrmAboutVNT *about = ApplicationForms().frmAboutVNT)
+        ShowModeless(about);
+    mnuLoggingDemoMode->setEnabled(true);
+}
+
+void TfrmKRVLMain::mnuHelpNewsClick()
+{
+    if (TfrmKorvelNews *news = ApplicationForms().frmKorvelNews)
+        ShowModeless(news);
+}
+
+void TfrmKRVLMain::mnuModeDemoModeClick()
+{
+    TfrmConfirmDemoMode *confirm = ApplicationForms().frmConfirmDemoMode;
+    if (!confirm || Dialogs().ExecModal(confirm) != mrOk) {
+        ShowMessage(QStringLiteral("Cancelled"));
+        return;
+    }
+    RunDemoMode();
+}
+
+namespace {
+
+// Holds every other command while demonstration mode runs: the main window's menus and the
+// windows already open beside it (a manual move would change the sequence of moves). They
+// are given back when the object goes, however the mode ends.
+class TOtherCommandsHeld
+{
+public:
+    explicit TOtherCommandsHeld(QMainWindow *mainWindow) : menus(mainWindow->menuBar())
+    {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (window != mainWindow && window->isVisible() && window->isEnabled()) {
+                window->setEnabled(false);
+                windows << window;
+            }
+        }
+        menus->setEnabled(false);
+    }
+    ~TOtherCommandsHeld()
+    {
+        menus->setEnabled(true);
+        for (const QPointer<QWidget> &window : windows) {
+            if (window)
+                window->setEnabled(true);
+        }
+    }
+    TOtherCommandsHeld(const TOtherCommandsHeld &) = delete;
+    TOtherCommandsHeld &operator=(const TOtherCommandsHeld &) = delete;
+
+private:
+    QMenuBar *menus;
+    QList<QPointer<QWidget>> windows;
+};
+
+} // namespace
+
+void TfrmKRVLMain::RunDemoMode()
+{
+    const TOtherCommandsHeld held(this);
+    demoModeRunning = true;
+    continueLoop = true;
+    btnBreakDemoMode->show();
+    Process::ProcessPendingEvents();
+    while (continueLoop && !closeWhenIdle)
+        DemoModeStep();
+    // A window closing (the user's close, a log-out) ends the mode without a box to answer.
+    if (!closeWhenIdle)
+        ShowMessage(QStringLiteral("Demo mode closing"));
+    btnBreakDemoMode->hide();
+    microscopeSlide->xStep = std::abs(microscopeSlide->xStep);
+    microscopeSlide->yStep = std::abs(microscopeSlide->yStep);
+    demoModeRunning = false;
+}
+
+void TfrmKRVLMain::DemoModeStep()
+{
+    DemoModePause(int(std::min<quint32>(klState->demoModeDelay, 24 * 3600)) * 1000);
+    // Break Demo lets the step under way finish; a closing window does not move the stage.
+    if (closeWhenIdle)
+        return;
+    RestartDemoModeWhenAreaCovered();
+    QString message;
+    SendSpikeToStepper(microscopeSlide, message);
+    DemoModePause(1000);
+    Process::ProcessPendingEvents();
+}
+
+void TfrmKRVLMain::DemoModePause(int milliseconds)
+{
+    if (!continueLoop || closeWhenIdle)
+        return;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QEventLoop pause;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, &pause, [&] {
+        if (!continueLoop || closeWhenIdle || elapsed.elapsed() >= milliseconds)
+            pause.quit();
+    });
+    watch.start(20);
+    pause.exec();
+}
+
+// The stage goes on past the end of the pattern to in-fill points. Only when its recorded
+// position has come to lie right of and above the area of interest is that position set back
+// to the area's bottom left corner; the stage is not moved there and the pattern index stays.
+void TfrmKRVLMain::RestartDemoModeWhenAreaCovered()
+{
+    TSteppingStage *stage = microscopeSlide->steppingStage;
+    const TRect &area = microscopeSlide->areaOfInterest;
+    if (stage && stage->x > area.Right && stage->y > area.Top) {
+        stage->x = area.Left;
+        stage->y = area.Bottom;
+    }
+}
+
+// Manual stage control
+
+void TfrmKRVLMain::mnuStepperControlMouseClick()
+{
+    TApplicationForms &forms = ApplicationForms();
+    TfrmStepperControlMouse *mouse = forms.frmStepperControlMouse;
+    if (mouse && mouse->Setup(steppingStage, microscopeSlide, forms.frmStorePosition,
+                              forms.frmGoToPosition)) {
+        mouse->show();
+        mouse->raise();
+        mouse->activateWindow();
+    }
+    SetMenu();
+}
+
+void TfrmKRVLMain::mnuStepperControlKeyboardClick()
+{
+    TfrmStepperControlKeyboard *keyboard = ApplicationForms().frmStepperControlKeyboard;
+    if (keyboard && keyboard->Setup(microscopeSlide))
+        Dialogs().ExecModal(keyboard);
+    SetMenu();
+}
+
+void TfrmKRVLMain::mnuStepperStorePositionClick()
+{
+    TfrmStorePosition *store = ApplicationForms().frmStorePosition;
+    if (store && store->SetUp(microscopeSlide))
+        Dialogs().ExecModal(store);
+}
+
+void TfrmKRVLMain::mnuStepperGoToPositionClick()
+{
+    TfrmGoToPosition *goTo = ApplicationForms().frmGoToPosition;
+    if (goTo && goTo->SetUp(microscopeSlide)) {
+        goTo->show();
+        goTo->raise();
+        goTo->activateWindow();
+    }
 }

@@ -3,12 +3,11 @@
 // arrow is 37, the back-space key 8), and the rules that turn a typed character into the
 // category that is logged.
 
+#include "VirtualKeys.h"
+
 #include <QChar>
 #include <QtGlobal>
 
-// The Windows virtual-key code of a Qt key (Qt::Key_Left gives 37, Qt::Key_Backspace 8);
-// 0 for a key that has none. Digits typed on the keypad are the keypad's own codes (96-105).
-qint32 VirtualKeyCode(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 // The character logged for the skip key: "§" for the Enter key (10), the key's own character
 // otherwise; none (a null character) when no skip key is set.

@@ -320,11 +320,6 @@ QString WebSite()
     return QStringLiteral(KORVEL_WEB_SITE);
 }
 
-QString SupportEmail()
-{
-    return QStringLiteral(KORVEL_SUPPORT_EMAIL);
-}
-
 enum class TPdfViewerKind { Evince, Okular, WebBrowser, Other };
 
 TPdfViewerKind KindOfViewer(const TDesktopApplication &viewer)
@@ -563,4 +558,15 @@ QString ShellExecuteErrorText(int code)
     default:
         return QStringLiteral("Unspecified error return from ShellExecute");
     }
+}
+
+QString SupportEmail()
+{
+    return QStringLiteral(KORVEL_SUPPORT_EMAIL);
+}
+
+QStringList DataFolders()
+{
+    return {QCoreApplication::applicationDirPath() + QStringLiteral("/../share/korvellite"),
+            QStringLiteral(KORVEL_INSTALL_DATADIR), QStringLiteral(KORVEL_SOURCE_ROOT "docs")};
 }

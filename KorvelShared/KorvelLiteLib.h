@@ -50,6 +50,13 @@ qint32 CheckPointCountFilesConsistent(const QString &file1, const QString &file2
 #define KORVEL_SUPPORT_EMAIL "support@korvellite.org"
 #endif
 
+// The support e-mail address users write to.
+QString SupportEmail();
+// Where the program's data files (the manual, the news) are looked for, in this order: the
+// installation beside the program (<bin>/../share/korvellite), the installation prefix the
+// program was built for, and the source tree's docs folder for a development build.
+QStringList DataFolders();
+
 // The manual installed with the program (<prefix>/share/korvellite/Help/KorvelLiteManual.pdf);
 // a development build without an installed manual uses the copy in the source tree's
 // docs/Help when there is one.

@@ -3,6 +3,7 @@
 // it: one way to create one.
 
 #include <QLatin1String>
+#include <QPushButton>
 #include <QWidget>
 #include <utility>
 
@@ -14,4 +15,12 @@ T *NamedControl(QWidget *parent, const char *name, TArgs &&...args)
     auto *control = new T(std::forward<TArgs>(args)..., parent);
     control->setObjectName(QLatin1String(name));
     return control;
+}
+
+// A named push button that takes the Return key only when it is made the window's default.
+inline QPushButton *NamedButton(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *button = NamedControl<QPushButton>(parent, name, caption);
+    button->setAutoDefault(false);
+    return button;
 }

@@ -2,6 +2,7 @@
 
 #include "ApplicationForms.h"
 #include "SlideOnStage.h"
+#include "StageSimulator.h"
 
 #include <QAction>
 #include <QTest>
@@ -32,4 +33,17 @@ QString TProgramOnStage::Documents(const QString &name) const
 QAction *TProgramOnStage::Action(const char *name) const
 {
     return window->findChild<QAction *>(QString::fromLatin1(name));
+}
+
+QStringList TProgramOnStage::SentWhenQuiet() const
+{
+    // A move is logged once the line has been idle for a moment.
+    QTest::qWait(3 * TStageSimulator::idleGapMs);
+    return port.sim.Log();
+}
+
+void TProgramOnStage::ClearSent()
+{
+    SentWhenQuiet();
+    port.sim.ClearLog();
 }

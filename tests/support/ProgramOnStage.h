@@ -25,6 +25,10 @@ public:
     void Start();
     QString Documents(const QString &name) const;
     QAction *Action(const char *name) const;
+    // The commands the stage has sent, once the line has been quiet for a moment.
+    QStringList SentWhenQuiet() const;
+    // Forgets what the stage has sent so far.
+    void ClearSent();
 
     TTempHome home;
     TSimulatedPort port;

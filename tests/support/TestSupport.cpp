@@ -46,6 +46,16 @@ QString TTempHome::RegistryFile(const QString &key) const
     return ConfigPath() + QStringLiteral("/KorvelLite/Registry/") + path + QStringLiteral(".ini");
 }
 
+TWorkingFolder::TWorkingFolder(const QString &path) : previous(QDir::currentPath())
+{
+    QDir::setCurrent(path);
+}
+
+TWorkingFolder::~TWorkingFolder()
+{
+    QDir::setCurrent(previous);
+}
+
 QString TestDataPath(const QString &name)
 {
     return QStringLiteral(KORVEL_TEST_DATA) + QLatin1Char('/') + name;
