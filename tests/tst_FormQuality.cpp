@@ -3,13 +3,18 @@
 // shown offscreen as the operator first meets it, at its initial size, a larger and a smaller
 // one. A new window joins the check with one row in FormsUnderCheck().
 
+#include "AboutKorvel.h"
+#include "AboutVNT.h"
 #include "ApplicationForms.h"
 #include "CommentEdit.h"
+#include "ConfirmDemoMode.h"
 #include "CountStatisticsWindow.h"
 #include "FormQuality.h"
 #include "GlobalValues.h"
+#include "GoToPosition.h"
 #include "KRVLMain.h"
 #include "KorvelLiteState.h"
+#include "KorvelNews.h"
 #include "LoggingOptions.h"
 #include "MicroscopeSlide.h"
 #include "PointCounting.h"
@@ -23,6 +28,10 @@
 #include "SlideOnStage.h"
 #include "SpecifyKeys.h"
 #include "StageSimulator.h"
+#include "StepperControlKeyboard.h"
+#include "StepperControlMouse.h"
+#include "StorePosition.h"
+#include "SystemInfo.h"
 #include "TestSupport.h"
 
 #include <QDialog>
@@ -151,6 +160,42 @@ const std::vector<TFormUnderCheck> &FormsUnderCheck()
                  return nullptr;
              logger->FormShow();
              return logger;
+         }},
+        {"frmAboutKorvel",
+         [](TFormCheckRig &rig) -> QWidget * {
+             TfrmAboutKorvel *about = rig.Forms().frmAboutKorvel;
+             return about->SetUp(rig.Slide(), QStringLiteral("KorvelLite"),
+                                 SystemInfo::ProgramPath())
+                        ? about
+                        : nullptr;
+         }},
+        {"frmAboutVNT", [](TFormCheckRig &rig) -> QWidget * { return rig.Forms().frmAboutVNT; }},
+        {"frmKorvelNews",
+         [](TFormCheckRig &rig) -> QWidget * { return rig.Forms().frmKorvelNews; }},
+        {"frmConfirmDemoMode",
+         [](TFormCheckRig &rig) -> QWidget * { return rig.Forms().frmConfirmDemoMode; }},
+        {"frmStorePosition",
+         [](TFormCheckRig &rig) -> QWidget * {
+             TfrmStorePosition *store = rig.Forms().frmStorePosition;
+             return store->SetUp(rig.Slide()) ? store : nullptr;
+         }},
+        {"frmGoToPosition",
+         [](TFormCheckRig &rig) -> QWidget * {
+             TfrmGoToPosition *goTo = rig.Forms().frmGoToPosition;
+             return goTo->SetUp(rig.Slide()) ? goTo : nullptr;
+         }},
+        {"frmStepperControlKeyboard",
+         [](TFormCheckRig &rig) -> QWidget * {
+             TfrmStepperControlKeyboard *keyboard = rig.Forms().frmStepperControlKeyboard;
+             return keyboard->Setup(rig.Slide()) ? keyboard : nullptr;
+         }},
+        {"frmStepperControlMouse",
+         [](TFormCheckRig &rig) -> QWidget * {
+             TfrmStepperControlMouse *mouse = rig.Forms().frmStepperControlMouse;
+             return mouse->Setup(rig.Stage(), rig.Slide(), rig.Forms().frmStorePosition,
+                                 rig.Forms().frmGoToPosition)
+                        ? mouse
+                        : nullptr;
          }},
         {"dlgReportErrors",
          [](TFormCheckRig &rig) -> QWidget * {
@@ -446,8 +491,9 @@ private slots:
     {
         QStringList missing;
         for (const QWidget *window : rig->Main().findChildren<QWidget *>()) {
-            if (window->isWindow() && !qobject_cast<const QMenu *>(window) &&
-                !IsChecked(window->objectName()))
+            // Qt's own pop-ups (a drop-down list's, a menu) are parts of their controls.
+            const bool ours = window->metaObject()->className()[0] == 'T';
+            if (window->isWindow() && ours && !IsChecked(window->objectName()))
                 missing << window->objectName();
         }
         QVERIFY2(missing.isEmpty(), qPrintable("not checked: " + missing.join(", ")));

@@ -38,7 +38,8 @@ struct TKind
 };
 
 // The naming rules' prefixes. Images ("img") and memos ("memo") are named so in the window
-// descriptions as well, and their string grids are "strGrd" as often as "strGrid".
+// descriptions as well, their string grids are "strGrd" as often as "strGrid", and a splitter
+// keeps the toolkit's own name ("Splitter1").
 const std::vector<TKind> &Kinds()
 {
     static const std::vector<TKind> kinds = [] {
@@ -67,6 +68,7 @@ const std::vector<TKind> &Kinds()
             {"txt", {"QLabel", "QLineEdit", "QTextEdit", "QPlainTextEdit"}, "a static text"},
             {"sts", {"QStatusBar", "QLabel"}, "a status bar"},
             {"img", {"QLabel", "QWidget"}, "an image"},
+            {"Splitter", {"QSplitter"}, "a splitter"},
         };
         // The longest prefix decides ("radGrp" before "rad").
         std::stable_sort(k.begin(), k.end(), [](const TKind &a, const TKind &b) {
