@@ -2,7 +2,10 @@
 
 #include "AboutKorvel.h"
 #include "AboutVNT.h"
+#include "CalibrateEnglandFinder.h"
+#include "CalibrateStepper.h"
 #include "CommentEdit.h"
+#include "ConfigureStepper.h"
 #include "ConfirmDemoMode.h"
 #include "GoToPosition.h"
 #include "KorvelNews.h"
@@ -32,6 +35,9 @@ void CreateApplicationForms(QWidget *mainWindow)
     forms.dlgCommentEdit = new TdlgCommentEdit(mainWindow);
     forms.frmAboutVNT = new TfrmAboutVNT(mainWindow);
     forms.frmAboutKorvel = new TfrmAboutKorvel(mainWindow);
+    forms.frmCalibrateEnglandFinder = new TfrmCalibrateEnglandFinder(mainWindow);
+    forms.frmCalibrateStepper = new TfrmCalibrateStepper(mainWindow);
+    forms.frmConfigureStepper = new TfrmConfigureStepper(mainWindow);
     forms.frmConfirmDemoMode = new TfrmConfirmDemoMode(mainWindow);
     forms.frmGoToPosition = new TfrmGoToPosition(mainWindow);
     forms.frmKorvelNews = new TfrmKorvelNews(mainWindow);

@@ -3,11 +3,15 @@
 #include "AboutKorvel.h"
 #include "AboutVNT.h"
 #include "ApplicationForms.h"
+#include "CalibrateEnglandFinder.h"
+#include "CalibrateStepper.h"
+#include "ConfigureStepper.h"
 #include "ConfirmDemoMode.h"
 #include "DelphiRules.h"
-#include "GoToPosition.h"
 #include "Dialogs.h"
 #include "GlobalValues.h"
+#include "GoToPosition.h"
+#include "Hourglass.h"
 #include "KORgloblShared.h"
 #include "KORlibUtils.h"
 #include "KorLibShared.h"
@@ -419,8 +423,9 @@ void TfrmKRVLMain::BuildMenus()
             &QAction::triggered, this, &QWidget::close);
 
     QMenu *stepper = AddMenu(QStringLiteral("mnuStepper"), QStringLiteral("&Stepper"));
-    disabled(
-        AddAction(stepper, QStringLiteral("mnuStepperConfigure"), QStringLiteral("&Configure")));
+    connect(AddAction(stepper, QStringLiteral("mnuStepperConfigure"), QStringLiteral("&Configure")),
+            &QAction::triggered, this,
+            [this] { RunCommand(&TfrmKRVLMain::mnuStepperConfigureClick); });
     connect(AddAction(stepper, QStringLiteral("mnuStepperControlMouse"),
                       QStringLiteral("Control with &mouse")),
             &QAction::triggered, this,
@@ -437,10 +442,14 @@ void TfrmKRVLMain::BuildMenus()
                       QStringLiteral("&Go to position")),
             &QAction::triggered, this,
             [this] { RunCommand(&TfrmKRVLMain::mnuStepperGoToPositionClick); });
-    disabled(AddAction(stepper, QStringLiteral("mnuStepperCalibrateEnglandFinder"),
-                       QStringLiteral("Calibrate &England Finder")));
-    hidden(disabled(AddAction(stepper, QStringLiteral("mnuStepperCalibrateStepper"),
-                              QStringLiteral("Calibrate S&tepper"))));
+    connect(AddAction(stepper, QStringLiteral("mnuStepperCalibrateEnglandFinder"),
+                      QStringLiteral("Calibrate &England Finder")),
+            &QAction::triggered, this,
+            [this] { RunCommand(&TfrmKRVLMain::mnuStepperCalibrateEnglandFinderClick); });
+    connect(hidden(AddAction(stepper, QStringLiteral("mnuStepperCalibrateStepper"),
+                             QStringLiteral("Calibrate S&tepper"))),
+            &QAction::triggered, this,
+            [this] { RunCommand(&TfrmKRVLMain::mnuStepperCalibrateStepperClick); });
     hidden(AddAction(stepper, QStringLiteral("mnuStepperSetUsableArea"),
                      QStringLiteral("Set &Usable Area")));
 
@@ -1197,4 +1206,49 @@ void TfrmKRVLMain::mnuStepperGoToPositionClick()
         goTo->raise();
         goTo->activateWindow();
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Stepper dialogs
+
+void TfrmKRVLMain::mnuStepperConfigureClick()
+{
+    TfrmConfigureStepper *configure = ApplicationForms().frmConfigureStepper;
+    if (configure &&
+        Confirm(QStringLiteral("This dialog can change the way the stepper is connected to the "
+                               "computer. Changing values in this dialog should only be done in "
+                               "consultation with VNT or after careful reading of the manual. "
+                               "Are you sure you want to continue?"))) {
+        bool setUp = false;
+        {
+            THourglass hourglass;
+            setUp = configure->SetUp(steppingStage, klState, globalShared);
+        }
+        if (setUp && Dialogs().ExecModal(configure) == mrOk) {
+            // The dialog restarts the stage on this same object; should it ever hand back
+            // another, the slide follows it here.
+            TSteppingStage *configured = steppingStage;
+            if (configure->ReturnValues(configured)) {
+                steppingStage = configured;
+                microscopeSlide->steppingStage = configured;
+            }
+            lblStepper->setText(ReportSerialNumber(steppingStage));
+            ShowSlideSize();
+        }
+    }
+    SetMenu();
+}
+
+void TfrmKRVLMain::mnuStepperCalibrateStepperClick()
+{
+    TfrmCalibrateStepper *calibrate = ApplicationForms().frmCalibrateStepper;
+    if (calibrate && calibrate->Setup(microscopeSlide))
+        Dialogs().ExecModal(calibrate);
+}
+
+void TfrmKRVLMain::mnuStepperCalibrateEnglandFinderClick()
+{
+    TfrmCalibrateEnglandFinder *calibrate = ApplicationForms().frmCalibrateEnglandFinder;
+    if (calibrate && calibrate->Setup(microscopeSlide))
+        Dialogs().ExecModal(calibrate);
 }

@@ -57,6 +57,9 @@ public:
     void mnuStepperControlKeyboardClick();
     void mnuStepperStorePositionClick();
     void mnuStepperGoToPositionClick();
+    void mnuStepperConfigureClick();
+    void mnuStepperCalibrateStepperClick();
+    void mnuStepperCalibrateEnglandFinderClick();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -478,18 +478,40 @@ void PaintSlideScene(QPainter &painter, const TSlideScene &scene)
     TScenePainter(painter, scene).Paint();
 }
 
+namespace {
+// The black mid-travel mark and the blue cross at the current position, kept whole inside a
+// drawing whose outline is border pixels wide.
+void PaintMarkAndPosition(TCanvas &canvas, QSize size, const TTravel &travel, qint32 currentX,
+                          qint32 currentY, int border)
+{
+    const QPoint mark(
+        XToPixel(Delphi::Div(Delphi::Sub(travel.maxX, travel.minX), 2), travel, size.width()),
+        YToPixel(Delphi::Div(Delphi::Sub(travel.maxY, travel.minY), 2), travel, size.height()));
+    canvas.SetPen(SlideColours::black);
+    canvas.Segments(MidTravelMark(mark));
+    canvas.SetPen(SlideColours::blue);
+    const QPoint current = PositionToPixel(currentX, currentY, travel, size);
+    canvas.Segments(UprightCross(CrossCentreInside(current, size, 4, border), 4));
+}
+} // namespace
+
 void PaintTravel(QPainter &painter, QSize size, const TTravel &travel, qint32 currentX,
                  qint32 currentY)
 {
     TCanvas canvas(painter);
     painter.fillRect(QRect(QPoint(0, 0), size), SlideColours::silver);
-    const QPoint mark(
-        XToPixel(Delphi::Div(Delphi::Sub(travel.maxX, travel.minX), 2), travel, size.width()),
-        YToPixel(Delphi::Div(Delphi::Sub(travel.maxY, travel.minY), 2), travel, size.height()));
-    canvas.Segments(MidTravelMark(mark));
-    canvas.SetPen(SlideColours::blue);
-    const QPoint current = PositionToPixel(currentX, currentY, travel, size);
-    canvas.Segments(UprightCross(CrossCentreInside(current, size, 4, 0), 4));
+    PaintMarkAndPosition(canvas, size, travel, currentX, currentY, 0);
+}
+
+void PaintTravelWithMarks(QPainter &painter, QSize size, const TTravel &travel, qint32 currentX,
+                          qint32 currentY, const QVector<QPoint> &marks)
+{
+    TCanvas canvas(painter);
+    TScenePainter::PaintBackground(canvas, size);
+    PaintMarkAndPosition(canvas, size, travel, currentX, currentY, 1);
+    canvas.SetPen(SlideColours::green);
+    for (const QPoint &point : marks)
+        canvas.Segments(UprightCross(PositionToPixel(point.x(), point.y(), travel, size), 4));
 }
 
 void PaintRelativeMoveDrawing(QPainter &painter, QSize size)

@@ -149,3 +149,7 @@ void PaintTravel(QPainter &painter, QSize size, const TTravel &travel, qint32 cu
 // position (given in pixels).
 void PaintRelativeMoveDrawing(QPainter &painter, QSize size);
 void PaintAbsoluteMoveDrawing(QPainter &painter, QSize size, QPoint current);
+// The same framed in black along its edge, with a green cross at each marked stage position
+// (the England Finder calibration's points).
+void PaintTravelWithMarks(QPainter &painter, QSize size, const TTravel &travel, qint32 currentX,
+                          qint32 currentY, const QVector<QPoint> &marks);

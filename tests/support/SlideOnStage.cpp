@@ -80,3 +80,13 @@ QStringList AxisCommands(qint32 x, qint32 y)
     };
     return {QStringLiteral("0X") + hex4(x), QStringLiteral("0Y") + hex4(y)};
 }
+
+TRect AreaWithCorners(qint32 left, qint32 bottom, qint32 right, qint32 top)
+{
+    TRect area;
+    area.Left = left;
+    area.Bottom = bottom;
+    area.Right = right;
+    area.Top = top;
+    return area;
+}

@@ -41,8 +41,8 @@ private:
 };
 
 QString TestDataPath(const QString &name);
-// Saves what a window looks like when KORVEL_SCREENSHOT_DIR names a folder, for a person to
-// look at; tests never depend on it.
+// Saves what a window looks like as name.png when KORVEL_SCREENSHOT_DIR names a folder, for a
+// person to look at; tests never depend on it.
 void SaveScreenshot(QWidget *window, const QString &name);
 QByteArray ReadFileBytes(const QString &path);
 bool WriteFileBytes(const QString &path, const QByteArray &bytes);
