@@ -131,7 +131,7 @@ private slots:
     // appearing, the stage at the far ends of its travel.
     void theSetWindowKeepsItsLayoutWhileValuesChange()
     {
-        UseArea(csRectangular, Area(0, 0, 0, 0));
+        UseArea(csRectangular, AreaWithCorners(0, 0, 0, 0));
         MoveStage(0, 0);
         QVERIFY(setDialog->Setup(slide));
         setDialog->show();
@@ -169,7 +169,7 @@ private slots:
     void theAreaWindowsOpenCentredOnTheScreen()
     {
         QFETCH(bool, setWindow);
-        UseArea(csRectangular, Area(1000, 1000, 21000, 11000));
+        UseArea(csRectangular, AreaWithCorners(1000, 1000, 21000, 11000));
         QDialog *window = setDialog.get();
         if (setWindow) {
             QVERIFY(setDialog->Setup(slide));

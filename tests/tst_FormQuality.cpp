@@ -6,7 +6,10 @@
 #include "AboutKorvel.h"
 #include "AboutVNT.h"
 #include "ApplicationForms.h"
+#include "CalibrateEnglandFinder.h"
+#include "CalibrateStepper.h"
 #include "CommentEdit.h"
+#include "ConfigureStepper.h"
 #include "ConfirmDemoMode.h"
 #include "CountStatisticsWindow.h"
 #include "FormQuality.h"
@@ -196,6 +199,21 @@ const std::vector<TFormUnderCheck> &FormsUnderCheck()
                                  rig.Forms().frmGoToPosition)
                         ? mouse
                         : nullptr;
+         }},
+        {"frmConfigureStepper",
+         [](TFormCheckRig &rig) -> QWidget * {
+             TfrmConfigureStepper *configure = rig.Forms().frmConfigureStepper;
+             return configure->SetUp(rig.Stage(), &rig.State(), globalShared) ? configure : nullptr;
+         }},
+        {"frmCalibrateStepper",
+         [](TFormCheckRig &rig) -> QWidget * {
+             TfrmCalibrateStepper *calibrate = rig.Forms().frmCalibrateStepper;
+             return calibrate->Setup(rig.Slide()) ? calibrate : nullptr;
+         }},
+        {"frmCalibrateEnglandFinder",
+         [](TFormCheckRig &rig) -> QWidget * {
+             TfrmCalibrateEnglandFinder *calibrate = rig.Forms().frmCalibrateEnglandFinder;
+             return calibrate->Setup(rig.Slide()) ? calibrate : nullptr;
          }},
         {"dlgReportErrors",
          [](TFormCheckRig &rig) -> QWidget * {

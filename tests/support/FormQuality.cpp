@@ -315,6 +315,15 @@ void CheckButton(const QWidget *window, const QAbstractButton *button, QStringLi
     const QString text = ShownText(button->text());
     if (text.isEmpty())
         return;
+    // A button of the program's own (a caption that wraps onto more lines) knows what it needs.
+    if (button->metaObject()->className()[0] == 'T') {
+        const QSize needed = button->minimumSizeHint();
+        if (button->width() < needed.width() || button->height() < needed.height())
+            problems << Where(window, button) + QStringLiteral(": ") +
+                            TooSmall(QStringLiteral("text ") + Quoted(text), needed.width(),
+                                     button->width());
+        return;
+    }
     if (const auto *tool = qobject_cast<const QToolButton *>(button)) {
         if (tool->toolButtonStyle() == Qt::ToolButtonIconOnly || tool->arrowType() != Qt::NoArrow)
             return;
