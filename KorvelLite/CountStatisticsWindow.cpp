@@ -212,8 +212,11 @@ void TfrmCountStatistics::ShowTable()
         }
     }
     QStringList apart;
+    // The skip key is often the space bar or Enter, which read as nothing: skips go by name.
     for (const TUncountedCategory &u : summary.apart)
-        apart << QStringLiteral("%1 (%2): %3").arg(u.key, u.reason).arg(u.count);
+        apart << (u.reason == QLatin1String("skip")
+                      ? QStringLiteral("skipped points: %1").arg(u.count)
+                      : QStringLiteral("%1 (%2): %3").arg(u.key, u.reason).arg(u.count));
     lblApart->setText(apart.isEmpty()
                           ? QString()
                           : QStringLiteral("Not counted toward the total: ") +
