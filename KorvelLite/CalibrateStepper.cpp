@@ -27,9 +27,28 @@
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
 
 namespace {
+
+// A group whose wrapped texts need more height the narrower it is: its minimum height follows
+// its width, so that the splitter above it never squeezes its rows together.
+class TKeepWrappedRowsWhole : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *group = qobject_cast<QWidget *>(watched);
+        if (event->type() == QEvent::Resize && group && group->layout()) {
+            const int height = group->layout()->totalHeightForWidth(group->width());
+            if (height > 0 && height != group->minimumHeight())
+                group->setMinimumHeight(height);
+        }
+        return false;
+    }
+};
 
 const QStringList horizontalSteps{
     QStringLiteral("1) Mount a micrometer slide on the stage and rotate the stage so that the "
@@ -110,7 +129,7 @@ TfrmCalibrateStepper::TfrmCalibrateStepper(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmCalibrateStepper"));
     setWindowTitle(QStringLiteral("KORVEL: Stepper Calibration"));
     auto *splitter = new QSplitter(Qt::Vertical, this);
-    splitter->setObjectName(QStringLiteral("splitterDetails"));
+    splitter->setObjectName(QStringLiteral("SplitterDetails"));
     splitter->setChildrenCollapsible(false);
     splitter->addWidget(CreateJogGroup());
     splitter->addWidget(CreateDetailsGroup());
@@ -146,7 +165,8 @@ QWidget *TfrmCalibrateStepper::CreateStatusBar()
     for (int i = 0; i < panels.size(); ++i) {
         QLabel *panel =
             NewLabel(bar, QStringLiteral("stsBarTopPanel%1").arg(i + 1), panels.at(i).first);
-        panel->setMinimumWidth(panels.at(i).second);
+        // The panel's width, or more where its text needs it.
+        panel->setMinimumWidth(std::max(panels.at(i).second, panel->minimumSizeHint().width()));
         bar->addWidget(panel);
         stsBarTopPanels << panel;
     }
@@ -229,6 +249,7 @@ QGroupBox *TfrmCalibrateStepper::CreateDetailsGroup()
     grid->addWidget(edtCalibrationY, 11, 1);
     grid->setColumnStretch(0, 1);
     grid->setRowStretch(12, 1);
+    group->installEventFilter(new TKeepWrappedRowsWhole(group));
     return group;
 }
 

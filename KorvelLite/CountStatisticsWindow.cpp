@@ -1,4 +1,5 @@
 #include "CountStatisticsWindow.h"
+#include "HeaderRoom.h"
 
 #include "CountSummaryReport.h"
 #include "CumulativeTable.h"
@@ -22,6 +23,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -64,6 +66,12 @@ void TfrmCountStatistics::BuildControls()
     grdEstimates->setHorizontalHeaderLabels(estimateHeadings);
     grdEstimates->verticalHeader()->hide();
     grdEstimates->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // The columns share the width alike: none gets narrower than the widest title.
+    int widestTitle = 0;
+    for (int c = 0; c < grdEstimates->columnCount(); ++c)
+        widestTitle = std::max(widestTitle, HeaderTitleRoom(grdEstimates->horizontalHeader(), c));
+    grdEstimates->setMinimumWidth(grdEstimates->columnCount() * widestTitle +
+                                  2 * grdEstimates->frameWidth());
     grdEstimates->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdEstimates->setSelectionMode(QAbstractItemView::NoSelection);
     grdEstimates->setFocusPolicy(Qt::NoFocus);
@@ -79,20 +87,20 @@ void TfrmCountStatistics::BuildControls()
 
     lblPrecision = CreateLabel(this, "lblPrecision");
     lblPrecision->setText(QStringLiteral("Precision at 95 %:"));
-    spnPrecision = new QDoubleSpinBox(this);
-    spnPrecision->setObjectName(QStringLiteral("spnPrecision"));
-    spnPrecision->setRange(CountStatistics::minimumPrecisionPercent,
-                           CountStatistics::maximumPrecisionPercent);
-    spnPrecision->setDecimals(1);
-    spnPrecision->setSingleStep(0.5);
-    spnPrecision->setPrefix(QStringLiteral("± "));
-    spnPrecision->setSuffix(QStringLiteral(" %"));
-    spnPrecision->setValue(CountStatistics::StoredPrecision());
-    lblPrecision->setBuddy(spnPrecision);
-    connect(spnPrecision, &QDoubleSpinBox::valueChanged, this,
-            &TfrmCountStatistics::spnPrecisionChange);
+    spinPrecision = new QDoubleSpinBox(this);
+    spinPrecision->setObjectName(QStringLiteral("spinPrecision"));
+    spinPrecision->setRange(CountStatistics::minimumPrecisionPercent,
+                            CountStatistics::maximumPrecisionPercent);
+    spinPrecision->setDecimals(1);
+    spinPrecision->setSingleStep(0.5);
+    spinPrecision->setPrefix(QStringLiteral("± "));
+    spinPrecision->setSuffix(QStringLiteral(" %"));
+    spinPrecision->setValue(CountStatistics::StoredPrecision());
+    lblPrecision->setBuddy(spinPrecision);
+    connect(spinPrecision, &QDoubleSpinBox::valueChanged, this,
+            &TfrmCountStatistics::spinPrecisionChange);
     // Once the precision is set the keyboard goes back to the run.
-    connect(spnPrecision, &QDoubleSpinBox::editingFinished, this, [this] {
+    connect(spinPrecision, &QDoubleSpinBox::editingFinished, this, [this] {
         if (parentWidget())
             parentWidget()->activateWindow();
     });
@@ -116,7 +124,7 @@ void TfrmCountStatistics::BuildControls()
 
     auto *precisionRow = new QHBoxLayout;
     precisionRow->addWidget(lblPrecision);
-    precisionRow->addWidget(spnPrecision);
+    precisionRow->addWidget(spinPrecision);
     precisionRow->addStretch(1);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(btnExportSummary);
@@ -171,7 +179,7 @@ void TfrmCountStatistics::Refresh()
     if (!table)
         return;
     const QStringList isolated = klState ? klState->strLstIsolatedChannels : QStringList();
-    summary = SummariseCount(*table, skipChar, isolated, spnPrecision->value());
+    summary = SummariseCount(*table, skipChar, isolated, spinPrecision->value());
     ShowTable();
     ShowNeeded();
     paintChart->update();
@@ -241,7 +249,7 @@ void TfrmCountStatistics::ShowNeeded()
     lblPrecisionReached->setVisible(reachedAt > 0);
 }
 
-void TfrmCountStatistics::spnPrecisionChange(double precision)
+void TfrmCountStatistics::spinPrecisionChange(double precision)
 {
     CountStatistics::StorePrecision(precision);
     reachedAt = 0;
