@@ -11,6 +11,7 @@
 #include "Registry.h"
 #include "SystemInfo.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <algorithm>
 #include <exception>
@@ -21,6 +22,11 @@ namespace {
 const char *const stageKey = "\\Software\\KorvelShared";
 constexpr qint32 baudrateOfController = 19200;
 constexpr int settleForReplyMs = 250;
+// A reply is whole once the line has been quiet this long (at 19200 bit/s some sixty bytes could
+// have come meanwhile). A controller that never falls quiet is read for at most
+// longestReplyMs, so that it cannot hold the program.
+constexpr int quietLineMs = 30;
+constexpr int longestReplyMs = 1000;
 
 QString Number(qint32 value)
 {
@@ -810,16 +816,19 @@ QString TSteppingStage::GetSerialNumber()
     try {
         Trace(QStringLiteral("TSteppingStage.GetSerialNumber: port no. = ") + Number(port()));
         QByteArray reply;
+        ReadUntilQuiet(); // what moves left behind is no part of the answer
         for (int attempt = 0; attempt < 3; ++attempt) {
             WriteStringToSerial4("?");
             ReadStringFromSerialAnsi(reply);
             Trace(QStringLiteral("    try no. ") + Number(attempt) + QStringLiteral(": ") +
                   BytesAsText(reply));
         }
+        // The answers to the tries would otherwise run together with the last one ("MK2MK2").
+        ReadUntilQuiet();
         WriteStringToSerial4("?");
         lastCommand = "?";
         Process::SleepMs(settleForReplyMs);
-        ReadStringFromSerialAnsi(reply);
+        reply = ReadUntilQuiet();
         Trace(QStringLiteral("    try no. 3 (after 250 milliseconds sleep): ") +
               BytesAsText(reply));
         result = SerialNumberFromReply(reply);
@@ -838,21 +847,25 @@ QString TSteppingStage::GetUniqueID()
     QString result;
     TraceAlways(QStringLiteral("TSteppingStage.GetUniqueID: port no. = ") + Number(port()));
     try {
+        // A move's answer may still be arriving, longer than one read of the port: it would be
+        // taken for the identifier.
+        ReadUntilQuiet();
         QByteArray reply;
         WriteStringToSerial4("Q");
-        ReadStringFromSerialAnsi(reply);
+        reply = ReadAllReceived();
         if (reply.isEmpty()) {
             Trace(QStringLiteral("    try no. 1: nothing returned"));
             lastCommand = "Q";
             WriteStringToSerial4("Q");
-            ReadStringFromSerialAnsi(reply);
+            reply = ReadAllReceived();
         }
         if (reply.isEmpty()) {
             Trace(QStringLiteral("    try no. 2: nothing returned"));
+            ReadUntilQuiet();
             WriteStringToSerial4("Q");
             lastCommand = "Q";
             Process::SleepMs(settleForReplyMs);
-            ReadStringFromSerialAnsi(reply);
+            reply = ReadUntilQuiet();
             Trace(QStringLiteral("    try no. 3 (after 250 milliseconds sleep): ") +
                   BytesAsText(reply));
         }
@@ -865,6 +878,30 @@ QString TSteppingStage::GetUniqueID()
     if (gS)
         gS->FlushTrace();
     return result;
+}
+
+QByteArray TSteppingStage::ReadAllReceived()
+{
+    QByteArray received;
+    QByteArray part;
+    while (received.size() < maxReplyBytes && ReadStringFromSerialAnsi(part) > 0)
+        received += part;
+    return received;
+}
+
+QByteArray TSteppingStage::ReadUntilQuiet()
+{
+    QByteArray received = ReadAllReceived();
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < longestReplyMs && received.size() < maxReplyBytes) {
+        Process::SleepMs(quietLineMs);
+        const QByteArray more = ReadAllReceived();
+        if (more.isEmpty())
+            break;
+        received += more;
+    }
+    return received;
 }
 
 // ---------------------------------------------------------------------------------------------

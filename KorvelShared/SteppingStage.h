@@ -125,6 +125,11 @@ private:
     void WriteStringToSerial4(const QByteArray &cmd);
     bool Move(const QString &axis, qint32 &pos);
     void DiscardInput();
+    // Everything the port holds now, however long; and everything that arrives until the line
+    // falls quiet. Neither takes more than maxReplyBytes.
+    QByteArray ReadAllReceived();
+    QByteArray ReadUntilQuiet();
+    static constexpr int maxReplyBytes = 1 << 16;
     qint32 CorrectPosFor100hexError(qint32 pos) const;
     qint32 ApplyCalibrationX(qint32 pos) const;
     qint32 ApplyCalibrationY(qint32 pos) const;
