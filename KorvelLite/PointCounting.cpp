@@ -374,6 +374,7 @@ bool TfrmPointCounting::SetUp(int logMode, CGlobalValues *globalValues, CKLState
     delimiter = QString(QChar(char16_t(klState->delimiterAscii)));
     keyRules = TPointCountKeyRules(klState->caseSignificant, klState->skipKeyAscii, Delimiter());
     itemised->SetLayout(klState->nHeaderLines, Delimiter());
+    RemoveStaleReplacementsOfPair();
 
     bool result = false;
     try {
@@ -399,6 +400,16 @@ bool TfrmPointCounting::SetUp(int logMode, CGlobalValues *globalValues, CKLState
     if (!isVisible())
         setWindowFlag(Qt::WindowStaysOnTopHint, klState->loggingAlwaysOnTop);
     return result;
+}
+
+// A run stopped between writing a file's replacement and renaming it leaves the replacement
+// beside the pair; the pair itself is whole.
+void TfrmPointCounting::RemoveStaleReplacementsOfPair()
+{
+    for (const QString &file : {klState->lgFileName1, klState->lgFileName2}) {
+        for (const QString &removed : RemoveStaleReplacements(file, klState->nHeaderLines))
+            TraceLogging(QStringLiteral("Removed the stale replacement ") + removed);
+    }
 }
 
 void TfrmPointCounting::ShowIsolatedChannels()

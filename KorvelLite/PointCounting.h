@@ -111,6 +111,7 @@ private:
     void HandleKeyEvent(QKeyEvent *event);
     void LogKey(qint32 code);
 
+    void RemoveStaleReplacementsOfPair();
     bool SetUpNewRun();
     bool SetUpResumedRun();
     bool OfferToRebuildCumulativeFile();

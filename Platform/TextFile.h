@@ -29,6 +29,12 @@ bool WriteTextFileAtomically(const QString &path, const QStringList &lines,
 // instead of encoding every line again for each rewrite).
 bool WriteBytesAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
+// Removes what an atomic rewrite of path left behind when the program was stopped between
+// writing the replacement and renaming it: files named as the replacement is ("run.lg1.Ab3dE9")
+// that are not older than path and begin with the same sameFirstLines lines. Gives the paths
+// removed.
+QStringList RemoveStaleReplacements(const QString &path, int sameFirstLines);
+
 // A text file held open for writing line by line (the trace files).
 class TTextFileWriter
 {

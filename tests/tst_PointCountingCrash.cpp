@@ -10,6 +10,8 @@
 #include "PointCounting.h"
 #include "SlideOnStage.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -179,6 +181,48 @@ private slots:
         QCOMPARE(RecordsIn(file1), records + 1);
         QCOMPARE(SumOf(file2), records + 1);
         window.close();
+    }
+
+    // A kill between writing a file's replacement and renaming it leaves the replacement
+    // beside the pair; opening the pair again removes it, and nothing the user keeps there.
+    void staleReplacementsGoWhenThePairIsOpened()
+    {
+        TSlideOnStage rig;
+        TMicroscopeSlide &slide = rig.MakeSlide();
+        GiveSlideAnArea(slide);
+        QTemporaryDir folder;
+        const QString file1 = folder.filePath("run.lg1");
+        const QString file2 = folder.filePath("run.lg2");
+        const QByteArray record = "65,A,1000,1000\r\n";
+        QVERIFY(WriteFileBytes(file1, header1 + record));
+        QVERIFY(WriteFileBytes(file2, header2 + "A,1,100.0,1\r\n"));
+        const QDateTime saved = QFileInfo(file1).lastModified();
+        const auto writeAged = [&](const QString &name, const QByteArray &bytes, int seconds) {
+            QFile file(folder.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+            QVERIFY(file.flush());
+            QVERIFY(file.setFileTime(saved.addSecs(seconds), QFileDevice::FileModificationTime));
+        };
+        writeAged("run.lg1.Ab3dE9", header1 + record + record, 1);
+        writeAged("run.lg2.Qz81Kp", header2 + "A,2,100.0,0\r\n", 0);
+        // The user's own files: an earlier copy, another count, other names.
+        writeAged("run.lg1.backup", header1 + record, -60);
+        writeAged("run.lg1.second", "KORVEL lite logging file 1\r\n02/01/2026 09:00:00\r\n", 5);
+        writeAged("run.lg1.old", header1 + record, 5);
+        writeAged("other.lg1.Ab3dE9", header1 + record, 5);
+
+        CKLState klState;
+        klState.delimiterAscii = 44;
+        klState.lgFileName1 = file1;
+        klState.lgFileName2 = file2;
+        TfrmPointCounting window;
+        QVERIFY(window.SetUp(logModeResume, globalShared, &klState, &slide));
+        QDir dir(folder.path());
+        QCOMPARE(dir.entryList(QDir::Files, QDir::Name),
+                 QStringList({"other.lg1.Ab3dE9", "run.lg1", "run.lg1.backup", "run.lg1.old",
+                              "run.lg1.second", "run.lg2"}));
+        QCOMPARE(window.nLogged, 1);
     }
 };
 
