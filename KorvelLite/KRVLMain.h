@@ -75,6 +75,8 @@ private:
     // objects, then closes the window.
     void RunCommand(void (TfrmKRVLMain::*command)());
 
+    void ShowStepperContact();
+    int shownStepperContact = 0;
     bool shownOnce = false;
     bool released = false;
     int commandsRunning = 0;

@@ -112,6 +112,11 @@ private:
     void LogKey(qint32 code);
 
     void RemoveStaleReplacementsOfPair();
+    bool StageLost() const;
+    bool StageReadyForCount();
+    bool ReconnectToStage(QString problem);
+    bool ReconnectAndReturn(QString problem);
+    void OfferToReconnect();
     bool SetUpNewRun();
     bool SetUpResumedRun();
     bool OfferToRebuildCumulativeFile();

@@ -285,8 +285,49 @@ void TSteppingStage::WriteStringToSerial4(const QByteArray &cmd)
                     BytesAsText(cmd) + QStringLiteral(">> but baudrate = ") + Number(Baudrate()));
         return;
     }
-    if (!dummyMove)
-        WriteStringAnsi(cmd);
+    if (!dummyMove && !WriteStringAnsi(cmd))
+        LoseContact(QStringLiteral("the command %1 could not be sent (%2)")
+                        .arg(BytesAsText(cmd), TSerial::ErrorCodeText(ErrorCode())));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Contact with the controller
+
+void TSteppingStage::LoseContact(const QString &reason)
+{
+    if (contact == TStageContact::lost)
+        return;
+    contact = TStageContact::lost;
+    lostReason = reason;
+    ++contactChanges;
+    TraceAlways(QStringLiteral("TSteppingStage: ") + LostContactText());
+}
+
+QString TSteppingStage::PortAndDevice() const
+{
+    const QString device = DevicePath().isEmpty() ? QStringLiteral("no device") : DevicePath();
+    return QStringLiteral("COM%1 (%2)").arg(port()).arg(device);
+}
+
+QString TSteppingStage::LostContactText() const
+{
+    return QStringLiteral("The stepper on port %1 no longer answers: %2.")
+        .arg(PortAndDevice(), lostReason);
+}
+
+bool TSteppingStage::Reconnect()
+{
+    TraceAlways(QStringLiteral("TSteppingStage.Reconnect: port no. = ") + Number(port()));
+    if (!ReOpenPort(true)) {
+        contact = TStageContact::lost;
+        lostReason = QStringLiteral("the port could not be opened again (%1)")
+                         .arg(TSerial::ErrorCodeText(ErrorCode()));
+        return false;
+    }
+    contact = TStageContact::unknown;
+    lostReason.clear();
+    ++contactChanges;
+    return true;
 }
 
 void TSteppingStage::DiscardInput()
@@ -833,6 +874,9 @@ QString TSteppingStage::GetSerialNumber()
               BytesAsText(reply));
         result = SerialNumberFromReply(reply);
         Trace(QStringLiteral("       result: ") + result);
+        if (contact != TStageContact::lost)
+            contact = TrimmedText(BytesAsText(reply)).isEmpty() ? TStageContact::silent
+                                                                : TStageContact::answering;
     } catch (const std::exception &error) {
         result = ErrorText(error);
         TraceAlways(QStringLiteral("GetSerialNumber, error: ") + result);

@@ -16,6 +16,11 @@
 
 class CGlobalValues;
 
+// What the program knows of the controller on the stage's port: nothing yet, that it answered
+// the identify command, that it left it unanswered, or that a command could not be written to
+// it (the USB adapter pulled, the controller switched off, the port never opened).
+enum class TStageContact { unknown, answering, silent, lost };
+
 class TSteppingStage : public TSerial
 {
 public:
@@ -78,6 +83,17 @@ public:
     QString GetSerialNumber();
     QString GetUniqueID();
 
+    TStageContact Contact() const { return contact; }
+    // Counts every loss of the contact and every reconnection, so that a window showing the
+    // stepper knows when to look again.
+    int ContactChanges() const { return contactChanges; }
+    // In plain words, for the operator: which port and device stopped answering, and the
+    // system's reason.
+    QString LostContactText() const;
+    // After a lost contact: opens the same port again (its device may have come back). True
+    // when it opened; the controller is asked nothing.
+    bool Reconnect();
+
     // Fields, in the order the settings are kept.
     qint32 unitID = 0;
     qint32 stageAddress = 0;
@@ -133,6 +149,13 @@ private:
     qint32 CorrectPosFor100hexError(qint32 pos) const;
     qint32 ApplyCalibrationX(qint32 pos) const;
     qint32 ApplyCalibrationY(qint32 pos) const;
+
+    void LoseContact(const QString &reason);
+    QString PortAndDevice() const;
+
+    TStageContact contact = TStageContact::unknown;
+    int contactChanges = 0;
+    QString lostReason;
 
     bool LoadStepperValuesFromRegistry(QString &failure);
     bool WriteStepperValuesToRegistry(QString &failure);
