@@ -25,43 +25,104 @@ void TItemisedLog::SetLayout(int headerLines, QChar delimiter)
     RecountKeys();
 }
 
+QString TItemisedLog::Line(int index) const
+{
+    if (index < 0 || index >= Count())
+        return QString();
+    const qsizetype start = lineStarts[index];
+    return Win1252::Decode(QByteArray::fromRawData(bytes.constData() + start,
+                                                   LineEnd(index) - start));
+}
+
+QString TItemisedLog::LastLine() const
+{
+    return Line(Count() - 1);
+}
+
+QStringList TItemisedLog::Lines() const
+{
+    QStringList all;
+    all.reserve(Count());
+    for (int i = 0; i < Count(); ++i)
+        all.append(Line(i));
+    return all;
+}
+
+qsizetype TItemisedLog::LineEnd(int index) const
+{
+    const qsizetype next = index + 1 < Count() ? lineStarts[index + 1] : bytes.size();
+    return next - 2; // before its CR LF
+}
+
+void TItemisedLog::EncodeAt(int index, const QString &line)
+{
+    const QByteArray encoded = Win1252::Encode(line) + "\r\n";
+    if (index == Count()) {
+        lineStarts.append(bytes.size());
+        bytes += encoded;
+        return;
+    }
+    const qsizetype start = lineStarts[index];
+    const qsizetype oldLength = LineEnd(index) + 2 - start;
+    bytes.replace(start, oldLength, encoded);
+    ShiftStartsAfter(index, encoded.size() - oldLength);
+}
+
+void TItemisedLog::ShiftStartsAfter(int index, qsizetype by)
+{
+    if (by == 0)
+        return;
+    for (int i = index + 1; i < Count(); ++i)
+        lineStarts[i] += by;
+}
+
 void TItemisedLog::Load(const QStringList &newLines)
 {
     beginResetModel();
-    lines = newLines;
+    bytes.clear();
+    lineStarts.clear();
+    lineStarts.reserve(newLines.size());
+    for (const QString &line : newLines)
+        EncodeAt(Count(), line);
     endResetModel();
     RecountKeys();
-    InvalidateBytesFrom(0);
+    // Lines read from a file need not give back its bytes (a bare LF, a character the code page
+    // lacks): the first save writes the file whole.
+    ForgetSavedFrom(0);
 }
 
 void TItemisedLog::Append(const QString &line)
 {
-    const int index = int(lines.size());
+    const int index = Count();
     beginInsertRows(QModelIndex(), index, index);
-    lines.append(line);
+    EncodeAt(index, line);
     endInsertRows();
     CountKey(index, +1);
 }
 
 void TItemisedLog::RemoveAt(int index)
 {
-    if (index < 0 || index >= lines.size())
+    if (index < 0 || index >= Count())
         return;
     CountKey(index, -1);
     beginRemoveRows(QModelIndex(), index, index);
-    lines.removeAt(index);
+    const qsizetype start = lineStarts[index];
+    const qsizetype length = LineEnd(index) + 2 - start;
+    bytes.remove(start, length);
+    ShiftStartsAfter(index, -length);
+    lineStarts.remove(index);
     endRemoveRows();
-    InvalidateBytesFrom(index);
+    ForgetSavedFrom(index);
 }
 
 void TItemisedLog::ReplaceAt(int index, const QString &line)
 {
-    if (index < 0 || index >= lines.size())
+    if (index < 0 || index >= Count())
         return;
     CountKey(index, -1);
-    lines[index] = line;
+    EncodeAt(index, line);
     CountKey(index, +1);
-    InvalidateBytesFrom(index);
+    ForgetSavedFrom(index);
     emit dataChanged(this->index(index), this->index(index));
 }
 
@@ -69,7 +130,7 @@ void TItemisedLog::CountKey(int index, int by)
 {
     if (!IsRecord(index))
         return;
-    const QChar key = RetrieveKeyFromRecord(lines[index], delimiter);
+    const QChar key = RetrieveKeyFromRecord(Line(index), delimiter);
     qint32 &count = recordsPerKey[key];
     count += by;
     if (count == 0)
@@ -79,7 +140,7 @@ void TItemisedLog::CountKey(int index, int by)
 void TItemisedLog::RecountKeys()
 {
     recordsPerKey.clear();
-    for (int i = headerLines; i < lines.size(); ++i)
+    for (int i = headerLines; i < Count(); ++i)
         CountKey(i, +1);
 }
 
@@ -100,35 +161,39 @@ qint32 TItemisedLog::RecordsWithKeysIn(const QStringList &channels) const
     return total;
 }
 
-void TItemisedLog::InvalidateBytesFrom(int index)
+void TItemisedLog::ForgetSavedFrom(int index)
 {
-    if (index >= encodedLines)
-        return;
-    encodedLines = std::max(0, index);
-    bytes.truncate(encodedLines < lineStarts.size() ? lineStarts[encodedLines] : bytes.size());
-    lineStarts.resize(encodedLines);
+    savedLines = std::min(savedLines, std::max(0, index));
 }
 
-const QByteArray &TItemisedLog::FileBytes() const
+bool TItemisedLog::SaveTo(const QString &path, QString *error)
 {
-    for (; encodedLines < lines.size(); ++encodedLines) {
-        lineStarts.append(bytes.size());
-        bytes += Win1252::Encode(lines[encodedLines]);
-        bytes += "\r\n";
+    const bool onlyAppended = savedLines > 0 && path == savedPath && savedLines <= Count();
+    bool saved = false;
+    if (onlyAppended) {
+        const qsizetype savedSize = savedLines < Count() ? lineStarts[savedLines] : bytes.size();
+        saved = AppendBytesDurably(
+            path, savedSize,
+            QByteArray::fromRawData(bytes.constData() + savedSize, bytes.size() - savedSize),
+            error);
     }
-    return bytes;
+    if (!saved)
+        saved = WriteBytesAtomically(path, bytes, error);
+    savedPath = path;
+    savedLines = saved ? Count() : 0;
+    return saved;
 }
 
 int TItemisedLog::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(lines.size());
+    return parent.isValid() ? 0 : Count();
 }
 
 QVariant TItemisedLog::data(const QModelIndex &index, int role) const
 {
     if (role != Qt::DisplayRole || !index.isValid())
         return QVariant();
-    return lines.value(index.row());
+    return Line(index.row());
 }
 
 namespace {

@@ -1,9 +1,8 @@
 #pragma once
 // The itemised list of a point count: every line of the itemised file, the two header lines
-// first, then one record per logged point. It keeps the file's bytes up to date as lines come
-// and go, so that rewriting the file after a key costs one write, not an encoding of the whole
-// count, and it keeps how many records each key has, so that the counts of isolated channels
-// need no pass over the records.
+// first, then one record per logged point. The lines are held as the file's own bytes (and
+// where each begins), so a count costs its file's size in memory, a key appends one record to
+// the file, and the counts of isolated channels need no pass over the records.
 
 #include <QAbstractListModel>
 #include <QByteArray>
@@ -30,19 +29,23 @@ public:
     void RemoveAt(int index);
     void ReplaceAt(int index, const QString &line);
 
-    int Count() const { return int(lines.size()); }
-    QString Line(int index) const { return lines.value(index); }
-    QString LastLine() const { return lines.isEmpty() ? QString() : lines.last(); }
-    const QStringList &Lines() const { return lines; }
+    int Count() const { return int(lineStarts.size()); }
+    QString Line(int index) const;
+    QString LastLine() const;
+    QStringList Lines() const;
     int HeaderLines() const { return headerLines; }
-    bool IsRecord(int index) const { return index >= headerLines && index < lines.size(); }
+    bool IsRecord(int index) const { return index >= headerLines && index < Count(); }
     // The number of lines after the header (negative when the header is short).
-    int RecordCount() const { return int(lines.size()) - headerLines; }
+    int RecordCount() const { return Count() - headerLines; }
     // Records whose key is one of the channels (single characters), ignoring case.
     qint32 RecordsWithKeysIn(const QStringList &channels) const;
 
     // The file these lines make: each line in Windows-1252 followed by CR LF.
-    const QByteArray &FileBytes() const;
+    const QByteArray &FileBytes() const { return bytes; }
+    // Brings the file at path up to these lines. Lines only added since the last save to the
+    // same path are appended to it and flushed; any other change replaces the file whole. On
+    // failure error says why and the next save replaces the file whole.
+    bool SaveTo(const QString &path, QString *error = nullptr);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
@@ -50,17 +53,23 @@ public:
 private:
     void CountKey(int index, int by);
     void RecountKeys();
-    void InvalidateBytesFrom(int index);
+    qsizetype LineEnd(int index) const;
+    // Encodes line as line index, replacing it, or adding it when index is Count().
+    void EncodeAt(int index, const QString &line);
+    void ShiftStartsAfter(int index, qsizetype by);
+    void ForgetSavedFrom(int index);
 
-    QStringList lines;
     int headerLines = 2;
     QChar delimiter = QLatin1Char(',');
     QHash<QChar, qint32> recordsPerKey;
 
-    // bytes holds the encoded lines before encodedLines; lineStarts[i] is where line i begins.
-    mutable QByteArray bytes;
-    mutable QVector<qsizetype> lineStarts;
-    mutable int encodedLines = 0;
+    // Every line in Windows-1252 followed by CR LF; line i begins at lineStarts[i].
+    QByteArray bytes;
+    QVector<qsizetype> lineStarts;
+
+    // The first savedLines lines are in the file savedPath exactly as they are here.
+    QString savedPath;
+    int savedLines = 0;
 };
 
 // The stage position of a record (its third and fourth fields). A field that is not a whole

@@ -1,4 +1,5 @@
 #include "PointCounting.h"
+#include "UniformRowView.h"
 
 #include "ApplicationForms.h"
 #include "CommentEdit.h"
@@ -118,18 +119,9 @@ TfrmPointCounting::~TfrmPointCounting() = default;
 
 void TfrmPointCounting::BuildControls()
 {
-    // One column of a table rather than a list view: a list lays out every line again after
-    // each one added, which at tens of thousands of points costs more than the rest of a key.
-    lstSequential = new QTableView(this);
+    lstSequential = new TUniformRowView(this);
     lstSequential->setObjectName(QStringLiteral("lstSequential"));
     lstSequential->setModel(itemised);
-    lstSequential->horizontalHeader()->hide();
-    lstSequential->horizontalHeader()->setStretchLastSection(true);
-    lstSequential->verticalHeader()->hide();
-    lstSequential->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    lstSequential->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
-    lstSequential->setShowGrid(false);
-    lstSequential->setWordWrap(false);
     lstSequential->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lstSequential->setSelectionBehavior(QAbstractItemView::SelectRows);
     lstSequential->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -656,10 +648,9 @@ bool TfrmPointCounting::LoggingComplete()
 
 void TfrmPointCounting::PositionLstSequential()
 {
-    const int rowHeight = std::max(1, lstSequential->verticalHeader()->defaultSectionSize());
-    const int visible = lstSequential->viewport()->height() / rowHeight;
+    const int visible = lstSequential->viewport()->height() / lstSequential->RowHeight();
     if (itemised->Count() > visible)
-        lstSequential->scrollToBottom();
+        lstSequential->ScrollToBottom();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -677,7 +668,7 @@ void TfrmPointCounting::UpdateFilesAndScreen()
 bool TfrmPointCounting::SaveItemisedFile()
 {
     QString error;
-    if (WriteBytesAtomically(klState->lgFileName1, itemised->FileBytes(), &error))
+    if (itemised->SaveTo(klState->lgFileName1, &error))
         return true;
     ShowError(QStringLiteral("UpdateFiles: ") + QStringLiteral("Cannot save file \"") +
               klState->lgFileName1 + QStringLiteral("\". ") + error);

@@ -19,6 +19,7 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QTableView;
+class TUniformRowView;
 class TCumulativeTable;
 class TdlgCommentEdit;
 class TItemisedLog;
@@ -153,7 +154,7 @@ private:
     TCumulativeTable *cumulative = nullptr;
     TdlgCommentEdit *ownCommentDialog = nullptr;
 
-    QTableView *lstSequential = nullptr;
+    TUniformRowView *lstSequential = nullptr;
     QTableView *grdCumulative = nullptr;
     QMenu *popUpMnuSequential = nullptr;
     QAction *mnuAnnotate = nullptr;

@@ -6,6 +6,7 @@
 #include "Process.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QWidget>
 
 bool TakeSingleInstanceGuard(TSingleInstanceGuard &guard)
@@ -20,6 +21,11 @@ int RunKorvelLite(QApplication &application)
 {
     QApplication::setApplicationName(QStringLiteral("KorvelLite"));
     QApplication::setApplicationDisplayName(QStringLiteral("KorvelLite"));
+    // The desktop entry's id ties the windows to the installed entry and its icon; a copy run
+    // from the build tree shows the icon built into the program.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.korvellite.KorvelLite"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.korvellite.KorvelLite"),
+                                                 QIcon(QStringLiteral(":/icons/korvellite.png"))));
 
     // Held until the process ends.
     TSingleInstanceGuard guard(QStringLiteral("KorvelLite"));

@@ -676,9 +676,16 @@ qint32 TMicroscopeSlide::SearchEllipseRows(qint32 target, qint32 &spacing) const
     const qint32 h = HeightOf(areaOfInterest);
     qint32 rows = 0;
     const qint32 lastK = Delphi::Div(target, 2) - 2;
+    const qint32 w = WidthOf(areaOfInterest);
     for (qint32 k = 1; k <= lastK; ++k) {
         rows = k + 2;
         spacing = Delphi::Trunc(Delphi::Divide(h, k + 1));
+        // No chord is wider than the ellipse, so while k full-width rows and the two end points
+        // stay within the target the chords do too: the rows are summed only near the answer,
+        // which keeps the search linear in the points instead of quadratic in the rows.
+        if (spacing > 0 &&
+            2 + qint64(k) * (qint64(Delphi::Trunc(Delphi::Divide(w, spacing))) + 1) <= target)
+            continue;
         qint32 total = 2; // the bottom and top points
         for (qint32 m = 1; m <= k; ++m) {
             const qint32 across = Delphi::Trunc(Delphi::Divide(ChordWidthAt(m, spacing), spacing));

@@ -262,6 +262,7 @@ bool TSerial::OpenPort()
     }
     if (!opened) {
         RecordError(openError);
+        TraceOpenFailure(mapping.devicePath, openError);
         RaiseOnError();
         return false;
     }
@@ -276,6 +277,18 @@ bool TSerial::OpenPort()
     FCID->SetRTS(true);
     StartEventThread();
     return true;
+}
+
+void TSerial::TraceOpenFailure(const QString &devicePath, int code)
+{
+    const QString advice = SerialOpenAdvice(devicePath, code);
+    TraceMapping(QStringLiteral("TSerial.ReOpenPort: COM%1 could not be opened: ").arg(fPort) +
+                 SerialErrorText(code) + (advice.isEmpty() ? QString() : QStringLiteral(". ") + advice));
+}
+
+QString TSerial::OpenFailureAdvice() const
+{
+    return SerialOpenAdvice(ResolveSerialPort(fPort).devicePath, fErrorCode);
 }
 
 void TSerial::TraceMapping(const QString &line)

@@ -130,6 +130,9 @@ public:
     void SetOnWriteCompleted(TWriteCompletedEvent handler);
 
     bool Active() const { return FActive; }
+    // After a failed open: what the operator can do about it (a device the user may not use),
+    // or empty.
+    QString OpenFailureAdvice() const;
     void SetActive(bool value) { ReOpenPort(value); }
 
     // Closes the port when open, then opens it again when toOpen. True when it was opened.
@@ -168,6 +171,7 @@ private:
 
     void ClosePort();
     bool OpenPort();
+    void TraceOpenFailure(const QString &devicePath, int code);
     void SetupDCB();
     void StartEventThread();
     void ProcessError(const QString &text);

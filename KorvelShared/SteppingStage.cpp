@@ -1,5 +1,6 @@
 #include "SteppingStage.h"
 #include "RegistryValues.h"
+#include "SerialBackend.h"
 
 #include "DelphiRules.h"
 #include "Dialogs.h"
@@ -239,6 +240,7 @@ void TSteppingStage::Initialise()
         SetParity(paNone);
         SetStopBits(st1bit);
         SetActive(true);
+        ReportPortRefused();
 
         lastErrorCode = ErrorCode();
         lastCommand.clear();
@@ -261,6 +263,20 @@ void TSteppingStage::Initialise()
         ShowMessage(QStringLiteral("TSteppingStage - create error ") + ErrorText(error));
         ShowMessage(TSerial::ErrorCodeText(ErrorCode()));
     }
+}
+
+void TSteppingStage::ReportPortRefused()
+{
+    if (Active())
+        return;
+    const QString advice = OpenFailureAdvice();
+    if (advice.isEmpty())
+        return;
+    const TSerialPortMapping mapping = ResolveSerialPort(port());
+    ShowWarning(QStringLiteral("The stepper's serial port COM%1 (%2) could not be opened: ")
+                    .arg(port())
+                    .arg(mapping.devicePath) +
+                SerialErrorText(ErrorCode()) + QStringLiteral(".\n\n") + advice);
 }
 
 void TSteppingStage::SelectPortFromSettings()

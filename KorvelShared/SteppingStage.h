@@ -137,6 +137,9 @@ private:
     void ReopenTraceFile();
     void Initialise();
     void SelectPortFromSettings();
+    // A port the user may not use is explained at once: nothing else would say why no stepper
+    // answers.
+    void ReportPortRefused();
 
     void WriteStringToSerial4(const QByteArray &cmd);
     bool Move(const QString &axis, qint32 &pos);

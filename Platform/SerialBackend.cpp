@@ -1,4 +1,5 @@
 #include "SerialBackend.h"
+#include "SystemInfo.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -21,7 +22,9 @@
 #include <linux/serial.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <grp.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -123,6 +126,40 @@ QString SerialErrorText(int code)
     char buffer[256];
     const char *text = strerror_r(code, buffer, sizeof buffer);
     return QString::fromLocal8Bit(text);
+}
+
+namespace {
+// The group that owns the device, when it is one an ordinary user can join ("dialout" on
+// Debian and Ubuntu, "uucp" on Arch); empty when it cannot be told.
+QString OwningGroup(const QString &devicePath)
+{
+    struct stat status {};
+    if (devicePath.isEmpty() || ::stat(QFile::encodeName(devicePath).constData(), &status) != 0)
+        return QString();
+    if (status.st_gid == 0)
+        return QString();
+    const struct group *entry = ::getgrgid(status.st_gid);
+    return entry ? QString::fromLocal8Bit(entry->gr_name) : QString();
+}
+} // namespace
+
+QString SerialOpenAdvice(const QString &devicePath, int code)
+{
+    if (code != EACCES && code != EPERM)
+        return QString();
+    const QString group = OwningGroup(devicePath);
+    const QString device = devicePath.isEmpty() ? QStringLiteral("the serial device") : devicePath;
+    const QString groupName = group.isEmpty() ? QStringLiteral("dialout") : group;
+    QString advice = QStringLiteral("You are not allowed to use %1. ").arg(device);
+    advice += group.isEmpty()
+                  ? QStringLiteral("Serial devices are usually open to the members of a group "
+                                   "(on Debian and Ubuntu the group \"dialout\"). ")
+                  : QStringLiteral("It may be used by the members of the group \"%1\". ").arg(group);
+    advice += QStringLiteral("Ask the computer's administrator to add your user to that group "
+                             "(for example: sudo usermod -aG %1 %2), then log out and log in "
+                             "again so that the new membership takes effect.")
+                  .arg(groupName, SystemInfo::UserName().isEmpty() ? QStringLiteral("$USER") : SystemInfo::UserName());
+    return advice;
 }
 
 // ---- the POSIX device ------------------------------------------------------------------------
@@ -697,7 +734,22 @@ void TPosixSerialDevice::LeaveWait()
 
 } // namespace
 
+namespace {
+TSerialDeviceFactory &DeviceFactory()
+{
+    static TSerialDeviceFactory factory;
+    return factory;
+}
+} // namespace
+
 std::unique_ptr<ISerialDevice> CreateSerialDevice()
 {
+    if (DeviceFactory())
+        return DeviceFactory()();
     return std::make_unique<TPosixSerialDevice>();
+}
+
+void SetSerialDeviceFactory(TSerialDeviceFactory factory)
+{
+    DeviceFactory() = std::move(factory);
 }

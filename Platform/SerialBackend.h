@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 // How a numbered port ("COM" n) was resolved to a device.
@@ -111,7 +112,15 @@ public:
 };
 
 std::unique_ptr<ISerialDevice> CreateSerialDevice();
+// Tests hand every new port a device of their own (one that fails in a chosen way); an empty
+// factory gives the system's devices again.
+using TSerialDeviceFactory = std::function<std::unique_ptr<ISerialDevice>()>;
+void SetSerialDeviceFactory(TSerialDeviceFactory factory);
 
 // The calling thread's last error number, and the platform's text for an error number.
 int SerialLastError();
 QString SerialErrorText(int code);
+// What an operator can do about a device that could not be opened, in plain words; empty when
+// the system's error text says all there is to say. A device the user may not use names the
+// group that owns it, since joining that group is the fix on Linux.
+QString SerialOpenAdvice(const QString &devicePath, int code);

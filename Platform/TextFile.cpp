@@ -5,6 +5,12 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace Win1252 {
 
 namespace {
@@ -157,6 +163,42 @@ QStringList RemoveStaleReplacements(const QString &path, int sameFirstLines)
             removed << candidate.filePath();
     }
     return removed;
+}
+
+bool AppendBytesDurably(const QString &path, qint64 expectedSize, const QByteArray &bytes,
+                        QString *error)
+{
+    auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    struct stat status {};
+    bool written = ::fstat(fd, &status) == 0 && status.st_size == expectedSize;
+    QString why = written ? QString() : QStringLiteral("the file is not as it was last saved");
+    for (qsizetype done = 0; written && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            why = QString::fromLocal8Bit(std::strerror(errno));
+            written = false;
+            break;
+        }
+        done += n;
+    }
+    if (written && ::fdatasync(fd) != 0) {
+        why = QString::fromLocal8Bit(std::strerror(errno));
+        written = false;
+    }
+    if (::close(fd) != 0 && written) {
+        why = QString::fromLocal8Bit(std::strerror(errno));
+        written = false;
+    }
+    return written || fail(why);
 }
 
 bool TTextFileWriter::Open(const QString &path, Mode mode)

@@ -34,6 +34,13 @@ bool WriteBytesAtomically(const QString &path, const QByteArray &bytes, QString 
 // that are not older than path and begin with the same sameFirstLines lines. Gives the paths
 // removed.
 QStringList RemoveStaleReplacements(const QString &path, int sameFirstLines);
+// Appends bytes to a file that must be expectedSize bytes long, and flushes them to the disk
+// before returning: a file that grows one record at a time costs one short write a record, and a
+// crash can cut short only the record being appended. False when the file is not that long (it
+// was changed behind the caller's back) or the bytes cannot all be written and flushed; the
+// file may then end in part of them, and the caller replaces it whole.
+bool AppendBytesDurably(const QString &path, qint64 expectedSize, const QByteArray &bytes,
+                        QString *error = nullptr);
 
 // A text file held open for writing line by line (the trace files).
 class TTextFileWriter

@@ -1,9 +1,12 @@
-// How long the point-counting run takes from a key press until both files are replaced and the
-// move to the next point is sent, with 100, 10 000 and 100 000 points already logged, against
-// the in-process simulated stage. The serial writes are timed on their own as well, so that
-// the program's share can be read off. Run by hand: bench_PointCounting [keys per level].
+// How long the point-counting run takes from a key press until both files are on the disk and
+// the move to the next point is sent, with 100, 10 000, 100 000 and 1 000 000 points already
+// logged, against the in-process simulated stage. Beside it: the floor (one write and flush of
+// one record in the same folder), the serial writes and the two whole-file replacements on their
+// own, the time to resume each count, and the heap each logged point costs. Run by hand:
+// bench_PointCounting [keys per level] [largest level].
 
 #include "GlobalValues.h"
+#include "KorvelLiteLib.h"
 #include "KorvelLiteState.h"
 #include "PointCounting.h"
 #include "SlideOnStage.h"
@@ -14,6 +17,9 @@
 #include <QFile>
 #include <QTest>
 #include <algorithm>
+#include <fcntl.h>
+#include <malloc.h>
+#include <unistd.h>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -49,8 +55,34 @@ long ResidentKilobytes()
     return -1;
 }
 
+// The heap in use, in bytes: small blocks and the large ones malloc maps on their own.
+double HeapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks) + double(info.hblkhd);
+}
+
+// One record written to the end of a file and flushed to the disk: what any durable key costs.
+std::vector<double> TimeFloor(const QString &folder, int times)
+{
+    const QByteArray path = QFile::encodeName(folder + QStringLiteral("/floor.lg1"));
+    const QByteArray record = "65,A,12345,23456\r\n";
+    std::vector<double> ms;
+    QElapsedTimer timer;
+    for (int i = 0; i < times; ++i) {
+        timer.start();
+        const int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+        if (fd < 0 || ::write(fd, record.constData(), size_t(record.size())) != record.size() ||
+            ::fdatasync(fd) != 0)
+            std::fprintf(stderr, "the floor's write failed\n");
+        ::close(fd);
+        ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    return ms;
+}
+
 // A slide whose pattern has room for every point the benchmark logs.
-void GiveSlideAnArea(TMicroscopeSlide &slide)
+void GiveSlideAnArea(TMicroscopeSlide &slide, qint32 points)
 {
     slide.areaOfInterest.Left = 1000;
     slide.areaOfInterest.Right = 51000;
@@ -59,7 +91,7 @@ void GiveSlideAnArea(TMicroscopeSlide &slide)
     slide.coverageShape = csRectangular;
     slide.xStepSet = smDerived;
     slide.yStepSet = smDerived;
-    slide.nTarget = 200000;
+    slide.nTarget = points;
     slide.SetAreaOfInterestParameters();
 }
 
@@ -127,37 +159,69 @@ std::vector<double> TimeMoves(TSteppingStage &stage, int moves)
     return ms;
 }
 
-void RunLevel(int logged, int keys)
+struct TLevel
 {
+    int logged = 0;
+    TFigures perKey, floor;
+    double resumeMs = 0;
+    double checkMs = 0;
+    double heapPerPoint = 0;
+    double filePerPoint = 0;
+};
+
+TLevel RunLevel(int logged, int keys)
+{
+    TLevel level;
+    level.logged = logged;
     TSlideOnStage rig;
     TMicroscopeSlide &slide = rig.MakeSlide();
-    GiveSlideAnArea(slide);
+    GiveSlideAnArea(slide, logged + keys + 1000);
     CKLState klState;
     klState.delimiterAscii = 44;
     klState.lgFileName1 = rig.home.DocumentsPath() + QStringLiteral("/bench.lg1");
     klState.lgFileName2 = rig.home.DocumentsPath() + QStringLiteral("/bench.lg2");
     WriteCount(slide, logged, klState.lgFileName1, klState.lgFileName2);
 
+    // Re-open's consistency check of the pair, as the main window runs it.
+    QStringList errors;
+    QElapsedTimer check;
+    check.start();
+    CheckPointCountFilesConsistent(klState.lgFileName1, klState.lgFileName2, 2, errors,
+                                   klState.delimiterAscii);
+    level.checkMs = double(check.nsecsElapsed()) / 1e6;
+    if (!errors.isEmpty())
+        std::fprintf(stderr, "the pair does not check: %s\n", qPrintable(errors.first()));
+
+    const double heapBefore = HeapInUse();
     TfrmPointCounting window;
+    QElapsedTimer resume;
+    resume.start();
     if (!window.SetUp(logModeResume, globalShared, &klState, &slide)) {
         std::fprintf(stderr, "resume failed: %s\n", qPrintable(rig.dialogs.Texts().join('|')));
-        return;
+        return level;
     }
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         std::fprintf(stderr, "the window was not exposed\n");
+    level.resumeMs = double(resume.nsecsElapsed()) / 1e6;
     TimeKeys(window, 10); // warm-up
-    const TFigures perKey = Summarise(TimeKeys(window, keys));
+    level.perKey = Summarise(TimeKeys(window, keys));
+    level.heapPerPoint = (HeapInUse() - heapBefore) / logged;
+    level.filePerPoint = double(QFile(klState.lgFileName1).size()) / logged;
     const long rss = ResidentKilobytes();
     const TFigures perMove = Summarise(TimeMoves(*rig.stage, keys));
-    const TFigures perSave = Summarise(TimeFileReplacement(klState, keys));
-    std::printf("%7d points logged: key to files and move median %6.3f ms, p99 %6.3f ms; "
-                "the two moves alone median %6.3f ms; the two file replacements alone median "
-                "%6.3f ms, p99 %6.3f ms; the rest median %6.3f ms; memory in use %ld kB\n",
-                logged, perKey.median, perKey.p99, perMove.median, perSave.median, perSave.p99,
-                perKey.median - perMove.median - perSave.median, rss);
+    const TFigures perSave = Summarise(TimeFileReplacement(klState, std::min(keys, 50)));
+    level.floor = Summarise(TimeFloor(rig.home.DocumentsPath(), keys));
+    std::printf("%7d points logged: key to files and move median %6.3f ms, p99 %6.3f ms; floor "
+                "median %6.3f ms; the two moves alone median %6.3f ms; the two files replaced "
+                "whole median %7.3f ms; re-open check %8.1f ms; resume %8.1f ms; heap %6.1f bytes a point (the file "
+                "%4.1f); resident %ld kB\n",
+                logged, level.perKey.median, level.perKey.p99, level.floor.median,
+                perMove.median, perSave.median, level.checkMs, level.resumeMs, level.heapPerPoint,
+                level.filePerPoint, rss);
     std::fflush(stdout);
     window.close();
+    return level;
 }
 
 } // namespace
@@ -168,8 +232,19 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int keys = argc > 1 ? std::max(20, atoi(argv[1])) : 300;
+    const int largest = argc > 2 ? atoi(argv[2]) : 1000000;
     std::printf("bench_PointCounting: %d keys per level, trace on (the default)\n", keys);
-    for (const int logged : {100, 10000, 100000})
-        RunLevel(logged, keys);
+    std::vector<TLevel> levels;
+    for (const int logged : {100, 10000, 100000, 1000000}) {
+        if (logged <= largest)
+            levels.push_back(RunLevel(logged, keys));
+    }
+    std::printf("\n%9s %10s %10s %10s %9s %11s %11s\n", "logged", "median ms", "p99 ms",
+                "floor ms", "x floor", "x at 100", "heap B/pt");
+    for (const TLevel &level : levels)
+        std::printf("%9d %10.3f %10.3f %10.3f %9.2f %11.2f %11.1f\n", level.logged,
+                    level.perKey.median, level.perKey.p99, level.floor.median,
+                    level.perKey.median / level.floor.median,
+                    level.perKey.median / levels.front().perKey.median, level.heapPerPoint);
     return 0;
 }

@@ -83,6 +83,32 @@ private slots:
         QCOMPARE(ReadFileBytes(path), QByteArray("before\r\n"));
     }
 
+    // A record appended only to the file as it was last saved; any other file is left alone
+    // for the caller to replace whole.
+    void durableAppendNeedsTheFileAsLastSaved_data()
+    {
+        QTest::addColumn<qint64>("expectedSize");
+        QTest::addColumn<bool>("appended");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("as saved") << qint64(8) << true << QByteArray("before\r\n65,A\r\n");
+        QTest::newRow("shorter") << qint64(9) << false << QByteArray("before\r\n");
+        QTest::newRow("longer") << qint64(7) << false << QByteArray("before\r\n");
+    }
+    void durableAppendNeedsTheFileAsLastSaved()
+    {
+        QFETCH(qint64, expectedSize);
+        QFETCH(bool, appended);
+        QFETCH(QByteArray, after);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("file.lg1");
+        QVERIFY(WriteFileBytes(path, "before\r\n"));
+        QString error;
+        QCOMPARE(AppendBytesDurably(path, expectedSize, "65,A\r\n", &error), appended);
+        QCOMPARE(error.isEmpty(), appended);
+        QCOMPARE(ReadFileBytes(path), after);
+        QVERIFY(!AppendBytesDurably(dir.filePath("missing.lg1"), 0, "x", &error));
+    }
+
     void writerAppends()
     {
         QTemporaryDir dir;

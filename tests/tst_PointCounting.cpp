@@ -250,6 +250,29 @@ private slots:
         QCOMPARE(slide->iStep, 4);
     }
 
+    // Keys append their records to the itemised file; a file changed behind the run's back (a
+    // copy put back, an editor's save) is noticed and replaced whole at the next key, so the
+    // file always ends as the run's list, byte for byte.
+    void aFileChangedBehindTheRunIsReplacedWholeAtTheNextKey_data()
+    {
+        QTest::addColumn<QByteArray>("changedTo");
+        QTest::newRow("cut short") << QByteArray("KORVEL");
+        QTest::newRow("one line more") << QByteArray("x\r\n");
+    }
+    void aFileChangedBehindTheRunIsReplacedWholeAtTheNextKey()
+    {
+        QFETCH(QByteArray, changedTo);
+        StartNewRun();
+        Type("ab");
+        const QByteArray afterTwo = header1 + "65,A,1000,1000\r\n66,B,2000,1000\r\n";
+        QCOMPARE(ReadFileBytes(File1()), afterTwo);
+        const QByteArray changed = changedTo == "x\r\n" ? afterTwo + changedTo : changedTo;
+        QVERIFY(WriteFileBytes(File1(), changed));
+        Type("a");
+        QCOMPARE(ReadFileBytes(File1()), afterTwo + "65,A,3000,1000\r\n");
+        QCOMPARE(rig->dialogs.Texts(), QStringList());
+    }
+
     void theDelimiterKeyIsRefused()
     {
         StartNewRun();

@@ -7,6 +7,7 @@
 #include "RecordingDialogs.h"
 #include "Registry.h"
 #include "SimulatedStage.h"
+#include "SerialBackend.h"
 #include "SteppingStage.h"
 #include "TestSupport.h"
 
@@ -16,6 +17,9 @@
 #include <QObject>
 #include <QRegularExpression>
 #include <QTest>
+#include <cerrno>
+#include <grp.h>
+#include <unistd.h>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -71,6 +75,48 @@ struct TStageRig
     TGlobalValuesScope global;
     TSimulatedPort port;
     std::unique_ptr<TSteppingStage> stage;
+};
+
+// A serial device that every open refuses with one error, as the system refuses a device whose
+// permissions leave the user out (tests run as root, whom no file mode stops).
+class TRefusingDevice : public ISerialDevice
+{
+public:
+    explicit TRefusingDevice(int code) : code(code) {}
+    bool Open(const QString &) override { return Fail(); }
+    bool IsOpen() const override { return false; }
+    bool Close() override { return Fail(); }
+    bool SetBufferSizes(int, int) override { return Fail(); }
+    bool ApplyLineSettings(const TSerialLineSettings &) override { return Fail(); }
+    void SetWriteTimeout(int) override {}
+    bool Write(const char *, int, int, int &written) override { written = 0; return Fail(); }
+    bool Read(char *, int, int &received) override { received = 0; return Fail(); }
+    bool CancelPending(bool, bool) override { return Fail(); }
+    bool QueueCounts(unsigned &rx, unsigned &tx) override { rx = tx = 0; return Fail(); }
+    bool SetBreakState(bool) override { return Fail(); }
+    bool SetRTS(bool) override { return Fail(); }
+    bool SetDTR(bool) override { return Fail(); }
+    bool ModemStatus(unsigned &status) override { status = 0; return Fail(); }
+    bool SetEventMask(unsigned) override { return Fail(); }
+    bool WaitEvent(unsigned &events) override { events = 0; return Fail(); }
+
+private:
+    bool Fail() const
+    {
+        errno = code;
+        return false;
+    }
+    int code;
+};
+
+// Every port made while it lives gets a refusing device.
+struct TRefusingDevices
+{
+    explicit TRefusingDevices(int code)
+    {
+        SetSerialDeviceFactory([code] { return std::make_unique<TRefusingDevice>(code); });
+    }
+    ~TRefusingDevices() { SetSerialDeviceFactory({}); }
 };
 
 } // namespace
@@ -153,6 +199,50 @@ private slots:
         QCOMPARE(stage.lastCommand, QByteArray("0X04D2+0Y0038"));
         QCOMPARE(ReportSerialNumber(&stage), QString("No Stepper detected on comms port 1 (COM1)"));
         QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.Texts().join('\n')));
+    }
+
+    // A device the user may not use is explained in plain words at start-up, naming the group
+    // that owns the device and what to do; the trace says the same.
+    void aPortTheUserMayNotUseIsExplained_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("owned by dialout") << "dialout" << "It may be used by the members of the group \"dialout\". ";
+        QTest::newRow("owned by root") << "root" << "on Debian and Ubuntu the group \"dialout\"). ";
+    }
+    void aPortTheUserMayNotUseIsExplained()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, named);
+        const struct group *entry = ::getgrnam(group.toLocal8Bit().constData());
+        if (!entry)
+            QSKIP("this system has no such group");
+        TTempHome home;
+        TRecordingDialogs dialogs;
+        TGlobalValuesScope global;
+        const QString device = home.Path() + "/ttyUSB0";
+        QVERIFY(WriteFileBytes(device, QByteArray()));
+        QCOMPARE(::chown(QFile::encodeName(device).constData(), 0, entry->gr_gid), 0);
+        TPortDeviceOverride refused(1, device);
+        TRefusingDevices devices(EACCES);
+        TSteppingStage stage;
+        QVERIFY(!stage.Active());
+        QCOMPARE(stage.lastErrorCode, EACCES);
+        const QStringList texts = dialogs.Texts();
+        QCOMPARE(texts.size(), 1);
+        QVERIFY2(texts.first().startsWith("The stepper's serial port COM1 (" + device +
+                                          ") could not be opened: Permission denied.\n\n"
+                                          "You are not allowed to use " + device + ". "),
+                 qPrintable(texts.first()));
+        QVERIFY2(texts.first().contains(named), qPrintable(texts.first()));
+        QVERIFY2(texts.first().contains("then log out and log in again"), qPrintable(texts.first()));
+        QCOMPARE(dialogs.messages.first().type, TMsgDlgType::mtWarning);
+        bool traced = false;
+        for (const QString &line : TraceLines(home))
+            traced = traced || (line.contains("COM1 could not be opened: Permission denied") &&
+                                line.contains(named.trimmed()));
+        QVERIFY2(traced, qPrintable(TraceLines(home).join('\n')));
+        QCOMPARE(ReportSerialNumber(&stage), QString("No Stepper detected on comms port 1 (COM1)"));
     }
 
     void creationWithoutGlobalValuesIsAnAssertion()
