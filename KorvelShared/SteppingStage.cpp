@@ -80,27 +80,6 @@ qint32 DivideByIncrement(double value, double increment, const char *routine, co
     return Delphi::Round(value / increment);
 }
 
-// The serial number in the answer to "?": the six characters that end where the trimmed
-// answer ends, or the whole answer when it is short.
-QString SerialNumberFromReply(const QByteArray &reply)
-{
-    const QString text = BytesAsText(reply);
-    const int trimmedLength = int(TrimmedText(text).size());
-    if (trimmedLength > 6)
-        return text.mid(trimmedLength - 6, 6);
-    return text;
-}
-
-// The identifier that ends the answer to "Q": its last four characters, or the whole answer
-// when it is short.
-QString UniqueIDFromReply(const QByteArray &reply)
-{
-    const QString text = BytesAsText(reply);
-    if (TrimmedText(text).size() <= 4)
-        return text;
-    return text.right(4);
-}
-
 // The stored settings: one registry value per field, read with the field's default.
 class TStageSettingsReader
 {
@@ -173,6 +152,27 @@ QObject *OwnerWithGlobalValues(QObject *owner)
 }
 
 } // namespace
+
+// The serial number in the answer to "?": the six characters that end where the trimmed
+// answer ends, or the whole answer when it is short.
+QString SerialNumberFromReply(const QByteArray &reply)
+{
+    const QString text = BytesAsText(reply);
+    const int trimmedLength = int(TrimmedText(text).size());
+    if (trimmedLength > 6)
+        return text.mid(trimmedLength - 6, 6);
+    return text;
+}
+
+// The identifier that ends the answer to "Q": its last four characters, or the whole answer
+// when it is short.
+QString UniqueIDFromReply(const QByteArray &reply)
+{
+    const QString text = BytesAsText(reply);
+    if (TrimmedText(text).size() <= 4)
+        return text;
+    return text.right(4);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Creation and release

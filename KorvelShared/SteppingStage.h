@@ -21,6 +21,13 @@ class CGlobalValues;
 // it (the USB adapter pulled, the controller switched off, the port never opened).
 enum class TStageContact { unknown, answering, silent, lost };
 
+// The serial number in the answer to "?": the six characters that end where the trimmed answer
+// ends, or the whole answer when it is short.
+QString SerialNumberFromReply(const QByteArray &reply);
+// The identifier that ends the answer to "Q": its last four characters, or the whole answer
+// when it is short.
+QString UniqueIDFromReply(const QByteArray &reply);
+
 class TSteppingStage : public TSerial
 {
 public:
