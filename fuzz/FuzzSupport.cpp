@@ -18,7 +18,11 @@ void PrepareFuzzRun()
     static TRecordingDialogs *dialogs = nullptr;
     if (!application) {
         application = new QCoreApplication(argc, argv);
-        home = new QTemporaryDir();
+        // Files are rewritten for every input: in memory when the machine offers it, since the
+        // writers flush every file to the disk.
+        home = QDir(QStringLiteral("/dev/shm")).exists()
+                   ? new QTemporaryDir(QStringLiteral("/dev/shm/korvel-fuzz-XXXXXX"))
+                   : new QTemporaryDir();
         const QByteArray path = QFile::encodeName(home->path());
         qputenv("HOME", path);
         qputenv("XDG_CONFIG_HOME", path + "/.config");

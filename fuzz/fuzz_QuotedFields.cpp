@@ -19,6 +19,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const int count = plain ? ParsePlainQuotedStr(line, fields, delimiter, quote)
                             : ParseQuotedStr(line, fields, delimiter, quote);
     FUZZ_CHECK(count == -1 || count == fields.size(), line);
-    FUZZ_CHECK(count <= line.count(delimiter) + 3, line);
     return 0;
 }

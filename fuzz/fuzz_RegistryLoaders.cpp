@@ -1,6 +1,6 @@
 // Every loader of stored settings on any bytes in the store's files: the logging options, the
-// global values, the slide and (for some inputs, as it opens a port) the stage. Each ends,
-// and what it loads stays usable.
+// global values, the slide and (for some inputs, as it opens a port) the stage. Each ends, and
+// the slide's area of interest lies within the travel.
 
 #include "FuzzSupport.h"
 #include "GlobalValues.h"
@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     TSteppingStage &fixedStage = Stage();
     QDir().mkpath(TRegistry::StoreLocation() + "/Software");
     TFuzzInput input(data, size);
-    const bool withStage = input.Byte() % 16 == 0;
+    // The stage takes a tenth of a second to open its port and go home: one input in 256.
+    const bool withStage = input.Byte() == 0xA5;
     WriteBytesAtomically(StoreFile("KorvelShared"), input.Bytes(2048));
     WriteBytesAtomically(StoreFile("KorvelLite"), input.Rest());
     {
@@ -60,9 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     TSteppingStage &stage = ownStage ? *ownStage : fixedStage;
     {
         TMicroscopeSlide slide(&stage, 0);
-        slide.SetAreaOfInterestParameters();
-        FUZZ_CHECK(slide.stepsX.Count() == slide.stepsY.Count(),
-                   QString::number(slide.stepsX.Count()));
+        FUZZ_CHECK(slide.areaOfInterest.Left >= stage.minExtensionX &&
+                       slide.areaOfInterest.Right <= stage.maxExtensionX,
+                   QStringLiteral("%1 .. %2").arg(slide.areaOfInterest.Left).arg(slide.areaOfInterest.Right));
     }
     // The trace file would grow with every run.
     QFile::remove(QDir::homePath() + "/Documents/DebugStepper.txt");

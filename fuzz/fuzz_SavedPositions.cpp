@@ -2,6 +2,7 @@
 // positions written are read back the same (a double quote in a name is stored as a single one).
 
 #include "FuzzSupport.h"
+#include "KORlibUtils.h"
 #include "SavedPositionsFile.h"
 #include "TextFile.h"
 
@@ -41,6 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             if (c.unicode() >= 32 && c.unicode() != 127 && !(c.unicode() >= 0x80 && c.unicode() < 0xA0))
                 p.name += c;
         }
+        // As the store dialog hands a name over: trimmed, not empty.
+        p.name = TrimmedText(p.name);
+        if (p.name.isEmpty())
+            continue;
         p.x = qint32(quint32(input.Integer()) % quint32(travelX));
         p.y = qint32(quint32(input.Integer()) % quint32(travelY));
         written << p;
