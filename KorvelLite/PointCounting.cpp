@@ -356,6 +356,8 @@ bool TfrmPointCounting::SetUp(int logMode, CGlobalValues *globalValues, CKLState
     closing = false;
     keyHasBeenHandled = false;
     commentStr.clear();
+    if (!StageReadyForCount())
+        return false;
     const QString bareName = QFileInfo(klState->lgFileName1).fileName();
     setWindowTitle(QStringLiteral("KorvelLite: Logging ") +
                    bareName.section(QLatin1Char('.'), 0, 0));
@@ -368,8 +370,6 @@ bool TfrmPointCounting::SetUp(int logMode, CGlobalValues *globalValues, CKLState
     itemised->SetLayout(klState->nHeaderLines, Delimiter());
     RemoveStaleReplacementsOfPair();
 
-    if (!StageReadyForCount())
-        return false;
     bool result = false;
     try {
         microscopeSlide->SetAreaOfInterestParameters();
@@ -706,6 +706,11 @@ void TfrmPointCounting::btnBackClick()
     if (!klState || !microscopeSlide)
         return;
     TraceLogging(QStringLiteral("btnBackClick; sender = TfrmPointCounting"));
+    // Going back needs the stage as much as going on.
+    if (StageLost()) {
+        OfferToReconnect();
+        return;
+    }
     TraceLogging(QStringLiteral("btnBackClick; microscopeSlide.iStep on entry = ") +
                  Number(microscopeSlide->iStep));
     RunCommand("btnBackClick", [this] { StepBack(); });

@@ -315,6 +315,7 @@ void TSteppingStage::LoseContact(const QString &reason)
         return;
     contact = TStageContact::lost;
     lostReason = reason;
+    lostWhileOpen = Active();
     ++contactChanges;
     TraceAlways(QStringLiteral("TSteppingStage: ") + LostContactText());
 }
@@ -327,7 +328,9 @@ QString TSteppingStage::PortAndDevice() const
 
 QString TSteppingStage::LostContactText() const
 {
-    return QStringLiteral("The stepper on port %1 no longer answers: %2.")
+    // A port that never opened had no stepper to lose.
+    return (lostWhileOpen ? QStringLiteral("The stepper on port %1 no longer answers: %2.")
+                          : QStringLiteral("The stepper on port %1 does not answer: %2."))
         .arg(PortAndDevice(), lostReason);
 }
 

@@ -166,6 +166,7 @@ private:
     TStageContact contact = TStageContact::unknown;
     int contactChanges = 0;
     QString lostReason;
+    bool lostWhileOpen = false;
 
     bool LoadStepperValuesFromRegistry(QString &failure);
     bool WriteStepperValuesToRegistry(QString &failure);

@@ -286,6 +286,7 @@ private slots:
         klState.reset();
         slide.reset();
         stage.reset(); // the main window's own stage takes the port
+        global.reset(); // and it makes its own global values
         TfrmKRVLMain main;
         CreateApplicationForms(&main);
         main.show();

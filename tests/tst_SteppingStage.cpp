@@ -199,6 +199,17 @@ private slots:
         QCOMPARE(stage.lastCommand, QByteArray("0X04D2+0Y0038"));
         QCOMPARE(ReportSerialNumber(&stage), QString("No Stepper detected on comms port 1 (COM1)"));
         QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.Texts().join('\n')));
+        // Nothing could be sent: the stage knows it has no contact, and says why.
+        QCOMPARE(stage.Contact(), TStageContact::lost);
+        const QString lost = stage.LostContactText();
+        QVERIFY2(lost.startsWith("The stepper on port COM1 (" + home.Path() +
+                                 "/no-such-device) does not answer: the command 0X0000 could not "
+                                 "be sent ("),
+                 qPrintable(lost));
+        QVERIFY(!stage.Reconnect());
+        QVERIFY2(stage.LostContactText().contains(": the port could not be opened again (No such "
+                                                   "file or directory)."),
+                 qPrintable(stage.LostContactText()));
     }
 
     // A device the user may not use is explained in plain words at start-up, naming the group
