@@ -949,7 +949,7 @@ bool TfrmPointCounting::StageReadyForCount()
         return MessageDlg(QStringLiteral("No stepper answered on port COM%1 (%2) when it was last "
                                          "asked: the stage may not move to the points of this "
                                          "count, and the positions logged would then be wrong."
-                                         "\r\n\r\nCount anyway?")
+                                         "\n\nCount anyway?")
                               .arg(stage->port())
                               .arg(stage->DevicePath()),
                           TMsgDlgType::mtWarning, TMsgDlgButtons::mbYesNo) == mrYes;
@@ -961,7 +961,7 @@ bool TfrmPointCounting::ReconnectToStage(QString problem)
 {
     TSteppingStage &stage = *microscopeSlide->steppingStage;
     for (;;) {
-        if (MessageDlg(problem + QStringLiteral("\r\n\r\n") + reconnectQuestion,
+        if (MessageDlg(problem + QStringLiteral("\n\n") + reconnectQuestion,
                        TMsgDlgType::mtWarning, TMsgDlgButtons::mbYesNo) != mrYes)
             return false;
         if (!stage.Reconnect()) {

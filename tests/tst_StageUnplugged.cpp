@@ -216,7 +216,7 @@ private slots:
 
         dialogs->answers << mrNo;
         QTest::keyClick(window.get(), 'b');
-        QCOMPARE(dialogs->Texts(), QStringList({LostText() + "\r\n\r\n" + reconnectQuestion}));
+        QCOMPARE(dialogs->Texts(), QStringList({LostText() + "\n\n" + reconnectQuestion}));
         QCOMPARE(dialogs->messages.first().type, TMsgDlgType::mtWarning);
         QVERIFY(!window->isVisible());
         // The slide waits at the point that was not logged.
@@ -262,7 +262,7 @@ private slots:
 
         dialogs->answers << mrYes;
         QTest::keyClick(window.get(), 'b');
-        QCOMPARE(dialogs->Texts(), QStringList({LostText() + "\r\n\r\n" + reconnectQuestion}));
+        QCOMPARE(dialogs->Texts(), QStringList({LostText() + "\n\n" + reconnectQuestion}));
         QVERIFY(window->isVisible());
         QCOMPARE(RecordsIn(File1()).size(), 5);
         QCOMPARE(window->nLogged, 5);
@@ -369,7 +369,7 @@ private slots:
                  QStringList({"No stepper answered on port COM1 (" + port.sim.DevicePath() +
                               ") when it was last asked: the stage may not move to the points "
                               "of this count, and the positions logged would then be wrong."
-                              "\r\n\r\nCount anyway?"}));
+                              "\n\nCount anyway?"}));
         QCOMPARE(dialogs->messages.first().type, TMsgDlgType::mtWarning);
         // Nothing moved before the operator agreed.
         QCOMPARE(port.LogAfter(2, answer == mrYes ? 3000 : 200).isEmpty(), answer != mrYes);
