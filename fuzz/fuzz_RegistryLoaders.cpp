@@ -44,8 +44,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     TSteppingStage &fixedStage = Stage();
     QDir().mkpath(TRegistry::StoreLocation() + "/Software");
     TFuzzInput input(data, size);
-    // The stage takes a tenth of a second to open its port and go home: one input in 256.
-    const bool withStage = input.Byte() == 0xA5;
+    // The stage takes a tenth of a second to open its port and go home: it loads for inputs
+    // that begin with 0xA5, at most one run in 64 (the first such input always, so that a
+    // single input found failing fails again).
+    static int runsSinceStage = 63;
+    bool withStage = input.Byte() == 0xA5 && ++runsSinceStage >= 64;
+    if (withStage)
+        runsSinceStage = 0;
     WriteBytesAtomically(StoreFile("KorvelShared"), input.Bytes(2048));
     WriteBytesAtomically(StoreFile("KorvelLite"), input.Rest());
     {
