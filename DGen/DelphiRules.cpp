@@ -116,36 +116,35 @@ qint32 Mod(qint32 a, qint32 b)
     return static_cast<qint32>(qint64(a) % qint64(b));
 }
 
-bool TryStrToInt(const QString &text, qint32 &value)
+namespace {
+
+// An optional sign at position i, which moves past it.
+bool ReadSign(const QString &text, int &i)
 {
-    int i = 0;
-    while (i < text.size() && text[i] == QLatin1Char(' '))
+    const bool negative = i < text.size() && text[i] == QLatin1Char('-');
+    if (i < text.size() && (negative || text[i] == QLatin1Char('+')))
         ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) {
-        negative = text[i] == QLatin1Char('-');
-        ++i;
-    }
-    int base = 10;
-    if (i < text.size() && text[i] == QLatin1Char('$')) {
-        base = 16;
-        ++i;
-    } else if (i + 1 < text.size() && text[i] == QLatin1Char('0') &&
-               (text[i + 1] == QLatin1Char('x') || text[i + 1] == QLatin1Char('X'))) {
-        base = 16;
-        i += 2;
-    }
+    return negative;
+}
+
+bool IsDigitOfBase(QChar c, int base)
+{
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+        return true;
+    return base == 16 && QStringLiteral("abcdefABCDEF").contains(c);
+}
+
+// The digits from position i to the end, in base 10 or 16; false when there are none, one is
+// no digit of the base, or the value does not fit 32 bits (value is then left alone).
+bool ReadDigits(const QString &text, int i, int base, bool negative, qint32 &value)
+{
     if (i >= text.size())
         return false;
     qint64 result = 0;
     for (; i < text.size(); ++i) {
-        const int digit = QString(text[i]).toInt(nullptr, 16);
-        const bool isDigit =
-            base == 16 ? text[i].isDigit() || QStringLiteral("abcdefABCDEF").contains(text[i])
-                       : (text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9'));
-        if (!isDigit)
+        if (!IsDigitOfBase(text[i], base))
             return false;
-        result = result * base + digit;
+        result = result * base + QString(text[i]).toInt(nullptr, 16);
         if (result > kMax32 + 1)
             return false;
     }
@@ -155,6 +154,33 @@ bool TryStrToInt(const QString &text, qint32 &value)
         return false;
     value = static_cast<qint32>(result);
     return true;
+}
+
+} // namespace
+
+bool TryStrToInt(const QString &text, qint32 &value)
+{
+    int i = 0;
+    while (i < text.size() && text[i] == QLatin1Char(' '))
+        ++i;
+    const bool negative = ReadSign(text, i);
+    int base = 10;
+    if (i < text.size() && text[i] == QLatin1Char('$')) {
+        base = 16;
+        ++i;
+    } else if (i + 1 < text.size() && text[i] == QLatin1Char('0') &&
+               (text[i + 1] == QLatin1Char('x') || text[i + 1] == QLatin1Char('X'))) {
+        base = 16;
+        i += 2;
+    }
+    return ReadDigits(text, i, base, negative, value);
+}
+
+bool TryStrToDecimalInt(const QString &text, qint32 &value)
+{
+    int i = 0;
+    const bool negative = ReadSign(text, i);
+    return ReadDigits(text, i, 10, negative, value);
 }
 
 qint32 StrToInt(const QString &text)
@@ -176,11 +202,7 @@ qint32 LeadingIntegerValue(const QString &text)
     int i = 0;
     while (i < text.size() && text[i] == QLatin1Char(' '))
         ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) {
-        negative = text[i] == QLatin1Char('-');
-        ++i;
-    }
+    const bool negative = ReadSign(text, i);
     qint64 result = 0;
     for (; i < text.size() && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9'); ++i) {
         result = result * 10 + (text[i].unicode() - '0');

@@ -35,6 +35,9 @@ double Divide(double a, double b);
 // decimal digits (or "$"/"0x" followed by hexadecimal digits), nothing after them, and a
 // value that fits 32 bits.
 bool TryStrToInt(const QString &text, qint32 &value);
+// A whole decimal number and nothing else: an optional sign, decimal digits, a value that fits
+// 32 bits; no blanks, no hexadecimal. value is left alone on failure.
+bool TryStrToDecimalInt(const QString &text, qint32 &value);
 // Raises "'<text>' is not a valid integer value" when TryStrToInt fails.
 qint32 StrToInt(const QString &text);
 qint32 StrToIntDef(const QString &text, qint32 fallback);

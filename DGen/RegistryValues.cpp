@@ -5,5 +5,7 @@
 
 qint32 ReadRegistryInteger(const TRegistry &registry, const QString &name, qint32 fallback)
 {
-    return Delphi::StrToIntDef(registry.ReadString(name), fallback);
+    qint32 value = fallback;
+    Delphi::TryStrToDecimalInt(registry.ReadString(name), value);
+    return value;
 }

@@ -1,13 +1,25 @@
 #include "ApplicationForms.h"
 
+#include "AboutKorvel.h"
+#include "AboutVNT.h"
+#include "CalibrateEnglandFinder.h"
+#include "CalibrateStepper.h"
 #include "CommentEdit.h"
+#include "ConfigureStepper.h"
+#include "ConfirmDemoMode.h"
+#include "GoToPosition.h"
+#include "KorvelNews.h"
 #include "LoggingOptions.h"
 #include "PointCounting.h"
+#include "PointLogger.h"
 #include "ReportErrors.h"
 #include "SetAreaOfInterest.h"
 #include "ShowAreaOfInterest.h"
 #include "SlideConfigure.h"
 #include "SpecifyKeys.h"
+#include "StepperControlKeyboard.h"
+#include "StepperControlMouse.h"
+#include "StorePosition.h"
 
 #include <QWidget>
 
@@ -21,12 +33,24 @@ void CreateApplicationForms(QWidget *mainWindow)
 {
     TApplicationForms &forms = ApplicationForms();
     forms.dlgCommentEdit = new TdlgCommentEdit(mainWindow);
+    forms.frmAboutVNT = new TfrmAboutVNT(mainWindow);
+    forms.frmAboutKorvel = new TfrmAboutKorvel(mainWindow);
+    forms.frmCalibrateEnglandFinder = new TfrmCalibrateEnglandFinder(mainWindow);
+    forms.frmCalibrateStepper = new TfrmCalibrateStepper(mainWindow);
+    forms.frmConfigureStepper = new TfrmConfigureStepper(mainWindow);
+    forms.frmConfirmDemoMode = new TfrmConfirmDemoMode(mainWindow);
+    forms.frmGoToPosition = new TfrmGoToPosition(mainWindow);
+    forms.frmKorvelNews = new TfrmKorvelNews(mainWindow);
     forms.frmPointCounting = new TfrmPointCounting(mainWindow);
+    forms.frmPointLogger = new TfrmPointLogger(mainWindow);
     forms.dlgReportErrors = new TdlgReportErrors(mainWindow);
     forms.frmSetAreaOfInterest = new TfrmSetAreaOfInterest(mainWindow);
     forms.frmShowAreaOfInterest = new TfrmShowAreaOfInterest(mainWindow);
     forms.frmSlideConfigure = new TfrmSlideConfigure(mainWindow);
     forms.frmSpecifyKeys = new TfrmSpecifyKeys(mainWindow);
+    forms.frmStepperControlKeyboard = new TfrmStepperControlKeyboard(mainWindow);
+    forms.frmStepperControlMouse = new TfrmStepperControlMouse(mainWindow);
+    forms.frmStorePosition = new TfrmStorePosition(mainWindow);
     forms.frmLoggingOptions = new TfrmLoggingOptions(mainWindow);
 }
 

@@ -5,22 +5,46 @@
 class QWidget;
 class TdlgCommentEdit;
 class TdlgReportErrors;
+class TfrmAboutKorvel;
+class TfrmAboutVNT;
+class TfrmCalibrateEnglandFinder;
+class TfrmCalibrateStepper;
+class TfrmConfigureStepper;
+class TfrmConfirmDemoMode;
+class TfrmKorvelNews;
 class TfrmLoggingOptions;
+class TfrmGoToPosition;
 class TfrmPointCounting;
+class TfrmPointLogger;
 class TfrmSetAreaOfInterest;
 class TfrmShowAreaOfInterest;
 class TfrmSlideConfigure;
 class TfrmSpecifyKeys;
+class TfrmStepperControlKeyboard;
+class TfrmStepperControlMouse;
+class TfrmStorePosition;
 
 struct TApplicationForms
 {
     TdlgCommentEdit *dlgCommentEdit = nullptr;
+    TfrmAboutVNT *frmAboutVNT = nullptr;
+    TfrmAboutKorvel *frmAboutKorvel = nullptr;
+    TfrmConfirmDemoMode *frmConfirmDemoMode = nullptr;
+    TfrmKorvelNews *frmKorvelNews = nullptr;
+    TfrmGoToPosition *frmGoToPosition = nullptr;
+    TfrmCalibrateEnglandFinder *frmCalibrateEnglandFinder = nullptr;
+    TfrmCalibrateStepper *frmCalibrateStepper = nullptr;
+    TfrmConfigureStepper *frmConfigureStepper = nullptr;
     TfrmPointCounting *frmPointCounting = nullptr;
+    TfrmPointLogger *frmPointLogger = nullptr;
     TdlgReportErrors *dlgReportErrors = nullptr;
     TfrmSetAreaOfInterest *frmSetAreaOfInterest = nullptr;
     TfrmShowAreaOfInterest *frmShowAreaOfInterest = nullptr;
     TfrmSlideConfigure *frmSlideConfigure = nullptr;
     TfrmSpecifyKeys *frmSpecifyKeys = nullptr;
+    TfrmStepperControlKeyboard *frmStepperControlKeyboard = nullptr;
+    TfrmStepperControlMouse *frmStepperControlMouse = nullptr;
+    TfrmStorePosition *frmStorePosition = nullptr;
     TfrmLoggingOptions *frmLoggingOptions = nullptr;
 };
 

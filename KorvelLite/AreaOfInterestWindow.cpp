@@ -2,14 +2,17 @@
 
 #include "DelphiRules.h"
 #include "Dialogs.h"
+#include "FormControls.h"
 #include "FormPlacement.h"
 #include "JogButtons.h"
 #include "KORgloblShared.h"
-#include "KORlibUtils.h"
 #include "KorLibShared.h"
+#include "KORlibUtils.h"
 #include "KorvelError.h"
 #include "KorvelLiteLib.h"
+#include "NamedControl.h"
 #include "PaintBox.h"
+#include "StagePositionText.h"
 #include "SteppingStage.h"
 
 #include <QGridLayout>
@@ -32,13 +35,6 @@ QString PointText(qint32 x, qint32 y)
 } // namespace AreaOfInterest
 
 namespace {
-
-QLabel *CreateLabel(QWidget *parent, const char *name, const QString &caption = QString())
-{
-    auto *label = new QLabel(caption, parent);
-    label->setObjectName(QLatin1String(name));
-    return label;
-}
 
 qint32 Abs(qint32 value)
 {
@@ -80,12 +76,8 @@ QGroupBox *TAreaOfInterestWindow::CreateSlideGroup()
     grpShowSlide->setObjectName(QStringLiteral("grpShowSlide"));
     pnlPositionRel = new QWidget(grpShowSlide);
     pnlPositionRel->setObjectName(QStringLiteral("pnlPositionRel"));
-    paintSlide = new TPaintBox(pnlPositionRel);
-    paintSlide->setObjectName(QStringLiteral("paintSlide"));
+    paintSlide = CreateFillingPaintBox(pnlPositionRel, "paintSlide");
     paintSlide->onPaint = [this](QPainter &painter) { paintSlidePaint(painter); };
-    auto *fill = new QVBoxLayout(pnlPositionRel);
-    fill->setContentsMargins(0, 0, 0, 0);
-    fill->addWidget(paintSlide);
     return grpShowSlide;
 }
 
@@ -142,24 +134,24 @@ QGroupBox *TAreaOfInterestWindow::CreateReportGroup()
     QGroupBox *group = new QGroupBox(QStringLiteral("Area of Interest :"), this);
     grpReportAreaOfInterest = group;
     group->setObjectName(QStringLiteral("grpReportAreaOfInterest"));
-    lblBottomLeft = CreateLabel(group, "lblBottomLeft", QStringLiteral("Bottom Left :"));
-    lblBottomLeftValue = CreateLabel(group, "lblBottomLeftValue");
-    lblTopRight = CreateLabel(group, "lblTopRight", QStringLiteral("Top Right :"));
-    lblTopRightValue = CreateLabel(group, "lblTopRightValue");
+    lblBottomLeft = NamedControl<QLabel>(group, "lblBottomLeft", QStringLiteral("Bottom Left :"));
+    lblBottomLeftValue = NamedControl<QLabel>(group, "lblBottomLeftValue");
+    lblTopRight = NamedControl<QLabel>(group, "lblTopRight", QStringLiteral("Top Right :"));
+    lblTopRightValue = NamedControl<QLabel>(group, "lblTopRightValue");
     lblCurrentPosition =
-        CreateLabel(group, "lblCurrentPosition", QStringLiteral("Current Position:  "));
-    lblCurrentXmm = CreateLabel(group, "lblCurrentXmm");
-    lblCurrentYmm = CreateLabel(group, "lblCurrentYmm");
-    lblCurrentPositionIntrinsicUnits = CreateLabel(group, "lblCurrentPositionIntrinsicUnits");
-    lblSingleSteps = CreateLabel(group, "lblSingleSteps", QStringLiteral("Single step distances:"));
-    lblXStepmm = CreateLabel(group, "lblXStepmm");
-    lblYStepmm = CreateLabel(group, "lblYStepmm");
-    lblXIncrementIntrinsicUnits = CreateLabel(group, "lblXIncrementIntrinsicUnits");
-    lblYIncrementIntrinsicUnits = CreateLabel(group, "lblYIncrementIntrinsicUnits");
-    lblXIncrementWentworth = CreateLabel(group, "lblXIncrementWentworth");
-    lblYIncrementWentworth = CreateLabel(group, "lblYIncrementWentworth");
-    lblNumberOfCounts = CreateLabel(group, "lblNumberOfCounts");
-    lblXandYCounts = CreateLabel(group, "lblXandYCounts");
+        NamedControl<QLabel>(group, "lblCurrentPosition", QStringLiteral("Current Position:  "));
+    lblCurrentXmm = NamedControl<QLabel>(group, "lblCurrentXmm");
+    lblCurrentYmm = NamedControl<QLabel>(group, "lblCurrentYmm");
+    lblCurrentPositionIntrinsicUnits = NamedControl<QLabel>(group, "lblCurrentPositionIntrinsicUnits");
+    lblSingleSteps = NamedControl<QLabel>(group, "lblSingleSteps", QStringLiteral("Single step distances:"));
+    lblXStepmm = NamedControl<QLabel>(group, "lblXStepmm");
+    lblYStepmm = NamedControl<QLabel>(group, "lblYStepmm");
+    lblXIncrementIntrinsicUnits = NamedControl<QLabel>(group, "lblXIncrementIntrinsicUnits");
+    lblYIncrementIntrinsicUnits = NamedControl<QLabel>(group, "lblYIncrementIntrinsicUnits");
+    lblXIncrementWentworth = NamedControl<QLabel>(group, "lblXIncrementWentworth");
+    lblYIncrementWentworth = NamedControl<QLabel>(group, "lblYIncrementWentworth");
+    lblNumberOfCounts = NamedControl<QLabel>(group, "lblNumberOfCounts");
+    lblXandYCounts = NamedControl<QLabel>(group, "lblXandYCounts");
     lblXandYCounts->setWordWrap(true);
     btnIncrementX = CreateButton(group, "btnIncrementX", QStringLiteral("Increment X"));
     btnIncrementY = CreateButton(group, "btnIncrementY", QStringLiteral("Increment Y"));
@@ -301,16 +293,9 @@ void TAreaOfInterestWindow::UpdateAoIDisplay()
 void TAreaOfInterestWindow::ShowPosition()
 {
     const TSteppingStage &stage = Stage();
-    const QChar separator = CurrentDecimalSeparator();
-    const qint32 x = stage.CurrentX();
-    const qint32 y = stage.CurrentY();
-    lblCurrentXmm->setText(QStringLiteral("x: ") +
-                           Delphi::FormatFixed(stage.XToMM(x), 8, 5, separator) +
-                           QStringLiteral(" mm"));
-    lblCurrentYmm->setText(QStringLiteral("y: ") +
-                           Delphi::FormatFixed(stage.YToMM(y), 8, 5, separator) +
-                           QStringLiteral(" mm"));
-    lblCurrentPositionIntrinsicUnits->setText(QStringLiteral("(%1 , %2)").arg(x).arg(y));
+    lblCurrentXmm->setText(CurrentXInMillimetres(stage));
+    lblCurrentYmm->setText(CurrentYInMillimetres(stage));
+    lblCurrentPositionIntrinsicUnits->setText(CurrentPositionInIntrinsicUnits(stage));
 }
 
 void TAreaOfInterestWindow::ShowStepSizes()

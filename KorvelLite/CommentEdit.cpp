@@ -1,7 +1,9 @@
 #include "CommentEdit.h"
 
+#include "Dialogs.h"
 #include "KORlibUtils.h"
 #include "KorvelLiteLib.h"
+#include "TextFile.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -36,7 +38,7 @@ TdlgCommentEdit::TdlgCommentEdit(QWidget *parent) : QDialog(parent)
     QPushButton *cancel = CreateButton(this, QStringLiteral("btnCancel"), QStringLiteral("Cancel"));
     QPushButton *help = CreateButton(this, QStringLiteral("btnHelp"), QStringLiteral("Help"));
     help->hide();
-    connect(btnOK, &QPushButton::clicked, this, &TdlgCommentEdit::accept);
+    connect(btnOK, &QPushButton::clicked, this, &TdlgCommentEdit::btnOKClick);
     connect(cancel, &QPushButton::clicked, this, &TdlgCommentEdit::reject);
     connect(help, &QPushButton::clicked, this, &TdlgCommentEdit::btnHelpClick);
 
@@ -77,7 +79,34 @@ void TdlgCommentEdit::FormShow()
 
 QString TdlgCommentEdit::GetString() const
 {
-    return TrimmedText(edtComment->text());
+    // A comment is part of one record line: a line break pasted into it would split the record.
+    QString text;
+    bool inControls = false;
+    for (const QChar c : edtComment->text()) {
+        const bool control = c.category() == QChar::Other_Control;
+        if (control && !inControls)
+            text += QLatin1Char(' ');
+        else if (!control)
+            text += c;
+        inControls = control;
+    }
+    return TrimmedText(text);
+}
+
+// The logging files keep the characters of one 8-bit code page; a comment with another would
+// be saved with "?" in its place while the window still showed it.
+void TdlgCommentEdit::btnOKClick()
+{
+    const QString foreign = Win1252::FirstUnencodable(GetString());
+    if (foreign.isEmpty()) {
+        accept();
+        return;
+    }
+    MessageDlg(QStringLiteral("The comment cannot contain \"") + foreign +
+                   QStringLiteral("\": the logging files hold only the characters of the "
+                                  "Windows-1252 code page. Please write it another way."),
+               TMsgDlgType::mtWarning, TMsgDlgButtons::mbOK);
+    edtComment->setFocus(Qt::OtherFocusReason);
 }
 
 void TdlgCommentEdit::btnHelpClick()

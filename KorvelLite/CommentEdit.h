@@ -17,7 +17,8 @@ public:
     void SetUp(qint32 iPoint, const QString &existingString);
     // What the dialog does each time it appears; the show event runs it.
     void FormShow();
-    // The comment as typed, without surrounding blanks.
+    // The comment as typed, on one line (each run of line breaks, tabs and other control
+    // characters is one blank), without surrounding blanks.
     QString GetString() const;
 
     QString commentStr;
@@ -27,6 +28,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void btnOKClick();
     void btnHelpClick();
 
     QLineEdit *edtComment = nullptr;

@@ -108,19 +108,16 @@ void TCumulativeTable::AddToGridCumulative(QChar loggedChar, bool caseSignifican
     emit dataChanged(index(row, colSum), index(row, colSum));
 }
 
-void TCumulativeTable::DecrementKey(QChar loggedChar)
+void TCumulativeTable::DecrementKey(QChar loggedChar, bool caseSignificant)
 {
-    const QString character(loggedChar);
-    for (int r = 0; r < rows.size(); ++r) {
-        if (!rows[r][colKey].startsWith(character))
-            continue;
-        qint32 count = 0;
-        rows[r][colSum] = ReadInteger(rows[r][colSum], count)
-                              ? QString::number(Delphi::Sub(count, 1))
-                              : QString();
-        emit dataChanged(index(r, colSum), index(r, colSum));
+    // Undoing folds case exactly as counting did, so a key comes off the row it went into.
+    const int r = FindIndexOfiChrInGrid(loggedChar, caseSignificant);
+    if (r < 0)
         return;
-    }
+    qint32 count = 0;
+    rows[r][colSum] =
+        ReadInteger(rows[r][colSum], count) ? QString::number(Delphi::Sub(count, 1)) : QString();
+    emit dataChanged(index(r, colSum), index(r, colSum));
 }
 
 double TCumulativeTable::GetPercentageValueFromRow(int row) const

@@ -38,8 +38,9 @@ public:
 
     // One more of a key: a new row counting 1, or one added to its row.
     void AddToGridCumulative(QChar loggedChar, bool caseSignificant);
-    // One less in the first row whose key begins with the character; the row stays at 0.
-    void DecrementKey(QChar loggedChar);
+    // One less in the row the character is counted in (FindIndexOfiChrInGrid); the row stays
+    // at 0.
+    void DecrementKey(QChar loggedChar, bool caseSignificant);
     // Sets every share and change from the counts; records is the number of itemised records.
     // True, with the total change, when there were counted points.
     bool UpdatePercentAndChangeColumns(qint32 records, QChar skipChar, double &totalChange);

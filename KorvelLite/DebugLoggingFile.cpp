@@ -1,11 +1,28 @@
 #include "DebugLoggingFile.h"
 
 #include "Dialogs.h"
+#include "KORgloblShared.h"
 #include "KORlibUtils.h"
 #include "Process.h"
+#include "SteppingStage.h"
+#include "TextFile.h"
 
 #include <QDateTime>
 #include <QDir>
+
+namespace {
+
+QString LongTimeNow()
+{
+    return QTime::currentTime().toString(CurrentFormatSettings().longTimeFormat);
+}
+
+QString ShortDateToday()
+{
+    return QDate::currentDate().toString(CurrentFormatSettings().shortDateFormat);
+}
+
+} // namespace
 
 QString DebugLoggingFileName(const QString &folder, int number)
 {
@@ -35,4 +52,35 @@ QString ChooseDebugLoggingFile(const QString &folder, int numberOfFiles)
         }
     }
     return oldest;
+}
+
+QString StartRunDebugFile(TTextFileWriter &file, const QString &folder, int numberOfFiles,
+                          const TSteppingStage *stage, const QString &file1, const QString &file2)
+{
+    const QString name = ChooseDebugLoggingFile(folder, numberOfFiles);
+    if (name.isEmpty())
+        return name;
+    if (!file.Open(name, TTextFileWriter::Mode::Rewrite)) {
+        MessageDlg(QStringLiteral("Could not reWrite log file"), TMsgDlgType::mtInformation,
+                   TMsgDlgButtons::mbOK);
+        return QString();
+    }
+    file.WriteLine(QStringLiteral("Logging run started at ") + LongTimeNow() +
+                   QStringLiteral(" on ") + ShortDateToday());
+    file.WriteLine(QStringLiteral("Initial position of stepper: ") +
+                   QString::number(stage ? stage->x : 0) + QStringLiteral(" , ") +
+                   QString::number(stage ? stage->y : 0));
+    file.WriteLine(QStringLiteral("logging file 1 = ") + file1);
+    file.WriteLine(QStringLiteral("logging file 2 = ") + file2);
+    file.Flush();
+    return name;
+}
+
+void EndRunDebugFile(TTextFileWriter &file)
+{
+    if (!file.IsOpen())
+        return;
+    file.WriteLine(QStringLiteral("Flushing file prior to closing at ") + LongTimeNow());
+    file.Flush();
+    file.Close();
 }

@@ -1,43 +1,71 @@
 #include "KRVLMain.h"
 
+#include "AboutKorvel.h"
+#include "AboutVNT.h"
 #include "ApplicationForms.h"
+#include "CalibrateEnglandFinder.h"
+#include "CalibrateStepper.h"
+#include "ConfigureStepper.h"
+#include "ConfirmDemoMode.h"
 #include "DelphiRules.h"
 #include "Dialogs.h"
 #include "GlobalValues.h"
+#include "GoToPosition.h"
+#include "Hourglass.h"
 #include "KORgloblShared.h"
 #include "KORlibUtils.h"
 #include "KorLibShared.h"
 #include "KorvelError.h"
 #include "KorvelLiteLib.h"
 #include "KorvelLiteState.h"
+#include "KorvelNews.h"
 #include "LoggingOptions.h"
 #include "MicroscopeSlide.h"
 #include "PointCountRebuild.h"
 #include "PointCounting.h"
+#include "PointLogger.h"
 #include "Process.h"
 #include "SavedPositionsFile.h"
 #include "SetAreaOfInterest.h"
 #include "ShowAreaOfInterest.h"
 #include "SlideConfigure.h"
 #include "SpecifyKeys.h"
+#include "StepperControlKeyboard.h"
+#include "StepperControlMouse.h"
+#include "StorePosition.h"
 #include "SteppingStage.h"
 #include "SystemInfo.h"
 #include "TextFile.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <cstdlib>
 #include <exception>
 
 namespace {
+
+// What a wrong "next point to log" means for the itemised file.
+QString NextPointHint(qint32 next, qint32 headerLines)
+{
+    if (next < 0)
+        return QStringLiteral(": the itemised file has fewer lines than its ") +
+               QString::number(headerLines) + QStringLiteral(" header lines");
+    return QStringLiteral(": the itemised file holds no records");
+}
 
 QString WithDot(const QString &extension)
 {
@@ -207,13 +235,15 @@ void TfrmKRVLMain::showEvent(QShowEvent *event)
 void TfrmKRVLMain::FirstShow()
 {
     Setup();
+    OfferToMendRememberedPair();
     SetMenu();
     ReadSavedPositions(*klState, microscopeSlide);
 }
 
 void TfrmKRVLMain::RunCommand(void (TfrmKRVLMain::*command)())
 {
-    if (released)
+    // While demonstration mode runs, no other command may start.
+    if (released || demoModeRunning)
         return;
     struct TRunning
     {
@@ -241,6 +271,12 @@ void TfrmKRVLMain::closeEvent(QCloseEvent *event)
     }
     if (!released && microscopeSlide && klState)
         WriteSavedPositions(*klState, microscopeSlide);
+    // The windows open beside this one (the about boxes, the mouse control, the go-to dialog)
+    // work on the model objects: they close before the objects go.
+    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (child->isWindow() && child->isVisible())
+            child->close();
+    }
     ReleaseModelObjects();
     event->accept();
 }
@@ -373,20 +409,33 @@ void TfrmKRVLMain::BuildMenus()
             &QAction::triggered, this, &QWidget::close);
 
     QMenu *stepper = AddMenu(QStringLiteral("mnuStepper"), QStringLiteral("&Stepper"));
-    disabled(
-        AddAction(stepper, QStringLiteral("mnuStepperConfigure"), QStringLiteral("&Configure")));
-    disabled(AddAction(stepper, QStringLiteral("mnuStepperControlMouse"),
-                       QStringLiteral("Control with &mouse")));
-    disabled(AddAction(stepper, QStringLiteral("mnuStepperControlKeyboard"),
-                       QStringLiteral("Control from &keyboard")));
-    disabled(AddAction(stepper, QStringLiteral("mnuStepperStorePosition"),
-                       QStringLiteral("&Store position")));
-    disabled(AddAction(stepper, QStringLiteral("mnuStepperGoToPosition"),
-                       QStringLiteral("&Go to position")));
-    disabled(AddAction(stepper, QStringLiteral("mnuStepperCalibrateEnglandFinder"),
-                       QStringLiteral("Calibrate &England Finder")));
-    hidden(disabled(AddAction(stepper, QStringLiteral("mnuStepperCalibrateStepper"),
-                              QStringLiteral("Calibrate S&tepper"))));
+    connect(AddAction(stepper, QStringLiteral("mnuStepperConfigure"), QStringLiteral("&Configure")),
+            &QAction::triggered, this,
+            [this] { RunCommand(&TfrmKRVLMain::mnuStepperConfigureClick); });
+    connect(AddAction(stepper, QStringLiteral("mnuStepperControlMouse"),
+                      QStringLiteral("Control with &mouse")),
+            &QAction::triggered, this,
+            [this] { RunCommand(&TfrmKRVLMain::mnuStepperControlMouseClick); });
+    connect(AddAction(stepper, QStringLiteral("mnuStepperControlKeyboard"),
+                      QStringLiteral("Control from &keyboard")),
+            &QAction::triggered, this,
+            [this] { RunCommand(&TfrmKRVLMain::mnuStepperControlKeyboardClick); });
+    connect(AddAction(stepper, QStringLiteral("mnuStepperStorePosition"),
+                      QStringLiteral("&Store position")),
+            &QAction::triggered, this,
+            [this] { RunCommand(&TfrmKRVLMain::mnuStepperStorePositionClick); });
+    connect(AddAction(stepper, QStringLiteral("mnuStepperGoToPosition"),
+                      QStringLiteral("&Go to position")),
+            &QAction::triggered, this,
+            [this] { RunCommand(&TfrmKRVLMain::mnuStepperGoToPositionClick); });
+    connect(AddAction(stepper, QStringLiteral("mnuStepperCalibrateEnglandFinder"),
+                      QStringLiteral("Calibrate &England Finder")),
+            &QAction::triggered, this,
+            [this] { RunCommand(&TfrmKRVLMain::mnuStepperCalibrateEnglandFinderClick); });
+    connect(hidden(AddAction(stepper, QStringLiteral("mnuStepperCalibrateStepper"),
+                             QStringLiteral("Calibrate S&tepper"))),
+            &QAction::triggered, this,
+            [this] { RunCommand(&TfrmKRVLMain::mnuStepperCalibrateStepperClick); });
     hidden(AddAction(stepper, QStringLiteral("mnuStepperSetUsableArea"),
                      QStringLiteral("Set &Usable Area")));
 
@@ -418,7 +467,8 @@ void TfrmKRVLMain::BuildMenus()
                                  QStringLiteral("&Resume"), QKeySequence(Qt::CTRL | Qt::Key_R));
     connect(mnuLoggingResume, &QAction::triggered, this,
             [this] { RunCommand(&TfrmKRVLMain::mnuLoggingResumeClick); });
-    disabled(
+    // Enabled by Help > About VNT; it starts nothing (the Mode menu's entry does).
+    mnuLoggingDemoMode = disabled(
         AddAction(mnuLogging, QStringLiteral("mnuLoggingDemoMode"), QStringLiteral("&Demo mode")));
 
     QMenu *mode = AddMenu(QStringLiteral("mnuMode"), QStringLiteral("&Mode"));
@@ -427,17 +477,28 @@ void TfrmKRVLMain::BuildMenus()
     coordinates->setObjectName(QStringLiteral("mnuModeCoordinateSystem"));
     AddAction(coordinates, QStringLiteral("mnuModeIntrinsic"), QStringLiteral("&Intrinsic"));
     AddAction(coordinates, QStringLiteral("mnuModePointLogger"), QStringLiteral("&Point Logger"));
-    disabled(AddAction(mode, QStringLiteral("mnuModeDemoMode"), QStringLiteral("&Demo mode")));
+    // The Mode menu is never shown: its demonstration mode is reached by the shortcut, which
+    // the window itself carries so that it works without the menu.
+    QAction *demoMode =
+        AddAction(mode, QStringLiteral("mnuModeDemoMode"), QStringLiteral("&Demo mode"),
+                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
+    addAction(demoMode);
+    connect(demoMode, &QAction::triggered, this,
+            [this] { RunCommand(&TfrmKRVLMain::mnuModeDemoModeClick); });
 
     QMenu *help = AddMenu(QStringLiteral("mnuHelp"), QStringLiteral("&Help"));
     connect(AddAction(help, QStringLiteral("mnuHelpKorvelLiteHelp"),
                       QStringLiteral("KorvelLite &Help"), QKeySequence::HelpContents),
             &QAction::triggered, this,
             [this] { RunCommand(&TfrmKRVLMain::mnuHelpKorvelLiteHelpClick); });
-    disabled(AddAction(help, QStringLiteral("mnuHelpAboutKorvelLite"),
-                       QStringLiteral("&About KorvelLite")));
-    disabled(AddAction(help, QStringLiteral("mnuHelpAboutVNT"), QStringLiteral("About &VNT")));
-    disabled(AddAction(help, QStringLiteral("mnuHelpNews"), QStringLiteral("&News")));
+    connect(AddAction(help, QStringLiteral("mnuHelpAboutKorvelLite"),
+                      QStringLiteral("&About KorvelLite")),
+            &QAction::triggered, this,
+            [this] { RunCommand(&TfrmKRVLMain::mnuHelpAboutKorvelLiteClick); });
+    connect(AddAction(help, QStringLiteral("mnuHelpAboutVNT"), QStringLiteral("About &VNT")),
+            &QAction::triggered, this, [this] { RunCommand(&TfrmKRVLMain::mnuHelpAboutVNTClick); });
+    connect(AddAction(help, QStringLiteral("mnuHelpNews"), QStringLiteral("&News")),
+            &QAction::triggered, this, [this] { RunCommand(&TfrmKRVLMain::mnuHelpNewsClick); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -505,7 +566,8 @@ void TfrmKRVLMain::SetMenu()
                     klState->lgFileName1, klState->lgFileName2, klState->nHeaderLines, errors,
                     klState->delimiterAscii);
                 if (next <= 0)
-                    errors << QStringLiteral("\"Next point to log\" is wrong (= %1)").arg(next);
+                    errors << QStringLiteral("\"Next point to log\" is wrong (= %1)").arg(next) +
+                                  NextPointHint(next, klState->nHeaderLines);
                 if (errors.isEmpty()) {
                     resume = true;
                 } else {
@@ -525,10 +587,8 @@ void TfrmKRVLMain::SetMenu()
     }
     mnuLogging->setEnabled(loggingEnabled);
     mnuLogging->menuAction()->setEnabled(loggingEnabled);
-    // The point logger's window is not part of this build yet: its entries stay disabled.
-    const bool runWindowAvailable = klState->logMode == lmPointCount;
-    mnuLoggingLog->setEnabled(logNew && runWindowAvailable);
-    mnuLoggingResume->setEnabled(resume && runWindowAvailable);
+    mnuLoggingLog->setEnabled(logNew);
+    mnuLoggingResume->setEnabled(resume);
     lblCoordinateSystem->hide();
     mnuSlideShowPoints->setEnabled(true);
 }
@@ -719,6 +779,14 @@ bool TfrmKRVLMain::ReopenPointCountingPair()
     QStringList errors;
     const qint32 result = CheckPointCountFilesConsistent(
         klState->lgFileName1, second, klState->nHeaderLines, errors, klState->delimiterAscii);
+    if (errors.isEmpty() && result < 0)
+        ShowError(QStringLiteral("Error in file ") + klState->lgFileName1 +
+                  QStringLiteral(": the file has ") +
+                  QString::number(qint64(result) + klState->nHeaderLines) +
+                  QStringLiteral(" lines, fewer than the ") +
+                  QString::number(klState->nHeaderLines) +
+                  QStringLiteral(" header lines a logging file begins with; it is not a "
+                                 "point-counting file, or it was cut short."));
     ReportReopenErrors(errors);
     if (errors.isEmpty() || !OfferToRebuildCumulativeFile(*klState, result, errors))
         return result >= 0 && errors.isEmpty();
@@ -729,19 +797,46 @@ bool TfrmKRVLMain::ReopenPointCountingPair()
     return rebuilt >= 0 && errors.isEmpty();
 }
 
+// A fault of the itemised file is named as that file's, even when the sums then disagree too.
+QString TfrmKRVLMain::FileOfErrors(const QStringList &errors) const
+{
+    for (const QString &error : errors) {
+        if (error.contains(QStringLiteral(" in file lg1")) ||
+            error.startsWith(QStringLiteral("Checking 1st file")))
+            return klState->lgFileName1;
+    }
+    return klState->lgFileName2;
+}
+
+// After a crash between the two rewrites the registry still names a pair that disagrees: the
+// rebuild Re-open and Resume offer comes before the menu check forgets the names.
+void TfrmKRVLMain::OfferToMendRememberedPair()
+{
+    if (klState->logMode != lmPointCount || TrimmedText(klState->lgFileName1).isEmpty() ||
+        TrimmedText(klState->lgFileName2).isEmpty() ||
+        !Process::FileExists(klState->lgFileName1) || !Process::FileExists(klState->lgFileName2))
+        return;
+    QStringList errors;
+    const qint32 result =
+        CheckPointCountFilesConsistent(klState->lgFileName1, klState->lgFileName2,
+                                       klState->nHeaderLines, errors, klState->delimiterAscii);
+    if (!errors.isEmpty())
+        OfferToRebuildCumulativeFile(*klState, result, errors);
+}
+
 void TfrmKRVLMain::ReportReopenErrors(const QStringList &errors)
 {
     if (errors.isEmpty())
         return;
     if (errors.size() == 1) {
-        ShowError(QStringLiteral("Error in file ") + klState->lgFileName2 + QStringLiteral(": ") +
+        ShowError(QStringLiteral("Error in file ") + FileOfErrors(errors) + QStringLiteral(": ") +
                   errors.first());
         return;
     }
     const QString question = QStringLiteral("There are %1 errors in file %2, Do you want to see "
                                             "them all?")
                                  .arg(errors.size())
-                                 .arg(klState->lgFileName2);
+                                 .arg(FileOfErrors(errors));
     if (MessageDlg(question, TMsgDlgType::mtError, TMsgDlgButtons::mbYesNo) != mrYes)
         return;
     for (int i = int(errors.size()) - 1; i >= 0; --i) {
@@ -810,16 +905,38 @@ void TfrmKRVLMain::mnuFileKeyMappingClick()
 
 void TfrmKRVLMain::mnuLoggingLogClick()
 {
-    if (klState->logMode == lmPointCount)
+    if (klState->logMode == lmPointLogger)
+        RunPointLogger();
+    else
         RunPointCounting(logModeNew, QStringLiteral("mnuLoggingLog(PointCount)Click: "));
     SetMenu();
 }
 
 void TfrmKRVLMain::mnuLoggingResumeClick()
 {
-    if (klState->logMode == lmPointCount)
+    if (klState->logMode == lmPointLogger)
+        RunPointLogger();
+    else
         RunPointCounting(logModeResume, QStringLiteral("mnuLoggingLog(PointCounting)Click: "));
     SetMenu();
+}
+
+// A new and a resumed point-logger run are the same: the window opens on file 1 as it is.
+void TfrmKRVLMain::RunPointLogger()
+{
+    TfrmPointLogger *run = ApplicationForms().frmPointLogger;
+    if (!run)
+        return;
+    try {
+        if (run->SetUp(steppingStage, microscopeSlide, klState, ApplicationForms().dlgReportErrors)) {
+            run->FormShow();
+            Dialogs().ExecModal(run);
+        }
+    } catch (const EInOutError &) {
+        ShowError(QStringLiteral("File I/O error."));
+    } catch (const std::exception &error) {
+        ShowMessage(QStringLiteral("mnuLoggingLog(PointLogger)Click: ") + ErrorText(error));
+    }
 }
 
 void TfrmKRVLMain::RunPointCounting(int logMode, const QString &errorPrefix)
@@ -838,4 +955,232 @@ void TfrmKRVLMain::RunPointCounting(int logMode, const QString &errorPrefix)
 void TfrmKRVLMain::mnuHelpKorvelLiteHelpClick()
 {
     KorvelLiteHelp(this, QString());
+}
+
+// ---------------------------------------------------------------------------------------------
+// About, news and demonstration mode
+
+namespace {
+
+// A window shown beside the main window without blocking it; shown again, it comes to the
+// front.
+void ShowModeless(QWidget *window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+} // namespace
+
+void TfrmKRVLMain::mnuHelpAboutKorvelLiteClick()
+{
+    TfrmAboutKorvel *about = ApplicationForms().frmAboutKorvel;
+    if (about &&
+        about->SetUp(microscopeSlide, QStringLiteral("KorvelLite"), SystemInfo::ProgramPath()))
+        ShowModeless(about);
+}
+
+void TfrmKRVLMain::mnuHelpAboutVNTClick()
+{
+    if (TfrmAboutVNT *about = ApplicationForms().frmAboutVNT)
+        ShowModeless(about);
+    mnuLoggingDemoMode->setEnabled(true);
+}
+
+void TfrmKRVLMain::mnuHelpNewsClick()
+{
+    if (TfrmKorvelNews *news = ApplicationForms().frmKorvelNews)
+        ShowModeless(news);
+}
+
+void TfrmKRVLMain::mnuModeDemoModeClick()
+{
+    TfrmConfirmDemoMode *confirm = ApplicationForms().frmConfirmDemoMode;
+    if (!confirm || Dialogs().ExecModal(confirm) != mrOk) {
+        ShowMessage(QStringLiteral("Cancelled"));
+        return;
+    }
+    RunDemoMode();
+}
+
+namespace {
+
+// Holds every other command while demonstration mode runs: the main window's menus and the
+// windows already open beside it (a manual move would change the sequence of moves). They
+// are given back when the object goes, however the mode ends.
+class TOtherCommandsHeld
+{
+public:
+    explicit TOtherCommandsHeld(QMainWindow *mainWindow) : menus(mainWindow->menuBar())
+    {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (window != mainWindow && window->isVisible() && window->isEnabled()) {
+                window->setEnabled(false);
+                windows << window;
+            }
+        }
+        menus->setEnabled(false);
+    }
+    ~TOtherCommandsHeld()
+    {
+        menus->setEnabled(true);
+        for (const QPointer<QWidget> &window : windows) {
+            if (window)
+                window->setEnabled(true);
+        }
+    }
+    TOtherCommandsHeld(const TOtherCommandsHeld &) = delete;
+    TOtherCommandsHeld &operator=(const TOtherCommandsHeld &) = delete;
+
+private:
+    QMenuBar *menus;
+    QList<QPointer<QWidget>> windows;
+};
+
+} // namespace
+
+void TfrmKRVLMain::RunDemoMode()
+{
+    const TOtherCommandsHeld held(this);
+    demoModeRunning = true;
+    continueLoop = true;
+    btnBreakDemoMode->show();
+    Process::ProcessPendingEvents();
+    while (continueLoop && !closeWhenIdle)
+        DemoModeStep();
+    // A window closing (the user's close, a log-out) ends the mode without a box to answer.
+    if (!closeWhenIdle)
+        ShowMessage(QStringLiteral("Demo mode closing"));
+    btnBreakDemoMode->hide();
+    microscopeSlide->xStep = std::abs(microscopeSlide->xStep);
+    microscopeSlide->yStep = std::abs(microscopeSlide->yStep);
+    demoModeRunning = false;
+}
+
+void TfrmKRVLMain::DemoModeStep()
+{
+    DemoModePause(int(std::min<quint32>(klState->demoModeDelay, 24 * 3600)) * 1000);
+    // Break Demo lets the step under way finish; a closing window does not move the stage.
+    if (closeWhenIdle)
+        return;
+    RestartDemoModeWhenAreaCovered();
+    QString message;
+    SendSpikeToStepper(microscopeSlide, message);
+    DemoModePause(1000);
+    Process::ProcessPendingEvents();
+}
+
+void TfrmKRVLMain::DemoModePause(int milliseconds)
+{
+    if (!continueLoop || closeWhenIdle)
+        return;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QEventLoop pause;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, &pause, [&] {
+        if (!continueLoop || closeWhenIdle || elapsed.elapsed() >= milliseconds)
+            pause.quit();
+    });
+    watch.start(20);
+    pause.exec();
+}
+
+// The stage goes on past the end of the pattern to in-fill points. Only when its recorded
+// position has come to lie right of and above the area of interest is that position set back
+// to the area's bottom left corner; the stage is not moved there and the pattern index stays.
+void TfrmKRVLMain::RestartDemoModeWhenAreaCovered()
+{
+    TSteppingStage *stage = microscopeSlide->steppingStage;
+    const TRect &area = microscopeSlide->areaOfInterest;
+    if (stage && stage->x > area.Right && stage->y > area.Top) {
+        stage->x = area.Left;
+        stage->y = area.Bottom;
+    }
+}
+
+// Manual stage control
+
+void TfrmKRVLMain::mnuStepperControlMouseClick()
+{
+    TApplicationForms &forms = ApplicationForms();
+    TfrmStepperControlMouse *mouse = forms.frmStepperControlMouse;
+    if (mouse && mouse->Setup(steppingStage, microscopeSlide, forms.frmStorePosition,
+                              forms.frmGoToPosition)) {
+        mouse->show();
+        mouse->raise();
+        mouse->activateWindow();
+    }
+    SetMenu();
+}
+
+void TfrmKRVLMain::mnuStepperControlKeyboardClick()
+{
+    TfrmStepperControlKeyboard *keyboard = ApplicationForms().frmStepperControlKeyboard;
+    if (keyboard && keyboard->Setup(microscopeSlide))
+        Dialogs().ExecModal(keyboard);
+    SetMenu();
+}
+
+void TfrmKRVLMain::mnuStepperStorePositionClick()
+{
+    TfrmStorePosition *store = ApplicationForms().frmStorePosition;
+    if (store && store->SetUp(microscopeSlide))
+        Dialogs().ExecModal(store);
+}
+
+void TfrmKRVLMain::mnuStepperGoToPositionClick()
+{
+    TfrmGoToPosition *goTo = ApplicationForms().frmGoToPosition;
+    if (goTo && goTo->SetUp(microscopeSlide)) {
+        goTo->show();
+        goTo->raise();
+        goTo->activateWindow();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Stepper dialogs
+
+void TfrmKRVLMain::mnuStepperConfigureClick()
+{
+    TfrmConfigureStepper *configure = ApplicationForms().frmConfigureStepper;
+    if (configure &&
+        Confirm(QStringLiteral("This dialog can change the way the stepper is connected to the "
+                               "computer. Changing values in this dialog should only be done in "
+                               "consultation with VNT or after careful reading of the manual. "
+                               "Are you sure you want to continue?"))) {
+        bool setUp = false;
+        {
+            THourglass hourglass;
+            setUp = configure->SetUp(steppingStage, klState, globalShared);
+        }
+        if (setUp && Dialogs().ExecModal(configure) == mrOk) {
+            // The dialog restarts the stage on this same object; should it ever hand back
+            // another, the slide follows it here.
+            TSteppingStage *configured = steppingStage;
+            if (configure->ReturnValues(configured)) {
+                steppingStage = configured;
+                microscopeSlide->steppingStage = configured;
+            }
+            lblStepper->setText(ReportSerialNumber(steppingStage));
+            ShowSlideSize();
+        }
+    }
+    SetMenu();
+}
+
+void TfrmKRVLMain::mnuStepperCalibrateStepperClick()
+{
+    TfrmCalibrateStepper *calibrate = ApplicationForms().frmCalibrateStepper;
+    if (calibrate && calibrate->Setup(microscopeSlide))
+        Dialogs().ExecModal(calibrate);
+}
+
+void TfrmKRVLMain::mnuStepperCalibrateEnglandFinderClick()
+{
+    TfrmCalibrateEnglandFinder *calibrate = ApplicationForms().frmCalibrateEnglandFinder;
+    if (calibrate && calibrate->Setup(microscopeSlide))
+        Dialogs().ExecModal(calibrate);
 }

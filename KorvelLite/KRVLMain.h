@@ -49,6 +49,17 @@ public:
     void mnuLoggingLogClick();
     void mnuLoggingResumeClick();
     void mnuHelpKorvelLiteHelpClick();
+    void mnuHelpAboutKorvelLiteClick();
+    void mnuHelpAboutVNTClick();
+    void mnuHelpNewsClick();
+    void mnuModeDemoModeClick();
+    void mnuStepperControlMouseClick();
+    void mnuStepperControlKeyboardClick();
+    void mnuStepperStorePositionClick();
+    void mnuStepperGoToPositionClick();
+    void mnuStepperConfigureClick();
+    void mnuStepperCalibrateStepperClick();
+    void mnuStepperCalibrateEnglandFinderClick();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -66,7 +77,10 @@ private:
     bool ReopenLoggingFiles();
     bool ReopenPointCountingPair();
     void ReportReopenErrors(const QStringList &errors);
+    QString FileOfErrors(const QStringList &errors) const;
+    void OfferToMendRememberedPair();
     void RunPointCounting(int logMode, const QString &errorPrefix);
+    void RunPointLogger();
     void CheckPairForMenu();
     void ReleaseModelObjects();
     void FirstShow();
@@ -74,6 +88,15 @@ private:
     // dialogs, when the program is told to end) waits until it has finished with the model
     // objects, then closes the window.
     void RunCommand(void (TfrmKRVLMain::*command)());
+    // Demonstration mode: the stage steps along the slide's pattern, one step per pause,
+    // until "Break Demo" is clicked or the window is closed.
+    void RunDemoMode();
+    // One step: the long pause, the move to the pattern's next point, the short pause.
+    void DemoModeStep();
+    // Waits while the window goes on handling its events; ends early when the mode is
+    // broken off or the window is closing.
+    void DemoModePause(int milliseconds);
+    void RestartDemoModeWhenAreaCovered();
 
     void ShowStepperContact();
     int shownStepperContact = 0;
@@ -81,6 +104,7 @@ private:
     bool released = false;
     int commandsRunning = 0;
     bool closeWhenIdle = false;
+    bool demoModeRunning = false;
 
     QGroupBox *grpCurrentSetup = nullptr;
     QLabel *lblStepper = nullptr;
@@ -99,4 +123,5 @@ private:
     QAction *mnuLoggingLog = nullptr;
     QAction *mnuLoggingResume = nullptr;
     QAction *mnuSlideShowPoints = nullptr;
+    QAction *mnuLoggingDemoMode = nullptr;
 };

@@ -26,7 +26,9 @@
 
 namespace {
 
+const int kSkipKeySpaceItem = 0;
 const int kSkipKeyEnterItem = 1;
+const int kSkipKeyOtherItem = 2;
 const qint32 kSpaceBar = 32;
 const qint32 kEnterKey = 10;
 const qint32 kComma = 44;
@@ -99,7 +101,24 @@ bool IsUsableDelimiter(qint32 code)
     if (code <= 0 || code > 0xFFFF || code == '\n' || code == '\r')
         return false;
     const QString character = DelimiterCharacter(code);
-    return code == '?' || Win1252::Encode(character) != QByteArrayLiteral("?");
+    return Win1252::FirstUnencodable(character).isEmpty();
+}
+
+// Characters that are part of the records themselves: the digits and minus sign of codes and
+// positions, the quote of comments and of the apostrophe key, the skip row's "§". A file split
+// at one of them could not be read back.
+bool IsPartOfRecords(qint32 code)
+{
+    return (code >= '0' && code <= '9') || code == '-' || code == '\'' || code == 0xA7;
+}
+
+// The skip-key list's item for a skip key: the space bar, the Enter key, or the empty item for
+// any other (none, or a code stored outside this dialog).
+int SkipKeyItem(qint32 skipKeyAscii)
+{
+    if (skipKeyAscii == kSpaceBar)
+        return kSkipKeySpaceItem;
+    return skipKeyAscii == kEnterKey ? kSkipKeyEnterItem : kSkipKeyOtherItem;
 }
 
 // The open-file dialog adds the default extension to a name typed without one.
@@ -371,9 +390,8 @@ void TfrmLoggingOptions::showEvent(QShowEvent *event)
 void TfrmLoggingOptions::FormShow()
 {
     chkDebug_Hidden->setChecked(false);
-    // The list opens on the space bar whatever the current skip key: OK without a choice
-    // makes the space bar the skip key.
-    cmbSkipKey->setCurrentIndex(0);
+    // The list opens on the skip key in force, so that OK without a choice keeps it.
+    cmbSkipKey->setCurrentIndex(klState ? SkipKeyItem(klState->skipKeyAscii) : kSkipKeySpaceItem);
     if (!klState)
         return;
     CheckItem(logModeItems, klState->logMode == lmPointLogger ? 1 : 0);
@@ -491,7 +509,7 @@ void TfrmLoggingOptions::btnOKClick()
         accept();
         return;
     }
-    klState->skipKeyAscii = cmbSkipKey->currentIndex() == kSkipKeyEnterItem ? kEnterKey : kSpaceBar;
+    klState->skipKeyAscii = SkipKeyChosen();
     klState->strLstIsolatedChannels.clear();
     for (int i = 0; i < lstIsolatedKeys->count(); ++i)
         klState->strLstIsolatedChannels << lstIsolatedKeys->item(i)->text();
@@ -506,8 +524,29 @@ void TfrmLoggingOptions::btnOKClick()
                               QStringLiteral(" cannot separate fields in the logging files; "
                                              "re-setting to 44 (comma)"));
         ShowDelimiter();
+    } else if (IsPartOfRecords(klState->delimiterAscii)) {
+        ResetDelimiterToComma(QStringLiteral("Delimiter code ") +
+                              QString::number(klState->delimiterAscii) +
+                              QStringLiteral(" cannot separate fields in the logging files "
+                                             "(digits, \"-\", \"'\" and \"\u00A7\" are part of "
+                                             "the records they hold); re-setting to 44 (comma)"));
+        ShowDelimiter();
     }
     accept();
+}
+
+// The Enter key's item gives 10 and the space bar's 32; the empty item keeps a skip key that
+// is neither (no skip key at all) and otherwise gives 32.
+qint32 TfrmLoggingOptions::SkipKeyChosen() const
+{
+    switch (cmbSkipKey->currentIndex()) {
+    case kSkipKeyEnterItem:
+        return kEnterKey;
+    case kSkipKeyOtherItem:
+        return SkipKeyItem(skipKeyOnEntry) == kSkipKeyOtherItem ? skipKeyOnEntry : kSpaceBar;
+    default:
+        return kSpaceBar;
+    }
 }
 
 void TfrmLoggingOptions::reject()

@@ -55,6 +55,7 @@ private:
     void mnuDeleteIsolatedKeyClick();
     void btnBrowseSpecificKeysFilesClick();
     void btnOKClick();
+    qint32 SkipKeyChosen() const;
     void btnHelpClick();
 
     CKLState *klState = nullptr;

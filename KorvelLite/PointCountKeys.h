@@ -3,12 +3,11 @@
 // arrow is 37, the back-space key 8), and the rules that turn a typed character into the
 // category that is logged.
 
+#include "VirtualKeys.h"
+
 #include <QChar>
 #include <QtGlobal>
 
-// The Windows virtual-key code of a Qt key (Qt::Key_Left gives 37, Qt::Key_Backspace 8);
-// 0 for a key that has none. Digits typed on the keypad are the keypad's own codes (96-105).
-qint32 VirtualKeyCode(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 // The character logged for the skip key: "§" for the Enter key (10), the key's own character
 // otherwise; none (a null character) when no skip key is set.
@@ -24,8 +23,9 @@ public:
     // key is 10, letters fold to upper case when case does not matter).
     QChar KeyToLoggedChar(qint32 &code) const;
     // Whether a mapped key is a category that can be logged. The delimiter can never be one,
-    // nor a control key other than Enter as the skip key, nor a character the files' code
-    // page cannot hold (it would come back as another category when the count is resumed).
+    // nor a control key other than Enter as the skip key, nor "§" (the skip row's marker), nor
+    // a character the files' code page cannot hold (it would come back as another category
+    // when the count is resumed).
     bool Accepts(qint32 code, QChar loggedChar) const;
 
     bool caseSignificant = false;

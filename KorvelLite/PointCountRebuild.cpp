@@ -9,6 +9,8 @@
 #include "PointCountKeys.h"
 #include "TextFile.h"
 
+#include <algorithm>
+
 namespace {
 
 QStringList NonEmptyLines(const QStringList &lines)
@@ -28,7 +30,7 @@ bool HasCumulativeHeader(const QStringList &lines, int headerLines)
 }
 
 void AddRowsOfExistingFile(TCumulativeTable &table, const QStringList &cumulativeLines,
-                           int headerLines)
+                           int headerLines, qint32 delimiter)
 {
     for (int n = headerLines; n < cumulativeLines.size(); ++n) {
         const QString &line = cumulativeLines[n];
@@ -37,7 +39,8 @@ void AddRowsOfExistingFile(TCumulativeTable &table, const QStringList &cumulativ
         QString key;
         double percent = 0;
         qint32 sum = 0;
-        if (!ParseCumulativeCountRecord(line, DetectDelimiter(line), key, percent, sum))
+        if (!ParseCumulativeCountRecord(line, CumulativeRecordDelimiter(line, delimiter), key,
+                                        percent, sum))
             continue;
         bool present = false;
         for (int r = 0; r < table.RowCount() && !present; ++r)
@@ -59,6 +62,30 @@ bool CumulativeFileCanBeRebuilt(qint32 checkResult, const QStringList &errors)
             return false;
     }
     return true;
+}
+
+QStringList UncountableItemisedRecords(const QStringList &itemisedLines, const CKLState &klState)
+{
+    const QChar delimiter(char16_t(klState.delimiterAscii));
+    QStringList problems;
+    for (int n = std::max(0, klState.nHeaderLines); n < itemisedLines.size(); ++n) {
+        const QString &record = itemisedLines[n];
+        if (record.isEmpty())
+            continue;
+        const int p = int(record.indexOf(delimiter));
+        const QChar key = p >= 0 && p + 1 < record.size() ? record.at(p + 1) : QChar();
+        QString problem;
+        if (p < 0 || key == delimiter)
+            problem = QStringLiteral("is empty");
+        else if (key.unicode() < 32)
+            problem = QStringLiteral("is the control character of code ") +
+                      QString::number(key.unicode()) +
+                      QStringLiteral(", which no key of a count logs");
+        if (!problem.isEmpty())
+            problems << QStringLiteral("Record no. ") + QString::number(n + 1) +
+                            QStringLiteral(" in file lg1: the key pressed (2nd field) ") + problem;
+    }
+    return problems;
 }
 
 QString RebuildCumulativeFileQuestion(const QString &file1, const QString &file2)
@@ -83,7 +110,7 @@ QStringList RebuiltCumulativeRecords(const QStringList &itemisedLines,
     const QChar delimiter(char16_t(klState.delimiterAscii));
     TCumulativeTable table;
     if (HasCumulativeHeader(cumulativeLines, headerLines))
-        AddRowsOfExistingFile(table, cumulativeLines, headerLines);
+        AddRowsOfExistingFile(table, cumulativeLines, headerLines, klState.delimiterAscii);
 
     const QStringList itemised = NonEmptyLines(itemisedLines);
     for (int i = headerLines; i < itemised.size(); ++i) {
@@ -123,10 +150,24 @@ bool OfferToRebuildCumulativeFile(const CKLState &klState, qint32 checkResult,
 {
     if (!CumulativeFileCanBeRebuilt(checkResult, errors))
         return false;
+    QStringList itemised;
+    QString error;
+    if (!ReadTextLines(klState.lgFileName1, itemised, &error))
+        return false;
+    const QStringList uncountable = UncountableItemisedRecords(itemised, klState);
+    if (!uncountable.isEmpty()) {
+        MessageDlg(QStringLiteral("The cumulative file ") + klState.lgFileName2 +
+                       QStringLiteral(" cannot be rebuilt from the itemised file ") +
+                       klState.lgFileName1 +
+                       QStringLiteral(": it has records that no key of a count writes. Correct "
+                                      "or remove them in the itemised file, then re-open it.\n") +
+                       uncountable.join(QLatin1Char('\n')),
+                   TMsgDlgType::mtError, TMsgDlgButtons::mbOK);
+        return false;
+    }
     if (MessageDlg(RebuildCumulativeFileQuestion(klState.lgFileName1, klState.lgFileName2),
                    TMsgDlgType::mtConfirmation, TMsgDlgButtons::mbYesNo) != mrYes)
         return false;
-    QString error;
     if (RebuildCumulativeFile(klState.lgFileName1, klState.lgFileName2, klState, error))
         return true;
     MessageDlg(RebuildFailedMessage(klState.lgFileName2, error), TMsgDlgType::mtError,

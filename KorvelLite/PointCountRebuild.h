@@ -13,6 +13,11 @@ class CKLState;
 // file was read and every record of it is sound.
 bool CumulativeFileCanBeRebuilt(qint32 checkResult, const QStringList &errors);
 
+// The itemised records a rebuild could not count, one text each ("Record no. 5 in file lg1:
+// the key pressed (2nd field) is empty"): their key is no character a key of a count logs, so
+// the rebuilt file would disagree again.
+QStringList UncountableItemisedRecords(const QStringList &itemisedLines, const CKLState &klState);
+
 // The question that offers the rebuild.
 QString RebuildCumulativeFileQuestion(const QString &file1, const QString &file2);
 // The message when the rebuilt file could not be written.
@@ -30,6 +35,7 @@ bool RebuildCumulativeFile(const QString &file1, const QString &file2, const CKL
                            QString &error);
 
 // After a consistency check that found problems: when a rebuild would mend them, asks the
-// operator and rebuilds. True when the cumulative file was rebuilt.
+// operator and rebuilds; when the itemised file holds records no rebuild can count, says which.
+// True when the cumulative file was rebuilt.
 bool OfferToRebuildCumulativeFile(const CKLState &klState, qint32 checkResult,
                                   const QStringList &errors);

@@ -1,4 +1,5 @@
 #include "PointCounting.h"
+#include "CountStatisticsWindow.h"
 #include "UniformRowView.h"
 
 #include "ApplicationForms.h"
@@ -29,6 +30,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QScreen>
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -54,16 +56,6 @@ template <class TCommand> bool RunCommand(const char *routine, TCommand &&comman
                     QStringLiteral(" error: ") + ErrorText(error));
         return false;
     }
-}
-
-QString LongTimeNow()
-{
-    return QTime::currentTime().toString(CurrentFormatSettings().longTimeFormat);
-}
-
-QString ShortDateToday()
-{
-    return QDate::currentDate().toString(CurrentFormatSettings().shortDateFormat);
 }
 
 QStringList ReadLinesOrThrow(const QString &name)
@@ -111,6 +103,8 @@ TfrmPointCounting::TfrmPointCounting(QWidget *parent) : QDialog(parent)
     BuildControls();
     BuildListMenu();
     ReceiveKeysBeforeControls();
+    // Made after the key filters: its precision box takes the digits typed into it.
+    statistics = new TfrmCountStatistics(this);
     setFocusPolicy(Qt::StrongFocus);
     resize(760, 520);
 }
@@ -198,10 +192,14 @@ QWidget *TfrmPointCounting::BuildButtonPanel()
     btnAnnotate = CreateButton(panel, "btnAnnotate", QStringLiteral("Annotate"));
     btnAnnotate->setToolTip(QStringLiteral("Will be applied to the next logged point; to "
                                            "annotate a previous point, use RMB menu"));
+    btnStatistics = CreateButton(panel, "btnStatistics", QStringLiteral("Statistics"));
+    btnStatistics->setToolTip(QStringLiteral("Shares with their 95 % intervals, the points still "
+                                             "needed, the composition chart and the summary"));
     btnExit = CreateButton(panel, "btnExit", QStringLiteral("Exit"));
     btnHelp = CreateButton(panel, "btnHelp", QStringLiteral("Help"));
     connect(btnBack, &QPushButton::clicked, this, &TfrmPointCounting::btnBackClick);
     connect(btnAnnotate, &QPushButton::clicked, this, &TfrmPointCounting::btnAnnotateClick);
+    connect(btnStatistics, &QPushButton::clicked, this, &TfrmPointCounting::btnStatisticsClick);
     connect(btnExit, &QPushButton::clicked, this, &TfrmPointCounting::btnExitClick);
     connect(btnHelp, &QPushButton::clicked, this, &TfrmPointCounting::btnHelpClick);
     // Help 8 pixels from the right edge, Exit 8 pixels to its left.
@@ -210,6 +208,7 @@ QWidget *TfrmPointCounting::BuildButtonPanel()
     row->setSpacing(8);
     row->addWidget(btnBack);
     row->addWidget(btnAnnotate);
+    row->addWidget(btnStatistics);
     row->addStretch(1);
     row->addWidget(btnExit);
     row->addWidget(btnHelp);
@@ -391,6 +390,7 @@ bool TfrmPointCounting::SetUp(int logMode, CGlobalValues *globalValues, CKLState
     // The window outlives its runs: Back still shows what the previous run left.
     btnBack->setEnabled(itemised->RecordCount() > 0);
     txtTotalChange->clear();
+    statistics->SetUp(cumulative, SkipChar(), klState, microscopeSlide);
     if (!isVisible())
         setWindowFlag(Qt::WindowStaysOnTopHint, klState->loggingAlwaysOnTop);
     return result;
@@ -500,7 +500,7 @@ qint32 TfrmPointCounting::ReadFile2AndWriteToScreen(const QString &name)
     int errors = 0;
     for (int n = klState->nHeaderLines; n < lines.size(); ++n) {
         const QString &line = lines[n];
-        const qint32 lineDelimiter = DetectDelimiter(line);
+        const qint32 lineDelimiter = CumulativeRecordDelimiter(line, klState->delimiterAscii);
         delimiterAscii = lineDelimiter;
         if (TrimmedText(line).isEmpty())
             continue;
@@ -672,7 +672,8 @@ bool TfrmPointCounting::SaveItemisedFile()
         return true;
     ShowError(QStringLiteral("UpdateFiles: ") + QStringLiteral("Cannot save file \"") +
               klState->lgFileName1 + QStringLiteral("\". ") + error);
-    MessageDlg(QStringLiteral("Check backup files: ") +
+    MessageDlg(QStringLiteral("Check backup files: ") + klState->lgFileName1 +
+                   QStringLiteral(" and ") + klState->lgFileName2 +
                    QStringLiteral(", and do not proceed until you have taken copies"),
                TMsgDlgType::mtInformation, TMsgDlgButtons::mbOK);
     return false;
@@ -768,7 +769,7 @@ void TfrmPointCounting::DecrementLogging(int index)
     const QChar key = RetrieveKeyFromRecord(itemised->Line(index), Delimiter());
     itemised->RemoveAt(index);
     if (!key.isNull())
-        cumulative->DecrementKey(key);
+        cumulative->DecrementKey(key, klState->caseSignificant);
     UpdatePercentAndChangeColumns();
     UpdateFilesAndScreen();
 }
@@ -913,11 +914,16 @@ void TfrmPointCounting::PositionStepperAtLastPoint()
     if (stage.x != targetX || stage.y != targetY)
         ShowMessage(QStringLiteral("Failed to move to last position - please press space key to "
                                    "see if this helps; if not, please report error to VNT."));
-    if (slide.iStep > slide.stepsX.Count() - 1) {
+    // The next point to log is point iStep of the walk, an in-fill point once the count has run
+    // past the pattern: the uninterrupted run would stand there now.
+    if (slide.stepsX.Count() < 1) {
         QString message;
         SendSpikeToStepper(microscopeSlide, message);
     } else {
-        MoveStage(slide.stepsX.GetInteger(slide.iStep), slide.stepsY.GetInteger(slide.iStep));
+        qint32 nextX = 0;
+        qint32 nextY = 0;
+        WalkPoint(slide, slide.iStep, nextX, nextY);
+        MoveStage(nextX, nextY);
     }
 }
 
@@ -1029,6 +1035,25 @@ void TfrmPointCounting::ResizeColumns()
 // ---------------------------------------------------------------------------------------------
 // Closing
 
+void TfrmPointCounting::btnStatisticsClick()
+{
+    if (statistics->isVisible()) {
+        statistics->hide();
+        return;
+    }
+    statistics->Refresh();
+    // Beside the run, to its right where the screen has room, else over its right half.
+    const QRect frame = frameGeometry();
+    const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect();
+    QPoint at(frame.right() + 1, frame.top());
+    if (!screen.isEmpty() && at.x() + statistics->width() > screen.right())
+        at.setX(std::max(screen.left(), screen.right() - statistics->width()));
+    statistics->move(at);
+    statistics->show();
+    activateWindow();
+    setFocus();
+}
+
 void TfrmPointCounting::btnExitClick()
 {
     TraceLogging(QStringLiteral("bntExitClick, sender: TButton"));
@@ -1107,31 +1132,13 @@ void TfrmPointCounting::StartDebugReportLogging()
     logFileName.clear();
     if (!klState->debugStepper)
         return;
-    logFileName = ChooseDebugLoggingFile(klState->defaultDirectory, 3);
-    if (logFileName.isEmpty())
-        return;
-    if (!logFile.Open(logFileName, TTextFileWriter::Mode::Rewrite)) {
-        MessageDlg(QStringLiteral("Could not reWrite log file"), TMsgDlgType::mtInformation,
-                   TMsgDlgButtons::mbOK);
-        return;
-    }
-    const TSteppingStage *stage = microscopeSlide->steppingStage;
-    logFile.WriteLine(QStringLiteral("Logging run started at ") + LongTimeNow() +
-                      QStringLiteral(" on ") + ShortDateToday());
-    logFile.WriteLine(QStringLiteral("Initial position of stepper: ") +
-                      Number(stage ? stage->x : 0) + QStringLiteral(" , ") +
-                      Number(stage ? stage->y : 0));
-    logFile.WriteLine(QStringLiteral("logging file 1 = ") + klState->lgFileName1);
-    logFile.WriteLine(QStringLiteral("logging file 2 = ") + klState->lgFileName2);
-    logFile.Flush();
+    logFileName = StartRunDebugFile(logFile, klState->defaultDirectory, 3,
+                                    microscopeSlide->steppingStage, klState->lgFileName1,
+                                    klState->lgFileName2);
 }
 
 void TfrmPointCounting::TerminateDebugReportLogging()
 {
     TraceLogging(QStringLiteral("TerminateDebugReportLogging"));
-    if (!logFile.IsOpen())
-        return;
-    logFile.WriteLine(QStringLiteral("Flushing file prior to closing at ") + LongTimeNow());
-    logFile.Flush();
-    logFile.Close();
+    EndRunDebugFile(logFile);
 }

@@ -20,6 +20,7 @@ class QMenu;
 class QPushButton;
 class QTableView;
 class TUniformRowView;
+class TfrmCountStatistics;
 class TCumulativeTable;
 class TdlgCommentEdit;
 class TItemisedLog;
@@ -83,6 +84,7 @@ public:
     // The buttons and the list's menu.
     void btnBackClick();
     void btnAnnotateClick();
+    void btnStatisticsClick();
     void btnExitClick();
     void btnHelpClick();
     void mnuAnnotateClick();
@@ -90,6 +92,7 @@ public:
 
     const TItemisedLog &ItemisedList() const { return *itemised; }
     const TCumulativeTable &CumulativeTable() const { return *cumulative; }
+    TfrmCountStatistics &Statistics() const { return *statistics; }
     // Whether the files hold everything logged (false after a save that failed, until the
     // next one succeeds).
     bool FilesAreUpToDate() const { return !filesPending; }
@@ -155,6 +158,7 @@ private:
     TdlgCommentEdit *ownCommentDialog = nullptr;
 
     TUniformRowView *lstSequential = nullptr;
+    TfrmCountStatistics *statistics = nullptr;
     QTableView *grdCumulative = nullptr;
     QMenu *popUpMnuSequential = nullptr;
     QAction *mnuAnnotate = nullptr;
@@ -167,6 +171,7 @@ private:
     QLabel *txtTotalChange = nullptr;
     QPushButton *btnBack = nullptr;
     QPushButton *btnAnnotate = nullptr;
+    QPushButton *btnStatistics = nullptr;
     QPushButton *btnExit = nullptr;
     QPushButton *btnHelp = nullptr;
 };

@@ -400,6 +400,10 @@ void TfrmSlideConfigure::edtNStepsChange()
         ShowMessage(QStringLiteral("Error: no. of steps must be an integer"));
     } else if (value <= 0) {
         ShowMessage(QStringLiteral("Error: no. of steps must be > 0"));
+    } else if (value > TMicroscopeSlide::maxTarget) {
+        ShowMessage(QStringLiteral("Error: no. of steps must be at most %1 (the most points a "
+                                   "stage can step to along one row of its travel)")
+                        .arg(TMicroscopeSlide::maxTarget));
     } else {
         microscopeSlide->nTarget = value;
         modified = true;

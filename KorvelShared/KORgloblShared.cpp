@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "KorvelError.h"
 #include "SerialBackend.h"
+#include "SerialProbe.h"
 
 #include <QFileInfo>
 #include <QOperatingSystemVersion>
@@ -116,18 +117,14 @@ bool TryToOpenPort(qint32 n)
 {
     if (!IsPortNumber(n))
         return false;
-    const QString device = ResolveSerialPort(n).devicePath;
-    if (device.isEmpty())
-        return false;
-    const std::unique_ptr<ISerialDevice> port = CreateSerialDevice();
-    if (!port->Open(device))
-        return false;
-    if (!port->Close())
+    // A look at the device only: a program holding it keeps it, with its line settings.
+    const TSerialProbe probe = ProbeSerialDevice(ResolveSerialPort(n).devicePath);
+    if (probe.closeFailed)
         ShowMessage(QStringLiteral("TryToOpenPort: Unable to close the file (port) we just "
                                    "opened: port = ") +
                     QString::number(n) + QStringLiteral(", ret = ") +
-                    QString::number(SerialLastError()));
-    return true;
+                    QString::number(probe.handle));
+    return probe.present && !probe.held;
 }
 
 bool PortExists(TSupportedOpSysType opSys, const QString &portName)

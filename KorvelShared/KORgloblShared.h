@@ -50,6 +50,7 @@ qint32 SetPortName(qint32 n);
 qint32 PortIdToPortNumber(qint32 n);
 
 // Whether port n can be opened for reading and writing now (it exists and nobody holds it).
+// The device is only looked at: a program holding it keeps it, and no line setting changes.
 bool TryToOpenPort(qint32 n);
 // Whether the named port ("COM3") exists, tested the way opSys allows.
 bool PortExists(TSupportedOpSysType opSys, const QString &portName);

@@ -64,11 +64,13 @@ int SplitQuoted(const QString &text, QStringList &fields, QChar delimiter, QChar
     QString s = text;
     QString remainder = text;
 
-    if (recordForms && s.left(4) == QStringLiteral("39,'")) {
+    // The apostrophe key's record: its key is the quote character, which must not open a
+    // quoted field. The key and the delimiter after it are dropped.
+    const QString apostropheRecord = QStringLiteral("39") + delimiter + QLatin1Char('\'');
+    if (recordForms && s.startsWith(apostropheRecord)) {
         fields << QStringLiteral("39") << QStringLiteral("'");
-        s = LastCharacters(s, int(TrimmedText(s).size()) - 4);
-        const int p = int(s.indexOf(QLatin1Char(','))) + 1;
-        s = LastCharacters(s, int(TrimmedText(s).size()) - p);
+        s = s.mid(apostropheRecord.size());
+        s = s.mid(s.indexOf(delimiter) + 1);
     }
 
     while (s.contains(delimiter)) {
@@ -162,7 +164,9 @@ qint32 PowerOfTen(int n)
 QString ZeroPaddedInt(qint32 value, int width)
 {
     const qint32 v = Delphi::Mod(value, PowerOfTen(width));
-    QString text = QString::number(v).rightJustified(width, QLatin1Char(' '));
+    // "%-nD" left-aligns in n characters.
+    QString text = width < 0 ? QString::number(v).leftJustified(-qint64(width), QLatin1Char(' '))
+                             : QString::number(v).rightJustified(width, QLatin1Char(' '));
     text.replace(QChar(0), QLatin1Char('0'));
     text.replace(QLatin1Char(' '), QLatin1Char('0'));
     return text;

@@ -29,7 +29,8 @@ QString GetCurrentUserName();
 // 1 for n <= 0, otherwise 10 to the n; an overflow raises an error.
 qint32 PowerOfTen(int n);
 // value mod 10^width right-aligned in width characters, blanks shown as "0":
-// 1234 -> "01234", -34 -> "00-34", 123456 -> "23456" (width 5).
+// 1234 -> "01234", -34 -> "00-34", 123456 -> "23456" (width 5). A negative width left-aligns
+// ("%-2D"): 9 with width -2 gives "00".
 QString ZeroPaddedInt(qint32 value, int width);
 // The documents folder; the error's text when looking it up fails.
 QString PersonalDocumentsFolder();

@@ -82,8 +82,8 @@ constexpr int lineNextStepLogicError = 225;
 const QString backPastFirstPoint =
     QStringLiteral("You are trying to move the stepper back past the first selected point.");
 
-// Point k of the walk: a pattern point, or past the pattern's end an in-fill point between
-// pattern points d and d + 1 (the last pairs with the first).
+} // namespace
+
 void WalkPoint(const TMicroscopeSlide &slide, qint32 k, qint32 &x, qint32 &y)
 {
     const qint32 count = slide.stepsX.Count();
@@ -97,8 +97,6 @@ void WalkPoint(const TMicroscopeSlide &slide, qint32 k, qint32 &x, qint32 &y)
     x = qint32((qint64(slide.stepsX.GetInteger(d)) + slide.stepsX.GetInteger(e)) / 2);
     y = Delphi::Add(slide.stepsY.GetInteger(d), slide.yStep / 2);
 }
-
-} // namespace
 
 void NextStep(TMicroscopeSlide *slide, int direction, QString &message)
 {

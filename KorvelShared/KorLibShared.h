@@ -26,6 +26,10 @@ class TMicroscopeSlide;
 // leaves iTimeToRotateSlide the operator is asked to turn the slide first. message is empty
 // after a move and otherwise says why nothing moved; failures are never raised.
 void NextStep(TMicroscopeSlide *slide, int direction, QString &message);
+// Point k (0 or more) of the walk NextStep makes: a pattern point, or past the pattern's end an
+// in-fill point between pattern points d and d + 1 (the last pairs with the first). The
+// pattern must not be empty.
+void WalkPoint(const TMicroscopeSlide &slide, qint32 k, qint32 &x, qint32 &y);
 // NextStep forward and back, for callers that may hold no slide.
 void SendSpikeToStepper(TMicroscopeSlide *slide, QString &message);
 void RetrieveSpikeFromStepper(TMicroscopeSlide *slide, QString &message);

@@ -46,6 +46,35 @@ QString ItemisedRecordProblem(const QStringList &fields)
     return QString();
 }
 
+// A delimiter as the operator knows it: "tab (ASCII 9)", "\";\" (ASCII 59)".
+QString DelimiterDescription(QChar delimiter)
+{
+    const QString code = QStringLiteral(" (ASCII ") + QString::number(delimiter.unicode()) +
+                         QLatin1Char(')');
+    if (delimiter == QChar(9))
+        return QStringLiteral("tab") + code;
+    return QLatin1Char('"') + delimiter + QLatin1Char('"') + code;
+}
+
+// A record whose code field is no integer may be sound in a file written with another
+// delimiter: the character after its leading code is then that delimiter.
+QString ForeignDelimiterHint(const QString &line, QChar delimiter)
+{
+    int end = line.startsWith(QLatin1Char('-')) ? 1 : 0;
+    while (end < line.size() && line[end].isDigit())
+        ++end;
+    if (end == 0 || end >= line.size() || line[end] == delimiter)
+        return QString();
+    const QChar other = line[end];
+    QStringList fields;
+    if (ParseQuotedStr(line, fields, other, QLatin1Char('\'')) <= 0 ||
+        !ItemisedRecordProblem(fields).isEmpty())
+        return QString();
+    return QStringLiteral("; the file seems to use ") + DelimiterDescription(other) +
+           QStringLiteral(" as its delimiter, not ") + DelimiterDescription(delimiter) +
+           QStringLiteral(" as the logging options say");
+}
+
 // The number of lines before the first record; a negative count means there is no header,
 // never a line before the first.
 int HeaderLineCount(qint32 nHeaderLines)
@@ -77,20 +106,23 @@ qint32 CheckItemisedFile(const QString &file1, qint32 nHeaderLines, QStringList 
         if (problem.isEmpty())
             ++j;
         else
-            errors << QStringLiteral("Record no. ") + QString::number(n) + problem;
+            errors << QStringLiteral("Record no. ") + QString::number(n) + problem +
+                          (IsInteger(fields.value(0)) ? QString()
+                                                      : ForeignDelimiterHint(line, delimiter));
     }
     return qint32(lines.size()) - headerLines;
 }
 
 // Adds up the cumulative file's sums; a bad record after the sums already agree is the
 // harmless tail of a file and is passed over.
-qint32 SumCumulativeFile(const QString &file2, qint32 nHeaderLines, QStringList &errors, qint32 j)
+qint32 SumCumulativeFile(const QString &file2, qint32 nHeaderLines, QStringList &errors, qint32 j,
+                         qint32 configuredDelimiter)
 {
     const QStringList lines = ReadLinesOrThrow(file2);
     qint32 s = 0;
     for (int n = HeaderLineCount(nHeaderLines) + 1; n <= lines.size(); ++n) {
         const QString &line = lines[n - 1];
-        const qint32 delimiter = DetectDelimiter(line);
+        const qint32 delimiter = CumulativeRecordDelimiter(line, configuredDelimiter);
         if (TrimmedText(line).isEmpty())
             continue;
         QString key;
@@ -146,6 +178,19 @@ qint32 DetectDelimiter(const QString &line)
     return line.indexOf(QChar(9)) > 0 ? 9 : 44;
 }
 
+qint32 CumulativeRecordDelimiter(const QString &line, qint32 configuredDelimiter)
+{
+    if (configuredDelimiter != 9 && configuredDelimiter != 44 && configuredDelimiter > 0 &&
+        configuredDelimiter <= 0xFFFF) {
+        QString key;
+        double percent = 0;
+        qint32 sum = 0;
+        if (ParseCumulativeCountRecord(line, configuredDelimiter, key, percent, sum))
+            return configuredDelimiter;
+    }
+    return DetectDelimiter(line);
+}
+
 void SplitFirstField(QString &text, QString &field, QChar delimiter)
 {
     const int p = int(text.indexOf(delimiter));
@@ -179,13 +224,15 @@ bool ParseCumulativeCountRecord(const QString &line, qint32 delimiter, QString &
 
     QString sumText;
     SplitFirstField(rest, sumText, d);
-    if (sumText.isEmpty() || !Delphi::TryStrToInt(sumText, sum))
+    if (sumText.isEmpty() || !Delphi::TryStrToDecimalInt(sumText, sum))
         return false;
 
     QString percentText;
     SplitFirstField(rest, percentText, d);
+    // The skip key's record has no share; nor has a key whose count was undone back to 0
+    // while only skips were left (the run empties every share then).
     if (percentText.isEmpty())
-        return key == QLatin1String(" ") || key == QStringLiteral("\u00A7");
+        return key == QLatin1String(" ") || key == QStringLiteral("\u00A7") || sum == 0;
     return Delphi::TryStrToFloat(percentText, percent, CurrentFormatSettings().decimalSeparator);
 }
 
@@ -206,7 +253,7 @@ qint32 CheckPointCountFilesConsistent(const QString &file1, const QString &file2
         j = 0;
     }
     try {
-        const qint32 s = SumCumulativeFile(file2, nHeaderLines, errors, j);
+        const qint32 s = SumCumulativeFile(file2, nHeaderLines, errors, j, delimiter);
         if (j != s)
             errors << QStringLiteral("Sums do not match: 1st file (itemised, lg1) has ") +
                           QString::number(j) +
@@ -271,11 +318,6 @@ bool HasExtension(const QString &path, const char *extension)
 QString WebSite()
 {
     return QStringLiteral(KORVEL_WEB_SITE);
-}
-
-QString SupportEmail()
-{
-    return QStringLiteral(KORVEL_SUPPORT_EMAIL);
 }
 
 enum class TPdfViewerKind { Evince, Okular, WebBrowser, Other };
@@ -516,4 +558,15 @@ QString ShellExecuteErrorText(int code)
     default:
         return QStringLiteral("Unspecified error return from ShellExecute");
     }
+}
+
+QString SupportEmail()
+{
+    return QStringLiteral(KORVEL_SUPPORT_EMAIL);
+}
+
+QStringList DataFolders()
+{
+    return {QCoreApplication::applicationDirPath() + QStringLiteral("/../share/korvellite"),
+            QStringLiteral(KORVEL_INSTALL_DATADIR), QStringLiteral(KORVEL_SOURCE_ROOT "docs")};
 }

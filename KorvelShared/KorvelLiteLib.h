@@ -24,11 +24,15 @@ bool CreateCumulativeFile(const QString &name1, const QString &name2);
 
 // 9 (tab) when the line's first tab is its second character or a later one, else 44 (comma).
 qint32 DetectDelimiter(const QString &line);
+// The delimiter of one cumulative record: the configured one when the record splits at it (a
+// file written with a delimiter other than tab or comma), otherwise DetectDelimiter's, so that
+// tab and comma files read alike whatever the options say.
+qint32 CumulativeRecordDelimiter(const QString &line, qint32 configuredDelimiter);
 // Moves the text before the first delimiter into field and leaves the text after it; with no
 // delimiter, or one in first place, both become empty.
 void SplitFirstField(QString &text, QString &field, QChar delimiter);
-// Reads "key d sum d percent d change". The skip key's record (a blank or "§" key) may leave
-// the percentage empty.
+// Reads "key d sum d percent d change". The skip key's record (a blank or "§" key) and a
+// record whose sum is 0 may leave the percentage empty; the sum is a whole decimal number.
 bool ParseCumulativeCountRecord(const QString &line, qint32 delimiter, QString &key,
                                 double &percent, qint32 &sum);
 // Checks the itemised file against the cumulative file, appending one text per problem to
@@ -45,6 +49,13 @@ qint32 CheckPointCountFilesConsistent(const QString &file1, const QString &file2
 #ifndef KORVEL_SUPPORT_EMAIL
 #define KORVEL_SUPPORT_EMAIL "support@korvellite.org"
 #endif
+
+// The support e-mail address users write to.
+QString SupportEmail();
+// Where the program's data files (the manual, the news) are looked for, in this order: the
+// installation beside the program (<bin>/../share/korvellite), the installation prefix the
+// program was built for, and the source tree's docs folder for a development build.
+QStringList DataFolders();
 
 // The manual installed with the program (<prefix>/share/korvellite/Help/KorvelLiteManual.pdf);
 // a development build without an installed manual uses the copy in the source tree's

@@ -1,4 +1,5 @@
 #include "MicroscopeSlide.h"
+#include "EnglandFinderGrid.h"
 #include "RegistryValues.h"
 
 #include "DelphiRules.h"
@@ -146,6 +147,15 @@ void TMicroscopeSlide::LoadAllValues(const TRegistry &registry)
     slideLength = StoredDouble(registry, "Slide_Length", 7.5);
     slideHeight = StoredDouble(registry, "Slide_Height", 2.5);
     nTarget = ReadRegistryInteger(registry, "nTarget", 0);
+    if (nTarget > maxTarget) {
+        MessageDlg(QStringLiteral("The stored target number of points (%1) is more than the %2 "
+                                  "points a stage can step to along one row of its travel; the "
+                                  "target is not set. Set it in Slide | Configure.")
+                       .arg(nTarget)
+                       .arg(maxTarget),
+                   TMsgDlgType::mtWarning, TMsgDlgButtons::mbOK);
+        nTarget = 0;
+    }
     LoadStepValues(registry);
     registry.ReadString("AoI_Shape"); // superseded by AreaOfInterest_Shape
     handlingSkips = ReadRegistryInteger(registry, "Handling_Skips", 0);
@@ -810,6 +820,8 @@ QString TMicroscopeSlide::EnglandFinderReference(qint32 x, qint32 y) const
 {
     try {
         const TSteppingStage &stage = Stage();
+        if (TEnglandFinderCalibration::IsCalibrated(stage))
+            return TEnglandFinderCalibration::OfStage(stage).Reference(x, y);
         const double rowScale = Delphi::Mul(Delphi::Sub(y, stage.minExtensionY), 25);
         const double columnScale = Delphi::Mul(Delphi::Sub(x, stage.minExtensionX), 75);
         qint32 letter =
@@ -836,7 +848,8 @@ QString TMicroscopeSlide::EnglandFinderReference(qint32 x, qint32 y) const
     }
 }
 
-// The letter's alphabet index and the number are read directly as millimetres.
+// Calibrated, the reference goes through the calibration; otherwise the letter's alphabet index
+// and the number are read directly as millimetres.
 bool TMicroscopeSlide::EnglandFinderToAbsoluteCoords(const QString &s, qint32 &x, qint32 &y) const
 {
     const TSteppingStage &stage = Stage();
@@ -845,30 +858,27 @@ bool TMicroscopeSlide::EnglandFinderToAbsoluteCoords(const QString &s, qint32 &x
         y = stage.y;
         return false;
     };
-    if (s.isEmpty() || s.at(0) < QLatin1Char('A') || s.at(0) > QLatin1Char('Z') ||
-        s.at(0) == QLatin1Char('I'))
+    TEnglandFinderText reference;
+    if (!ParseEnglandFinderText(s, reference))
         return refuse();
     try {
-        const qint32 row = s.at(0).unicode() - 'A';
+        if (TEnglandFinderCalibration::IsCalibrated(stage)) {
+            TEnglandFinderCalibration::OfStage(stage).Position(reference, x, y);
+            return true;
+        }
+        const qint32 row = reference.letter.unicode() - 'A';
         qint32 yFound = stage.MMtoIntrinsicUnitsY(row);
-        const int slash = s.indexOf(QLatin1Char('/')); // -1 when there is none
-        const QString numberText = slash < 0 ? QString() : s.mid(1, slash - 1);
-        qint32 number = 0;
-        if (!Delphi::TryStrToInt(numberText, number))
-            return refuse();
-        qint32 xFound = stage.MMtoIntrinsicUnitsX(number);
-        const QString quarter = slash < 0 ? QString() : s.mid(slash + 1);
-        if (!quarter.isEmpty()) {
-            const bool upper = quarter == QLatin1String("1") || quarter == QLatin1String("2");
-            const bool right = quarter == QLatin1String("2") || quarter == QLatin1String("4");
-            yFound = Delphi::Add(yFound, upper ? 750 : 250);
-            xFound = Delphi::Add(xFound, right ? 750 : 250);
+        qint32 xFound = stage.MMtoIntrinsicUnitsX(reference.number);
+        if (!reference.quarter.isEmpty()) {
+            yFound = Delphi::Add(yFound, reference.upper() ? 750 : 250);
+            xFound = Delphi::Add(xFound, reference.right() ? 750 : 250);
         }
         x = xFound;
         y = yFound;
         return true;
     } catch (const EKorvelError &) {
-        // A stage whose increments cannot convert millimetres cannot place the reference.
+        // A stage whose increments cannot convert millimetres, or a reference beyond the
+        // 32-bit positions, cannot be placed.
         return refuse();
     }
 }

@@ -38,6 +38,11 @@ public:
     TMicroscopeSlide(const TMicroscopeSlide &) = delete;
     TMicroscopeSlide &operator=(const TMicroscopeSlide &) = delete;
 
+    // The largest target number of points. The stage's axis commands carry four hexadecimal
+    // digits, so one row of its travel holds at most 65 536 positions; no count goes beyond
+    // that, and the pattern of a larger target would only exhaust memory when it is built.
+    static constexpr qint32 maxTarget = 65535;
+
     // The names the registry stores and the dialogs show. An ordinal outside the enumeration
     // is named "Rectangular"; an unknown name reads as csRectangular.
     static QString CoverageShapeName(int shape);

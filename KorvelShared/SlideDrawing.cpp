@@ -27,6 +27,22 @@ qint32 ScaleToPixels(qint64 offset, qint64 span, int pixels)
 
 } // namespace
 
+void CheckTravelExtensions(const TTravel &travel, const QString &stageName, const char *file,
+                           int line)
+{
+    const auto check = [&](bool fine, const char *axis, qint32 max, qint32 min) {
+        if (!fine)
+            throw EKorvelError(AssertionMessage(
+                QStringLiteral("Check values of %1.maxExtension%2 (%3 and %1.minExtension%2 (%4)")
+                    .arg(stageName, QLatin1String(axis))
+                    .arg(max)
+                    .arg(min),
+                file, line));
+    };
+    check(travel.minX < travel.maxX, "X", travel.maxX, travel.minX);
+    check(travel.minY < travel.maxY, "Y", travel.maxY, travel.minY);
+}
+
 qint32 XToPixel(qint32 x, const TTravel &travel, int width)
 {
     return ScaleToPixels(qint64(x) - travel.minX, qint64(travel.maxX) - travel.minX, width);
@@ -94,6 +110,32 @@ TJogButtonPlaces PlaceJogButtonsAroundPanel(const QRect &panel, int groupWidth, 
     places.right = {columnRight, rowSmall};
     places.rightFast = {columnRight, rowFast};
     places.rightAllTheWay = {columnRight, rowAllTheWay};
+    return places;
+}
+
+TJogButtonPlaces PlaceJogButtonsBesidePanel(const QRect &panel, QSize button)
+{
+    const int midX = panel.left() + panel.width() / 2;
+    const int midY = panel.top() + panel.height() / 2;
+    const int w = button.width();
+    const int h = button.height();
+    const int columnSmall = midX - 2 - w;
+    const int columnFast = midX + 2;
+    const int rowSmall = midY - 2 - h;
+    const int rowFast = midY + 2;
+    const int above = panel.top() - 2 - h;
+    const int below = panel.top() + panel.height() + 2;
+    const int leftOf = panel.left() - 2 - w;
+    const int rightOf = panel.left() + panel.width() + 2;
+    TJogButtonPlaces places;
+    places.up = {columnSmall, above};
+    places.upFast = {columnFast, above};
+    places.down = {columnSmall, below};
+    places.downFast = {columnFast, below};
+    places.left = {leftOf, rowSmall};
+    places.leftFast = {leftOf, rowFast};
+    places.right = {rightOf, rowSmall};
+    places.rightFast = {rightOf, rowFast};
     return places;
 }
 
@@ -424,15 +466,55 @@ void PaintSlideScene(QPainter &painter, const TSlideScene &scene)
     TScenePainter(painter, scene).Paint();
 }
 
+namespace {
+// The black mid-travel mark and the blue cross at the current position.
+void PaintMarkAndPosition(TCanvas &canvas, QSize size, const TTravel &travel, qint32 currentX,
+                          qint32 currentY)
+{
+    const QPoint mark(
+        XToPixel(Delphi::Div(Delphi::Sub(travel.maxX, travel.minX), 2), travel, size.width()),
+        YToPixel(Delphi::Div(Delphi::Sub(travel.maxY, travel.minY), 2), travel, size.height()));
+    canvas.SetPen(SlideColours::black);
+    canvas.Segments(MidTravelMark(mark));
+    canvas.SetPen(SlideColours::blue);
+    canvas.Segments(UprightCross(PositionToPixel(currentX, currentY, travel, size), 4));
+}
+} // namespace
+
 void PaintTravel(QPainter &painter, QSize size, const TTravel &travel, qint32 currentX,
                  qint32 currentY)
 {
     TCanvas canvas(painter);
     painter.fillRect(QRect(QPoint(0, 0), size), SlideColours::silver);
-    const QPoint mark(
-        XToPixel(Delphi::Div(Delphi::Sub(travel.maxX, travel.minX), 2), travel, size.width()),
-        YToPixel(Delphi::Div(Delphi::Sub(travel.maxY, travel.minY), 2), travel, size.height()));
-    canvas.Segments(MidTravelMark(mark));
+    PaintMarkAndPosition(canvas, size, travel, currentX, currentY);
+}
+
+void PaintTravelWithMarks(QPainter &painter, QSize size, const TTravel &travel, qint32 currentX,
+                          qint32 currentY, const QVector<QPoint> &marks)
+{
+    TCanvas canvas(painter);
+    TScenePainter::PaintBackground(canvas, size);
+    PaintMarkAndPosition(canvas, size, travel, currentX, currentY);
+    canvas.SetPen(SlideColours::green);
+    for (const QPoint &point : marks)
+        canvas.Segments(UprightCross(PositionToPixel(point.x(), point.y(), travel, size), 4));
+}
+
+void PaintRelativeMoveDrawing(QPainter &painter, QSize size)
+{
+    TCanvas canvas(painter);
+    TScenePainter::PaintBackground(canvas, size);
+    const int w = size.width();
+    const int h = size.height();
+    canvas.SetPen(SlideColours::grey);
+    canvas.Line({0, h / 2}, {w, h / 2});
+    canvas.Line({w / 2, 0}, {w / 2, h});
+}
+
+void PaintAbsoluteMoveDrawing(QPainter &painter, QSize size, QPoint current)
+{
+    TCanvas canvas(painter);
+    TScenePainter::PaintBackground(canvas, size);
     canvas.SetPen(SlideColours::blue);
-    canvas.Segments(UprightCross(PositionToPixel(currentX, currentY, travel, size), 4));
+    canvas.Segments(UprightCross(current, 4));
 }

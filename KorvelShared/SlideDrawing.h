@@ -24,6 +24,7 @@ const QColor black(0, 0, 0);
 const QColor blue(0, 0, 255);
 const QColor red(255, 0, 0);
 const QColor green(0, 128, 0);
+const QColor grey(128, 128, 128);
 } // namespace SlideColours
 
 // The stage's travel: the extensions the drawing spans.
@@ -37,6 +38,12 @@ struct TTravel
     // Both axes span more than one position.
     bool IsDrawable() const { return minX < maxX && minY < maxY; }
 };
+
+// The check a drawing of the travel makes first: a failed one raises EKorvelError with
+// "Check values of <stage>.maxExtensionX (<max> and <stage>.minExtensionX (<min>)" (or Y),
+// then the source path and line given, as an assertion does.
+void CheckTravelExtensions(const TTravel &travel, const QString &stageName, const char *file,
+                           int line);
 
 // Stage positions to pixels of a drawing of size w x h, the top of the drawing being the top
 // of the travel. Rounding goes to the nearest integer, halves to even. An empty travel raises
@@ -75,6 +82,11 @@ struct TJogButtonPlaces
 };
 TJogButtonPlaces PlaceJogButtonsAroundPanel(const QRect &panel, int groupWidth, QSize button,
                                             int leftColumnX);
+
+// The eight jog buttons of the manual-control window placed 2 pixels clear of the travel
+// drawing's panel: the small and fast buttons side by side, 2 pixels either side of the
+// panel's middle, above, below, left and right of it (the "all the way" places stay unset).
+TJogButtonPlaces PlaceJogButtonsBesidePanel(const QRect &panel, QSize button);
 
 // A line from one point towards another; the end point itself is not drawn.
 struct TSegment
@@ -128,3 +140,12 @@ void PaintSlideScene(QPainter &painter, const TSlideScene &scene);
 // cross at the current position.
 void PaintTravel(QPainter &painter, QSize size, const TTravel &travel, qint32 currentX,
                  qint32 currentY);
+// The mouse-control window's drawings, both silver inside a black frame: the relative one with
+// grey cross-hairs through its middle, the absolute one with the blue cross at the current
+// position (given in pixels).
+void PaintRelativeMoveDrawing(QPainter &painter, QSize size);
+void PaintAbsoluteMoveDrawing(QPainter &painter, QSize size, QPoint current);
+// The same framed in black along its edge, with a green cross at each marked stage position
+// (the England Finder calibration's points).
+void PaintTravelWithMarks(QPainter &painter, QSize size, const TTravel &travel, qint32 currentX,
+                          qint32 currentY, const QVector<QPoint> &marks);

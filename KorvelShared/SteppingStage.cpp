@@ -186,6 +186,21 @@ TSteppingStage::TSteppingStage(QObject *owner) : TSerial(OwnerWithGlobalValues(o
 
 TSteppingStage::~TSteppingStage()
 {
+    SaveSettingsOnRelease();
+}
+
+void TSteppingStage::Restart()
+{
+    SaveSettingsOnRelease();
+    ReOpenPort(false);
+    ResetValuesANewStageStartsWith();
+    gS = globalShared;
+    ReopenTraceFile();
+    Initialise();
+}
+
+void TSteppingStage::SaveSettingsOnRelease()
+{
     Trace(QStringLiteral("TSteppingStage.Destroy"));
     QString failure;
     if (!WriteStepperValuesToRegistry(failure))
@@ -193,6 +208,18 @@ TSteppingStage::~TSteppingStage()
                     failure);
     if (gS)
         gS->FlushTrace();
+}
+
+// The values that loading the settings and going home leave alone, as a new stage has them.
+void TSteppingStage::ResetValuesANewStageStartsWith()
+{
+    unitID = 0;
+    stageAddress = 0;
+    debugOn = false;
+    minUsableX = 0;
+    minUsableY = 0;
+    lastErrorCode = 0;
+    lastCommand.clear();
 }
 
 void TSteppingStage::ReopenTraceFile()

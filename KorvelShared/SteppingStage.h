@@ -36,6 +36,12 @@ public:
     explicit TSteppingStage(QObject *owner = nullptr);
     ~TSteppingStage() override;
 
+    // Ends the stage and starts it again on this same object, as releasing it and creating a
+    // new one would: the settings (the port number included) are saved and the port closed,
+    // then the settings are loaded, the port opened and the stage sent home. Whoever holds the
+    // object goes on working with the restarted stage.
+    void Restart();
+
     // Motion. Every move returns once its commands are written and the immediate reply read;
     // none waits for the stage to arrive. Targets outside the travel are clamped to it, and
     // x, y afterwards hold the targets actually sent.
@@ -141,6 +147,8 @@ public:
     QByteArray lastCommand;
 
 private:
+    void SaveSettingsOnRelease();
+    void ResetValuesANewStageStartsWith();
     void ReopenTraceFile();
     void Initialise();
     void SelectPortFromSettings();

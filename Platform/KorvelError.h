@@ -17,6 +17,14 @@ private:
     QString text;
 };
 
+// A file that cannot be opened, read or written, where the caller reports input and output
+// failures with a message of its own.
+class EInOutError : public EKorvelError
+{
+public:
+    using EKorvelError::EKorvelError;
+};
+
 // The text of any error: an EKorvelError's message, or what() of any other exception.
 QString ErrorText(const std::exception &error);
 

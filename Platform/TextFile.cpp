@@ -60,6 +60,23 @@ QString Decode(const QByteArray &bytes)
     return text;
 }
 
+QString FirstUnencodable(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            return text.mid(i, 2);
+        if (c.isSurrogate() || (ByteOf(c.unicode()) == '?' && c != QLatin1Char('?')))
+            return QString(c);
+    }
+    return QString();
+}
+
+bool CanEncode(QChar character)
+{
+    return FirstUnencodable(QString(character)).isEmpty();
+}
+
 } // namespace Win1252
 
 QStringList SplitTextLines(const QByteArray &bytes)

@@ -12,6 +12,11 @@ namespace Win1252 {
 // Characters outside the code page become "?".
 QByteArray Encode(const QString &text);
 QString Decode(const QByteArray &bytes);
+// The first character of text the code page cannot hold (a surrogate pair whole), or the empty
+// text when it holds them all.
+QString FirstUnencodable(const QString &text);
+// Whether the code page holds the character (it comes back from a file as it went in).
+bool CanEncode(QChar character);
 } // namespace Win1252
 
 // The lines of bytes, split at CR LF or LF; a last line without an end is kept, a final line

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPushButton>
 #include <QTest>
 #include <algorithm>
 #include <fcntl.h>
@@ -116,7 +117,9 @@ void WriteCount(const TMicroscopeSlide &slide, int n, const QString &file1, cons
     WriteFileBytes(file2, cumulative);
 }
 
-std::vector<double> TimeKeys(TfrmPointCounting &window, int keys)
+// With settle, each key's time includes the events it leaves behind (the statistics window's
+// refresh and the repaints), as the operator waits for them.
+std::vector<double> TimeKeys(TfrmPointCounting &window, int keys, bool settle = false)
 {
     const char typed[] = {'a', 'q', 'f', 'a', 'b'};
     std::vector<double> ms;
@@ -124,6 +127,8 @@ std::vector<double> TimeKeys(TfrmPointCounting &window, int keys)
     for (int i = 0; i < keys; ++i) {
         timer.start();
         QTest::keyClick(&window, typed[i % 5]);
+        if (settle)
+            QCoreApplication::processEvents();
         ms.push_back(double(timer.nsecsElapsed()) / 1e6);
         if (!window.FilesAreUpToDate())
             std::fprintf(stderr, "a save failed\n");
@@ -162,7 +167,7 @@ std::vector<double> TimeMoves(TSteppingStage &stage, int moves)
 struct TLevel
 {
     int logged = 0;
-    TFigures perKey, floor;
+    TFigures perKey, floor, settled, withStatistics;
     double resumeMs = 0;
     double checkMs = 0;
     double heapPerPoint = 0;
@@ -206,6 +211,9 @@ TLevel RunLevel(int logged, int keys)
     level.resumeMs = double(resume.nsecsElapsed()) / 1e6;
     TimeKeys(window, 10); // warm-up
     level.perKey = Summarise(TimeKeys(window, keys));
+    level.settled = Summarise(TimeKeys(window, keys, true));
+    window.findChild<QPushButton *>(QStringLiteral("btnStatistics"))->click();
+    level.withStatistics = Summarise(TimeKeys(window, keys, true));
     level.heapPerPoint = (HeapInUse() - heapBefore) / logged;
     level.filePerPoint = double(QFile(klState.lgFileName1).size()) / logged;
     const long rss = ResidentKilobytes();
@@ -239,12 +247,16 @@ int main(int argc, char **argv)
         if (logged <= largest)
             levels.push_back(RunLevel(logged, keys));
     }
-    std::printf("\n%9s %10s %10s %10s %9s %11s %11s\n", "logged", "median ms", "p99 ms",
-                "floor ms", "x floor", "x at 100", "heap B/pt");
+    std::printf("\nA key until both files are on the disk and the move is sent; beside it, the same "
+                "key until the screen has followed, without and with the statistics window.\n");
+    std::printf("%9s %10s %10s %10s %9s %11s %11s %14s %14s\n", "logged", "median ms",
+                "p99 ms", "floor ms", "x floor", "x at 100", "heap B/pt", "screen med ms",
+                "+stats med ms");
     for (const TLevel &level : levels)
-        std::printf("%9d %10.3f %10.3f %10.3f %9.2f %11.2f %11.1f\n", level.logged,
+        std::printf("%9d %10.3f %10.3f %10.3f %9.2f %11.2f %11.1f %14.3f %14.3f\n", level.logged,
                     level.perKey.median, level.perKey.p99, level.floor.median,
                     level.perKey.median / level.floor.median,
-                    level.perKey.median / levels.front().perKey.median, level.heapPerPoint);
+                    level.perKey.median / levels.front().perKey.median, level.heapPerPoint,
+                    level.settled.median, level.withStatistics.median);
     return 0;
 }

@@ -34,21 +34,6 @@ QString Hex4(qint32 value)
     return QStringLiteral("%1").arg(value, 4, 16, QLatin1Char('0')).toUpper();
 }
 
-QStringList MoveCommands(qint32 x, qint32 y)
-{
-    return {"0X" + Hex4(x), "0Y" + Hex4(y)};
-}
-
-TRect Area(qint32 left, qint32 bottom, qint32 right, qint32 top)
-{
-    TRect area;
-    area.Left = left;
-    area.Bottom = bottom;
-    area.Right = right;
-    area.Top = top;
-    return area;
-}
-
 bool SameArea(const TRect &a, const TRect &b)
 {
     return a.Left == b.Left && a.Bottom == b.Bottom && a.Right == b.Right && a.Top == b.Top;
@@ -57,15 +42,6 @@ bool SameArea(const TRect &a, const TRect &b)
 QString AreaText(const TRect &a)
 {
     return QStringLiteral("L %1 B %2 R %3 T %4").arg(a.Left).arg(a.Bottom).arg(a.Right).arg(a.Top);
-}
-
-// Saves what a window looks like when KORVEL_SCREENSHOT_DIR names a folder, for a person to
-// look at; tests never depend on it.
-void SaveScreenshot(QWidget *window, const QString &name)
-{
-    const QString folder = qEnvironmentVariable("KORVEL_SCREENSHOT_DIR");
-    if (!folder.isEmpty())
-        window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
 }
 
 const QString noSlide = QStringLiteral(
@@ -160,7 +136,7 @@ private slots:
 
     void anAreaStartingAtZeroHasNoFirstCornerInTheSetWindow()
     {
-        UseArea(csRectangular, Area(0, 1000, 9000, 5000));
+        UseArea(csRectangular, AreaWithCorners(0, 1000, 9000, 5000));
         MoveStage(3000, 3000);
         QVERIFY(setDialog->Setup(slide));
         QVERIFY(!setDialog->bottomLeftSet);
@@ -181,10 +157,10 @@ private slots:
 
     void theSetWindowOpensAtTheStartOfTheArea()
     {
-        UseArea(csRectangular, Area(1000, 1000, 9000, 5000));
+        UseArea(csRectangular, AreaWithCorners(1000, 1000, 9000, 5000));
         slide->iStep = 7;
         QVERIFY(setDialog->Setup(slide));
-        QCOMPARE(rig->Sent(2), MoveCommands(1000, 1000));
+        QCOMPARE(rig->Sent(2), AxisCommands(1000, 1000));
         QCOMPARE(slide->iStep, 0);
         QCOMPARE(setDialog->windowTitle(), QStringLiteral("KorvelLite: Set Area of Interest"));
         QCOMPARE(Label(setDialog.get(), "lblBottomLeftValue"), QStringLiteral("(1000, 1000)"));
@@ -219,7 +195,7 @@ private slots:
     {
         QFETCH(int, yStepSet);
         QFETCH(QString, message);
-        UseArea(csRectangular, Area(1000, 1000, 9000, 9000), 10);
+        UseArea(csRectangular, AreaWithCorners(1000, 1000, 9000, 9000), 10);
         slide->xStepSet = smUserSpecifiedMicrons;
         slide->yStepSet = TSetMethod(yStepSet);
         slide->xStepMicrons = 2000;
@@ -231,14 +207,14 @@ private slots:
 
     void aBottomLeftRightOfTheAreaGivesAZeroWidthRectangle()
     {
-        UseArea(csRectangular, Area(1000, 1000, 9000, 5000));
+        UseArea(csRectangular, AreaWithCorners(1000, 1000, 9000, 5000));
         QVERIFY(setDialog->Setup(slide));
         Run(setDialog.get(), [&] {
             MoveStage(12000, 3000);
             Click(setDialog.get(), "btnSetAsBottomLeft");
             Click(setDialog.get(), "btnOK");
         });
-        QVERIFY2(SameArea(slide->areaOfInterest, Area(12000, 3000, 12000, 5000)),
+        QVERIFY2(SameArea(slide->areaOfInterest, AreaWithCorners(12000, 3000, 12000, 5000)),
                  qPrintable(AreaText(slide->areaOfInterest)));
         QCOMPARE(setDialog->result(), int(mrOk));
         QCOMPARE(rig->dialogs.Texts(), QStringList());
@@ -246,7 +222,7 @@ private slots:
 
     void anEllipseIsDefinedByTheEndsOfItsAxes()
     {
-        UseArea(csElliptical, Area(1000, 1000, 9000, 5000));
+        UseArea(csElliptical, AreaWithCorners(1000, 1000, 9000, 5000));
         QVERIFY(setDialog->Setup(slide));
         QCOMPARE(Caption(setDialog.get(), "btnSetAsBottomLeft"),
                  QStringLiteral("Set as Left End of      Major Axis"));
@@ -261,11 +237,11 @@ private slots:
             Click(setDialog.get(), "btnSetAsBottomLeft");
             MoveStage(6000, 5000);
             Click(setDialog.get(), "btnSetAsTopRight");
-            QVERIFY2(SameArea(slide->areaOfInterest, Area(2000, 1000, 10000, 5000)),
+            QVERIFY2(SameArea(slide->areaOfInterest, AreaWithCorners(2000, 1000, 10000, 5000)),
                      qPrintable(AreaText(slide->areaOfInterest)));
             MoveStage(0, 0);
             Click(setDialog.get(), "btnTopLeftAoI");
-            QCOMPARE(rig->Sent(2), MoveCommands(6000, 5000));
+            QCOMPARE(rig->Sent(2), AxisCommands(6000, 5000));
             QCOMPARE(stage->x, 6000);
             QCOMPARE(stage->y, 5000);
             Click(setDialog.get(), "btnOK");
@@ -275,7 +251,7 @@ private slots:
 
     void anEllipseBeyondTheTravelMayBeTruncated()
     {
-        UseArea(csElliptical, Area(0, 0, 0, 0));
+        UseArea(csElliptical, AreaWithCorners(0, 0, 0, 0));
         QVERIFY(setDialog->Setup(slide));
         rig->dialogs.answers = {mrYes};
         Run(setDialog.get(), [&] {
@@ -295,7 +271,7 @@ private slots:
 
     void aCornerBeyondTheReachIsSetAtTheBound()
     {
-        UseArea(csRectangular, Area(1000, 1000, 9000, 5000));
+        UseArea(csRectangular, AreaWithCorners(1000, 1000, 9000, 5000));
         QVERIFY(setDialog->Setup(slide));
         Run(setDialog.get(), [&] {
             stage->x = 60000; // a position recorded beyond the travel
@@ -312,7 +288,7 @@ private slots:
 
     void cancelPutsBackTheAreaAfterSeveralCorners()
     {
-        const TRect original = Area(1000, 1000, 9000, 5000);
+        const TRect original = AreaWithCorners(1000, 1000, 9000, 5000);
         UseArea(csRectangular, original);
         QVERIFY(setDialog->Setup(slide));
         const int result = Run(setDialog.get(), [&] {
@@ -332,7 +308,7 @@ private slots:
 
     void theGoToButtonsOfASingleLineBothGoToItsRightEnd()
     {
-        UseArea(csSingleLine, Area(1000, 3000, 9000, 3000), 5);
+        UseArea(csSingleLine, AreaWithCorners(1000, 3000, 9000, 3000), 5);
         QVERIFY(setDialog->Setup(slide));
         QCOMPARE(Caption(setDialog.get(), "btnTopRightAoI"), QStringLiteral("Right"));
         QCOMPARE(Caption(setDialog.get(), "btnBottomRightAoI"), QStringLiteral("Right"));
@@ -340,7 +316,7 @@ private slots:
             for (const char *button : {"btnTopRightAoI", "btnBottomRightAoI"}) {
                 MoveStage(0, 0);
                 Click(setDialog.get(), button);
-                QCOMPARE(rig->Sent(2), MoveCommands(9000, 3000));
+                QCOMPARE(rig->Sent(2), AxisCommands(9000, 3000));
             }
             Click(setDialog.get(), "btnOK");
         });
@@ -348,7 +324,7 @@ private slots:
 
     void theJogButtonsUseTheSmallAndLargeSteps()
     {
-        UseArea(csRectangular, Area(1000, 1000, 9000, 5000));
+        UseArea(csRectangular, AreaWithCorners(1000, 1000, 9000, 5000));
         stage->smallStepSizeX = 100;
         stage->smallStepSizeY = 200;
         stage->largeStepSizeX = 5000;
@@ -373,7 +349,7 @@ private slots:
 
     void theIncrementButtonsMoveByOneStepSize()
     {
-        UseArea(csRectangular, Area(1000, 1000, 9000, 5000), 100);
+        UseArea(csRectangular, AreaWithCorners(1000, 1000, 9000, 5000), 100);
         QVERIFY(setDialog->Setup(slide));
         const qint32 xStep = slide->xStep;
         QVERIFY(xStep > 0);
@@ -390,7 +366,7 @@ private slots:
 
     void closingMakesTheStepSizesPositive()
     {
-        UseArea(csRectangular, Area(1000, 1000, 9000, 5000));
+        UseArea(csRectangular, AreaWithCorners(1000, 1000, 9000, 5000));
         QVERIFY(showDialog->Setup(slide));
         Run(showDialog.get(), [&] {
             slide->xStep = -500;
@@ -404,7 +380,7 @@ private slots:
     void theShowWindowsOkKeepsEveryChange()
     {
         // Explicit step sizes move the top edge when the pattern is computed.
-        UseArea(csRectangular, Area(1000, 1000, 9000, 9000), 10);
+        UseArea(csRectangular, AreaWithCorners(1000, 1000, 9000, 9000), 10);
         slide->xStepSet = smUserSpecifiedMicrons;
         slide->xStepMicrons = 2000;
         slide->yStepMicrons = 1000;
@@ -417,10 +393,10 @@ private slots:
         const int result = Run(showDialog.get(), [&] {
             Click(showDialog.get(), "btnStepForward");
             QCOMPARE(rig->Sent(2),
-                     MoveCommands(slide->stepsX.GetInteger(1), slide->stepsY.GetInteger(1)));
+                     AxisCommands(slide->stepsX.GetInteger(1), slide->stepsY.GetInteger(1)));
             rig->ClearSent();
             Click(showDialog.get(), "btnTopRightOfSlide");
-            QCOMPARE(rig->Sent(2), MoveCommands(52500, 36900));
+            QCOMPARE(rig->Sent(2), AxisCommands(52500, 36900));
             Click(showDialog.get(), "btnOK");
         });
         QCOMPARE(result, int(mrCancel));
@@ -440,14 +416,14 @@ private slots:
     {
         QFETCH(int, shape);
         QFETCH(QPoint, start);
-        UseArea(TCoverageShape(shape), Area(1000, 1000, 9000, 5000));
+        UseArea(TCoverageShape(shape), AreaWithCorners(1000, 1000, 9000, 5000));
         slide->iStep = 3;
         MoveStage(20000, 20000);
         QVERIFY(showDialog->Setup(slide));
         QString position;
         Run(showDialog.get(), [&] {
             Click(showDialog.get(), "btnStartPosition");
-            QCOMPARE(rig->Sent(2), MoveCommands(start.x(), start.y()));
+            QCOMPARE(rig->Sent(2), AxisCommands(start.x(), start.y()));
             position = Label(showDialog.get(), "lblCurrentPositionIntrinsicUnits");
             Click(showDialog.get(), "btnOK");
         });
@@ -457,7 +433,7 @@ private slots:
 
     void theListOfPointsShowsEveryPatternPoint()
     {
-        UseArea(csRectangular, Area(0, 0, 1000, 1000), 4);
+        UseArea(csRectangular, AreaWithCorners(0, 0, 1000, 1000), 4);
         QVERIFY(showDialog->Setup(slide));
         QStringList listed;
         QString title;
@@ -476,7 +452,7 @@ private slots:
 
     void theSymbolSizeHasNoLowerLimit()
     {
-        UseArea(csRectangular, Area(1000, 1000, 9000, 5000), 12);
+        UseArea(csRectangular, AreaWithCorners(1000, 1000, 9000, 5000), 12);
         QVERIFY(showDialog->Setup(slide));
         QCOMPARE(showDialog->intSymbolSize, 1);
         Run(showDialog.get(), [&] {
@@ -494,7 +470,7 @@ private slots:
 
     void theSettingsGoToTheClipboard()
     {
-        UseArea(csRectangular, Area(1000, 2000, 9000, 5000));
+        UseArea(csRectangular, AreaWithCorners(1000, 2000, 9000, 5000));
         QVERIFY(setDialog->Setup(slide));
         Run(setDialog.get(), [&] {
             Click(setDialog.get(), "btnCopyToClipboard");
@@ -516,7 +492,7 @@ private slots:
 
     void theSetDrawingShowsTheAreaInRedAndThePositionInBlue()
     {
-        UseArea(csRectangular, Area(10000, 10000, 40000, 30000));
+        UseArea(csRectangular, AreaWithCorners(10000, 10000, 40000, 30000));
         QVERIFY(setDialog->Setup(slide));
         QImage image;
         QSize size;
@@ -545,7 +521,7 @@ private slots:
     void anOversizePatternIsDrawnGreenAfterTheTurn()
     {
         // Rows above the stage's reach are counted once the slide has been turned round.
-        UseArea(csOversizeRect, Area(5000, 30000, 45000, 2 * 36900), 40);
+        UseArea(csOversizeRect, AreaWithCorners(5000, 30000, 45000, 2 * 36900), 40);
         QVERIFY(showDialog->Setup(slide));
         const int turn = slide->iTimeToRotateSlide;
         QVERIFY(turn > 0 && turn < slide->stepsY.Count() - 1);

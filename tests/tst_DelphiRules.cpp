@@ -103,6 +103,38 @@ private slots:
             QCOMPARE(parsed, value);
     }
 
+    // Where a whole decimal number is asked for: an optional sign and decimal digits, nothing
+    // else, and a value that fits 32 bits.
+    void parsesDecimalIntegersStrictly_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<int>("value");
+        QTest::newRow("plain") << "42" << true << 42;
+        QTest::newRow("negative") << "-17" << true << -17;
+        QTest::newRow("plus sign") << "+5" << true << 5;
+        QTest::newRow("min") << "-2147483648" << true << std::numeric_limits<qint32>::min();
+        QTest::newRow("max") << "2147483647" << true << std::numeric_limits<qint32>::max();
+        QTest::newRow("too big") << "2147483648" << false << 0;
+        QTest::newRow("leading blank") << " 5" << false << 0;
+        QTest::newRow("trailing blank") << "5 " << false << 0;
+        QTest::newRow("hex dollar") << "$A" << false << 0;
+        QTest::newRow("hex 0x") << "0x3B" << false << 0;
+        QTest::newRow("sign alone") << "-" << false << 0;
+        QTest::newRow("empty") << "" << false << 0;
+        QTest::newRow("leading zeros") << "007" << true << 7;
+        QTest::newRow("Arabic-Indic digits") << QString::fromUtf8("\u0665") << false << 0;
+    }
+    void parsesDecimalIntegersStrictly()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, ok);
+        QFETCH(int, value);
+        qint32 parsed = -99;
+        QCOMPARE(Delphi::TryStrToDecimalInt(text, parsed), ok);
+        QCOMPARE(parsed, ok ? value : -99);
+    }
+
     void failedConversionNamesTheText()
     {
         try {

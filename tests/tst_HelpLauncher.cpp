@@ -65,20 +65,6 @@ public:
     ~THelpFileReset() { SetApplicationHelpFile(QString()); }
 };
 
-// Runs with the working folder in the private HOME, as a program started from there would.
-class TWorkingFolder
-{
-public:
-    explicit TWorkingFolder(const QString &path) : previous(QDir::currentPath())
-    {
-        QDir::setCurrent(path);
-    }
-    ~TWorkingFolder() { QDir::setCurrent(previous); }
-
-private:
-    QString previous;
-};
-
 QString UrlWithDestination(const QString &path, const QString &destination)
 {
     return QStringLiteral("file://") + path + QStringLiteral("#nameddest=") + destination;

@@ -168,6 +168,15 @@ private slots:
                                    << "-1" << skip << "-1";
         QTest::newRow("skip empty") << "Skip_Key_ASCII"
                                     << "" << skip << "32";
+        // Whole decimal numbers only: the program never writes hexadecimal or blanks.
+        QTest::newRow("skip hexadecimal") << "Skip_Key_ASCII"
+                                          << "0x3B" << skip << "32";
+        QTest::newRow("skip dollar hexadecimal") << "Skip_Key_ASCII"
+                                                 << "$A" << skip << "32";
+        QTest::newRow("skip leading blank") << "Skip_Key_ASCII"
+                                            << " 10" << skip << "32";
+        QTest::newRow("skip plus sign") << "Skip_Key_ASCII"
+                                        << "+10" << skip << "10";
         QTest::newRow("case y") << "Case_Significant"
                                 << "y" << caseFlag << "false";
         QTest::newRow("case Y") << "Case_Significant"

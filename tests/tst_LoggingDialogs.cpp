@@ -220,8 +220,9 @@ private slots:
         options.show();
 
         QVERIFY(!Child<QCheckBox>(&options, "chkDebug_Hidden")->isChecked());
+        // The list shows the skip key in force.
         QCOMPARE(Child<QComboBox>(&options, "cmbSkipKey")->currentText(),
-                 QStringLiteral("Space bar"));
+                 QStringLiteral("\"Enter\" key"));
         QVERIFY(Child<QRadioButton>(&options, "radGrpLogModeItem1")->isChecked());
         QVERIFY(Child<QRadioButton>(&options, "radNumericKeypadItem2")->isChecked());
         QVERIFY(Child<QRadioButton>(&options, "radCaseSignificantItem1")->isChecked());
@@ -254,8 +255,9 @@ private slots:
         QTest::addColumn<int>("skipKeyBefore");
         QTest::addColumn<int>("chosenItem");
         QTest::addColumn<int>("skipKeyAfter");
-        QTest::newRow("Enter key, list untouched") << 10 << -1 << 32;
-        QTest::newRow("no skip key, list untouched") << -1 << -1 << 32;
+        QTest::newRow("Enter key, list untouched") << 10 << -1 << 10;
+        QTest::newRow("space bar, list untouched") << 32 << -1 << 32;
+        QTest::newRow("no skip key, list untouched") << -1 << -1 << -1;
         QTest::newRow("Enter key chosen") << 32 << 1 << 10;
         QTest::newRow("space bar chosen") << 10 << 0 << 32;
         QTest::newRow("empty item chosen") << 10 << 2 << 32;
@@ -270,8 +272,11 @@ private slots:
         TfrmLoggingOptions options;
         options.SetUp(*state);
         const int result = ShowModal(options, [&] {
+            auto *list = Child<QComboBox>(&options, "cmbSkipKey");
+            QCOMPARE(list->currentIndex(),
+                     skipKeyBefore == 10 ? 1 : (skipKeyBefore == 32 ? 0 : 2));
             if (chosenItem >= 0)
-                Child<QComboBox>(&options, "cmbSkipKey")->setCurrentIndex(chosenItem);
+                list->setCurrentIndex(chosenItem);
             Click(&options, "btnOK");
         });
         QCOMPARE(result, int(mrOk));
@@ -411,6 +416,17 @@ private slots:
             << "937" << 937 << QString(QChar(937)) << 44
             << QStringList{QStringLiteral("Delimiter code 937 cannot separate fields in the "
                                           "logging files; re-setting to 44 (comma)")};
+        // Characters the files hold in their fields cannot also separate them.
+        for (const int code : {int('0'), int('7'), int('-'), int('\''), 0xA7}) {
+            QTest::addRow("code %d", code)
+                << QString::number(code) << code << QString(QChar(code)) << 44
+                << QStringList{QStringLiteral("Delimiter code %1 cannot separate fields in the "
+                                              "logging files (digits, \"-\", \"'\" and \"\u00A7\" "
+                                              "are part of the records they hold); re-setting to "
+                                              "44 (comma)")
+                                   .arg(code)};
+        }
+        QTest::newRow("vertical bar") << "124" << 124 << "|" << 124 << QStringList{};
         QTest::newRow("negative")
             << "-5" << -5 << "" << 44
             << QStringList{integerWarning,

@@ -111,6 +111,35 @@ private slots:
         QCOMPARE(StoredSharedValue("Handling_Skips"), QStringLiteral("1"));
     }
 
+    // A stored target beyond what a stage can step would exhaust memory at every start, when
+    // the pattern is built: it loads as no target, with a warning.
+    void anAbsurdStoredTargetLoadsAsNoTarget_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("target");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("the limit") << "65535" << 65535 << QStringList();
+        QTest::newRow("beyond it")
+            << "2000000000" << 0
+            << QStringList{"The stored target number of points (2000000000) is more than the "
+                           "65535 points a stage can step to along one row of its travel; the "
+                           "target is not set. Set it in Slide | Configure."};
+    }
+    void anAbsurdStoredTargetLoadsAsNoTarget()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, target);
+        QFETCH(QStringList, messages);
+        TSlideOnStage rig;
+        StoreSharedValue("nTarget", stored);
+        rig.dialogs.Clear();
+        TMicroscopeSlide &slide = rig.MakeSlide();
+        QCOMPARE(slide.nTarget, target);
+        QCOMPARE(rig.dialogs.Texts(), messages);
+        for (const TRecordedMessage &message : rig.dialogs.messages)
+            QCOMPARE(message.type, TMsgDlgType::mtWarning);
+    }
+
     void handlingSkipsOutsideItsChoicesLoadsAsZero_data()
     {
         QTest::addColumn<QString>("stored");

@@ -151,6 +151,17 @@ private slots:
         QTest::newRow("tab record") << "A\t5\t12,5\t0,0100" << 9 << "," << true << "A" << 5 << 12.5;
         // With a tab delimiter the comma is an ordinary category.
         QTest::newRow("comma key with tab") << ",\t5\t2,0\t" << 9 << "," << true << "," << 5 << 2.0;
+        // A key counted and then undone while only skips remain: no share to show.
+        QTest::newRow("key back at 0, empty percent")
+            << "A,0,,1" << 44 << "." << true << "A" << 0 << 0.0;
+        QTest::newRow("key at 0 without a change field")
+            << "A,0,," << 44 << "." << true << "A" << 0 << 0.0;
+        QTest::newRow("sum in hexadecimal") << " ,$A," << 44 << "." << false << " " << 0 << 0.0;
+        QTest::newRow("sum with a leading blank")
+            << " , 5," << 44 << "." << false << " " << 0 << 0.0;
+        QTest::newRow("sum 0x") << "A,0x0A,1.0," << 44 << "." << false << "A" << 0 << 0.0;
+        QTest::newRow("semicolon record")
+            << "A;5;12.5;0.0100" << int(';') << "." << true << "A" << 5 << 12.5;
     }
     void parseCumulativeCountRecord()
     {
@@ -221,6 +232,65 @@ private slots:
         QCOMPARE(
             CheckPointCountFilesConsistent(Fixture(file1), Fixture(file2), 2, found, delimiter),
             result);
+        QCOMPARE(found, errors);
+        QVERIFY(dialogs.messages.isEmpty());
+    }
+
+    // What the run writes with the delimiter of the options reads back with the same options;
+    // a file of another delimiter is named as such.
+    void filesOfAnyDelimiter_data()
+    {
+        QTest::addColumn<QString>("records1");
+        QTest::addColumn<QString>("records2");
+        QTest::addColumn<int>("delimiter");
+        QTest::addColumn<QString>("separator");
+        QTest::addColumn<QStringList>("errors");
+        const QString itemisedSemicolon = "65;A;100;200\r\n66;B;-100;200\r\n39;';0;0\r\n";
+        QTest::newRow("semicolon")
+            << itemisedSemicolon << "A;1;33.3;1\r\nB;1;33.3;1\r\n';1;33.3;1\r\n" << 59 << "."
+            << QStringList();
+        QTest::newRow("semicolon, decimal comma")
+            << itemisedSemicolon << "A;1;33,3;1\r\nB;1;33,3;1\r\n';1;33,3;1\r\n" << 59 << ","
+            << QStringList();
+        QTest::newRow("vertical bar with a skip record")
+            << QString::fromUtf8("65|A|100|200\r\n10|§|200|200\r\n")
+            << QString::fromUtf8("A|1|100.0|1\r\n§|1||\r\n") << int('|') << "." << QStringList();
+        QTest::newRow("tab cumulative file, semicolon option")
+            << itemisedSemicolon << "A\t1\t33.3\t1\r\nB\t1\t33.3\t1\r\n'\t1\t33.3\t1\r\n" << 59
+            << "." << QStringList();
+        QTest::newRow("itemised file of tab, comma option")
+            << "65\tA\t100\t200\r\n"
+            << "A,1,100.0,1\r\n" << 44 << "."
+            << QStringList{"Record no. 3 in file lg1: ASCII character no. is incorrect (not an "
+                           "integer); the file seems to use tab (ASCII 9) as its delimiter, not "
+                           "\",\" (ASCII 44) as the logging options say",
+                           "Sums do not match: 1st file (itemised, lg1) has 0 items logged, "
+                           "second file (cumulative, lg2) has 1"};
+        QTest::newRow("itemised file of semicolon, tab option")
+            << "65;A;100;200\r\n"
+            << "A\t1\t100.0\t1\r\n" << 9 << "."
+            << QStringList{"Record no. 3 in file lg1: ASCII character no. is incorrect (not an "
+                           "integer); the file seems to use \";\" (ASCII 59) as its delimiter, "
+                           "not tab (ASCII 9) as the logging options say",
+                           "Sums do not match: 1st file (itemised, lg1) has 0 items logged, "
+                           "second file (cumulative, lg2) has 1"};
+    }
+    void filesOfAnyDelimiter()
+    {
+        QFETCH(QString, records1);
+        QFETCH(QString, records2);
+        QFETCH(int, delimiter);
+        QFETCH(QString, separator);
+        QFETCH(QStringList, errors);
+        TRecordingDialogs dialogs;
+        TLocaleFormats locale(separator.at(0));
+        QTemporaryDir dir;
+        const QString file1 = dir.filePath("count.lg1");
+        const QString file2 = dir.filePath("count.lg2");
+        QVERIFY(WriteFileBytes(file1, Win1252::Encode(header1 + records1)));
+        QVERIFY(WriteFileBytes(file2, Win1252::Encode(header2 + records2)));
+        QStringList found;
+        CheckPointCountFilesConsistent(file1, file2, 2, found, delimiter);
         QCOMPARE(found, errors);
         QVERIFY(dialogs.messages.isEmpty());
     }

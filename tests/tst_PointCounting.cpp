@@ -6,6 +6,7 @@
 #include "CumulativeTable.h"
 #include "GlobalValues.h"
 #include "ItemisedLog.h"
+#include "KorvelLiteLib.h"
 #include "KorvelLiteState.h"
 #include "PointCountKeys.h"
 #include "PointCounting.h"
@@ -40,8 +41,9 @@ QStringList MoveTo(qint32 x, qint32 y)
 
 const QString backAtStart =
     QStringLiteral("Cannot step back - stepper is at the start position for logging");
+// The follow-up of a failed save names the files to copy.
 const QString checkBackups =
-    QStringLiteral("Check backup files: , and do not proceed until you have taken copies");
+    QStringLiteral("Check backup files: %1 and %2, and do not proceed until you have taken copies");
 
 } // namespace
 
@@ -109,6 +111,15 @@ class TestPointCounting : public QObject
         return lines.mid(klState->nHeaderLines);
     }
     QString Cell(int row, int column) const { return window->CumulativeTable().Cell(row, column); }
+    // What the menu check finds in the run's pair.
+    QStringList ConsistencyErrors(qint32 delimiter = 44, qint32 *next = nullptr) const
+    {
+        QStringList errors;
+        const qint32 result = CheckPointCountFilesConsistent(File1(), File2(), 2, errors, delimiter);
+        if (next)
+            *next = result;
+        return errors;
+    }
     QStringList Column(int column) const
     {
         QStringList cells;
@@ -208,6 +219,11 @@ private slots:
         // The files' code page has no such letter: it would come back as "?".
         QTest::newRow("outside the code page")
             << 0x0100 << false << 32 << 0x0100 << "\u0100" << false;
+        // "§" marks the skip row: typed as a key it would be counted as a skip.
+        QTest::newRow("paragraph sign, Enter skips")
+            << 0xA7 << false << 10 << 0xA7 << "\u00A7" << false;
+        QTest::newRow("paragraph sign, space skips")
+            << 0xA7 << false << 32 << 0xA7 << "\u00A7" << false;
     }
     void keyRulesMapAndRefuse()
     {
@@ -248,6 +264,56 @@ private slots:
         QCOMPARE(rig->dialogs.Texts(), QStringList());
         QCOMPARE(Label("txtRunningTotal"), QStringLiteral("Logged so far: 3"));
         QCOMPARE(slide->iStep, 4);
+    }
+
+    // Whatever the options and the keys, the pair a run writes passes the consistency check
+    // and resumes with the same table. In keys, "<" is Back and "\n" the Enter key.
+    void everythingTheRunWritesReadsBack_data()
+    {
+        QTest::addColumn<int>("delimiter");
+        QTest::addColumn<int>("skipKey");
+        QTest::addColumn<QString>("keys");
+        QTest::newRow("comma, apostrophe key") << 44 << 32 << "a'b'";
+        QTest::newRow("tab, apostrophe key") << 9 << 32 << "a'b'";
+        QTest::newRow("semicolon") << 59 << 32 << "ab a'";
+        QTest::newRow("vertical bar, Enter as skip key") << int('|') << 10 << "ab\n\na";
+        QTest::newRow("a, Back, skip") << 44 << 32 << "a< ";
+        QTest::newRow("a, Back, skip; tab") << 9 << 32 << "a< ";
+        QTest::newRow("a, Back, Enter skip; semicolon") << 59 << 10 << "a<\n";
+        QTest::newRow("blank, Enter as skip key") << 32 << 10 << "ab\na";
+        QTest::newRow("full stop, the decimal separator") << int('.') << 32 << "ab a";
+        QTest::newRow("letter x") << int('X') << 32 << "ab a";
+    }
+    void everythingTheRunWritesReadsBack()
+    {
+        QFETCH(int, delimiter);
+        QFETCH(int, skipKey);
+        QFETCH(QString, keys);
+        klState->delimiterAscii = delimiter;
+        klState->skipKeyAscii = skipKey;
+        StartNewRun();
+        for (const QChar key : keys) {
+            if (key == QLatin1Char('<'))
+                window->btnBackClick();
+            else if (key == QLatin1Char('\n'))
+                QTest::keyClick(window.get(), Qt::Key_Enter);
+            else
+                Type(QString(key));
+        }
+        const QStringList keysInTable = Column(TCumulativeTable::colKey);
+        const QStringList sums = Column(TCumulativeTable::colSum);
+        const QStringList records = Records();
+        window->close();
+        QCOMPARE(rig->dialogs.Texts(), QStringList());
+
+        qint32 next = 0;
+        QCOMPARE(ConsistencyErrors(delimiter, &next), QStringList());
+        QCOMPARE(next, qint32(records.size()));
+        QVERIFY(Start(logModeResume));
+        QCOMPARE(rig->dialogs.Texts(), QStringList());
+        QCOMPARE(Column(TCumulativeTable::colKey), keysInTable);
+        QCOMPARE(Column(TCumulativeTable::colSum), sums);
+        QCOMPARE(Records(), records);
     }
 
     // Keys append their records to the itemised file; a file changed behind the run's back (a
@@ -541,6 +607,73 @@ private slots:
         QVERIFY(ReadFileBytes(File1()).contains("67,C,3000,1000,'it''s quartz'\r\n68,D,"));
     }
 
+    // With case not significant a letter and its capital share a row whatever the alphabet, and
+    // Back and Delete take one from that row.
+    void undoFoldsCaseAsCountingDoes_data()
+    {
+        QTest::addColumn<bool>("viaDelete");
+        QTest::newRow("Back") << false;
+        QTest::newRow("Delete") << true;
+    }
+    void undoFoldsCaseAsCountingDoes()
+    {
+        QFETCH(bool, viaDelete);
+        StartNewRun();
+        window->FormKeyPress(QLatin1Char('a'));
+        window->FormKeyPress(QChar(0xE9));
+        window->FormKeyPress(QChar(0xC9));
+        QCOMPARE(Column(TCumulativeTable::colKey), (QStringList{"A", "\u00E9"}));
+        QCOMPARE(Column(TCumulativeTable::colSum), (QStringList{"1", "2"}));
+        if (viaDelete) {
+            SelectLine(4);
+            window->mnuDeleteClick();
+        } else {
+            window->btnBackClick();
+        }
+        QCOMPARE(Records().size(), 2);
+        QCOMPARE(Column(TCumulativeTable::colSum), (QStringList{"1", "1"}));
+        QCOMPARE(Column(TCumulativeTable::colPercent), (QStringList{" 50.0", " 50.0"}));
+        QCOMPARE(ConsistencyErrors(), QStringList());
+    }
+
+    // A comment is one line of the code page's characters: a line break pasted into it would
+    // split its record, and a letter the files cannot hold would be saved as "?".
+    void commentsHoldOnlyWhatTheFilesCanKeep_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("line break") << "quartz\r\ngrain" << "65,A,1000,1000,'quartz grain'"
+                                    << QStringList();
+        QTest::newRow("tab and other control characters")
+            << "mica\tbook\x01s" << "65,A,1000,1000,'mica book s'" << QStringList();
+        QTest::newRow("Greek letter")
+            << QString::fromUtf8("α-quartz") << "65,A,1000,1000"
+            << QStringList{QString::fromUtf8(
+                   "The comment cannot contain \"α\": the logging files hold only the "
+                   "characters of the Windows-1252 code page. Please write it another way.")};
+    }
+    void commentsHoldOnlyWhatTheFilesCanKeep()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, record);
+        QFETCH(QStringList, messages);
+        StartNewRun();
+        // The operator types the comment and clicks OK; a refused comment keeps the dialog
+        // open, and the operator then cancels it.
+        rig->dialogs.onExecModal = [&](QDialog *dialog) {
+            dialog->setResult(mrCancel);
+            dialog->findChild<QLineEdit *>("edtComment")->setText(typed);
+            QTest::mouseClick(dialog->findChild<QPushButton *>("btnOK"), Qt::LeftButton);
+            return dialog->result();
+        };
+        QTest::mouseClick(Control<QPushButton>("btnAnnotate"), Qt::LeftButton);
+        Type("a");
+        QCOMPARE(Records(), QStringList{record});
+        QCOMPARE(rig->dialogs.Texts(), messages);
+        QCOMPARE(ConsistencyErrors(), QStringList());
+    }
+
     void annotationOfAnExistingPoint_data()
     {
         QTest::addColumn<QString>("existing");
@@ -683,11 +816,17 @@ private slots:
             << -1000;
         QTest::newRow("same row, x growing") << QByteArray("65,A,1000,1000\r\n65,A,2000,1000\r\n")
                                              << 2 << MoveTo(3000, 1000) << 2 << 1000;
-        // 16 records on a 15-point pattern: an in-fill point between pattern points 2 and 3.
+        // 16 records on a 15-point pattern: the uninterrupted run would stand on walk point 16,
+        // the in-fill point between pattern points 1 and 2.
         QByteArray sixteen;
         for (int i = 0; i < 16; ++i)
             sixteen += "65,A,1000,1000\r\n";
-        QTest::newRow("past the pattern") << sixteen << 16 << MoveTo(3500, 1500) << 17 << 1000;
+        QTest::newRow("past the pattern") << sixteen << 16 << MoveTo(2500, 1500) << 16 << 1000;
+        QByteArray fifteen;
+        for (int i = 0; i < 15; ++i)
+            fifteen += "65,A,1000,1000\r\n";
+        QTest::newRow("at the end of the pattern")
+            << fifteen << 15 << MoveTo(1500, 1500) << 15 << 1000;
     }
     void resumeInfersTheDirectionAndTheNextPoint()
     {
@@ -703,6 +842,31 @@ private slots:
         QTEST(rig->Sent(12).mid(10), "nextMove");
         QTEST(int(slide->iStep), "iStep");
         QTEST(int(slide->xStep), "xStep");
+    }
+
+    // Past the end of the pattern a resumed run goes on exactly where the uninterrupted run
+    // would have: no in-fill point is left out.
+    void resumePastThePatternGoesWhereTheRunWouldHave_data()
+    {
+        QTest::addColumn<int>("keys");
+        QTest::newRow("first in-fill point next") << 15;
+        QTest::newRow("second in-fill point next") << 16;
+        QTest::newRow("second pass") << 31;
+    }
+    void resumePastThePatternGoesWhereTheRunWouldHave()
+    {
+        QFETCH(int, keys);
+        StartNewRun();
+        Type(QString(keys, QLatin1Char('a')));
+        const TSteppingStage &stage = *slide->steppingStage;
+        const qint32 x = stage.x;
+        const qint32 y = stage.y;
+        const qint32 step = slide->iStep;
+        window->close();
+        rig->ClearSent();
+        QVERIFY(Start(logModeResume));
+        QCOMPARE(rig->Sent(12).mid(10), MoveTo(x, y));
+        QCOMPARE(slide->iStep, step);
     }
 
     void resumeWithAnUnreadableLastRecordStartsFromTheOrigin()
@@ -814,7 +978,7 @@ private slots:
             QVERIFY2(texts[0].startsWith("UpdateFiles: Cannot save file \"" + File1() + "\". "),
                      qPrintable(texts[0]));
             QCOMPARE(rig->dialogs.messages[0].type, TMsgDlgType::mtError);
-            QCOMPARE(texts[1], checkBackups);
+            QCOMPARE(texts[1], checkBackups.arg(File1(), File2()));
             QCOMPARE(rig->dialogs.messages[1].type, TMsgDlgType::mtInformation);
         } else {
             QCOMPARE(texts.size(), 1);

@@ -6,12 +6,17 @@
 #include "KorvelLiteState.h"
 #include "MicroscopeSlide.h"
 #include "PointCounting.h"
+#include "PointLogger.h"
+#include "ProgramOnStage.h"
 #include "RecordingDialogs.h"
+#include "Registry.h"
 #include "SlideOnStage.h"
 #include "StageSimulator.h"
 #include "TestSupport.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QTest>
 #include <memory>
@@ -27,25 +32,17 @@ class TestPointCountingMainWindow : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TTempHome> home;
-    std::unique_ptr<TStageSimulator> sim;
-    std::unique_ptr<TRecordingDialogs> dialogs;
-    std::unique_ptr<TfrmKRVLMain> window;
+    std::unique_ptr<TProgramOnStage> program;
+    TRecordingDialogs *dialogs = nullptr;
+    TfrmKRVLMain *window = nullptr;
 
-    QString Documents(const QString &name) const { return home->DocumentsPath() + "/" + name; }
-    QAction *Action(const char *name) const
-    {
-        return window->findChild<QAction *>(QString::fromLatin1(name));
-    }
+    QString Documents(const QString &name) const { return program->Documents(name); }
+    QAction *Action(const char *name) const { return program->Action(name); }
     void StartProgram()
     {
-        window = std::make_unique<TfrmKRVLMain>();
-        CreateApplicationForms(window.get());
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        GiveSlideALoggableArea(*window->microscopeSlide);
+        program->Start();
+        window = program->window.get();
         window->klState->delimiterAscii = 44;
-        dialogs->Clear();
     }
     // The run's window, while shown modally, gets the keys and is closed with Exit.
     void TypeIntoTheRun(const QByteArray &keys)
@@ -64,24 +61,48 @@ class TestPointCountingMainWindow : public QObject
     }
     QStringList runTexts;
 
+    // The pair and a loggable area as a previous run of the program left them in the registry.
+    void RememberPair(const QString &file1, const QString &file2)
+    {
+        TRegistry lite;
+        QVERIFY(lite.OpenKey("\\Software\\KorvelLite", true));
+        lite.WriteString("Log_File_1", file1);
+        lite.WriteString("Log_File_2", file2);
+        lite.WriteString("Delimiter_ASCII", "44");
+        TRegistry shared;
+        QVERIFY(shared.OpenKey("\\Software\\KorvelShared", true));
+        shared.WriteString("AreaOfInterest_Shape", "Rectangular");
+        shared.WriteString("AreaOfInterest_Left", "1000");
+        shared.WriteString("AreaOfInterest_Right", "21000");
+        shared.WriteString("AreaOfInterest_Bottom", "1000");
+        shared.WriteString("AreaOfInterest_Top", "11000");
+        shared.WriteString("nTarget", "100");
+    }
+    void CopyFixture(const QString &fixture, const QString &path)
+    {
+        QVERIFY(WriteFileBytes(path, ReadFileBytes(TestDataPath("pointcount-run/" + fixture))));
+    }
+    // Re-open of a pair: the texts shown, the menu check's clipboard question declined.
+    QStringList Reopen(const QString &file1)
+    {
+        dialogs->openFileNames << file1;
+        dialogs->defaultAnswer = mrNo;
+        window->mnuFileReopenClick();
+        return dialogs->Texts();
+    }
+
 private slots:
     void init()
     {
-        home = std::make_unique<TTempHome>();
-        sim = std::make_unique<TStageSimulator>();
-        QVERIFY(sim->Start());
-        qputenv("KORVEL_COM1", sim->DevicePath().toLocal8Bit());
-        dialogs = std::make_unique<TRecordingDialogs>();
+        program = std::make_unique<TProgramOnStage>();
+        QVERIFY(program->port.IsRunning());
+        dialogs = &program->dialogs;
     }
     void cleanup()
     {
-        if (window)
-            window->close();
-        window.reset();
-        ForgetApplicationForms();
-        dialogs.reset();
-        sim.reset();
-        home.reset();
+        window = nullptr;
+        dialogs = nullptr;
+        program.reset();
     }
 
     void logNewThenResume()
@@ -155,7 +176,134 @@ private slots:
         QVERIFY(!Action("mnuLoggingResume")->isEnabled());
     }
 
-    void pointLoggerModeHasNoRunWindowYet()
+    // After a crash the registry still names the pair: at start-up the rebuild is offered before
+    // the menu check forgets the names.
+    void startUpOffersTheRebuildBeforeForgettingThePair_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("rebuilt") << int(mrYes);
+        QTest::newRow("declined") << int(mrNo);
+    }
+    void startUpOffersTheRebuildBeforeForgettingThePair()
+    {
+        QFETCH(int, answer);
+        const QString file1 = Documents("crash.lg1");
+        const QString file2 = Documents("crash.lg2");
+        CopyFixture("crash.lg1", file1);
+        CopyFixture("crash.lg2", file2);
+        const QByteArray before = ReadFileBytes(file2);
+        RememberPair(file1, file2);
+        dialogs->answers << answer << mrNo;
+        // Started by hand: the rig's start forgets the messages of the start-up.
+        program->window = std::make_unique<TfrmKRVLMain>();
+        window = program->window.get();
+        CreateApplicationForms(window);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const QStringList texts = dialogs->Texts();
+        QVERIFY(texts.size() >= 2);
+        QVERIFY(texts[1].startsWith("The cumulative file " + file2 + " does not agree"));
+        if (answer == mrYes) {
+            QCOMPARE(texts.size(), 2);
+            QCOMPARE(ReadFileBytes(file2), header2 + "A,2,50.0,0.3340\r\nQ,2,50.0,0.3340\r\n");
+            QCOMPARE(window->klState->lgFileName1, file1);
+            QVERIFY(Action("mnuLoggingResume")->isEnabled());
+        } else {
+            QCOMPARE(texts.value(2), QStringLiteral("KRVLMain.SetMenu: There are errors in the "
+                                                    "logging files. Copy error list to clipboard?"));
+            QCOMPARE(ReadFileBytes(file2), before);
+            QCOMPARE(window->klState->lgFileName1, QString());
+        }
+    }
+
+    // Records that no key can have written: a rebuild would count them no better, so none is
+    // offered and the record is named.
+    void aRebuildThatCannotMendIsNotOffered_data()
+    {
+        QTest::addColumn<int>("delimiter");
+        QTest::addColumn<QByteArray>("record");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("NUL key") << 44 << QByteArray("65,\0,3000,1000", 14)
+                                 << "Record no. 5 in file lg1: the key pressed (2nd field) is the "
+                                    "control character of code 0, which no key of a count logs";
+        QTest::newRow("control code with an empty key field, tab")
+            << 9 << QByteArray("10\t\t3000\t1000")
+            << "Record no. 5 in file lg1: the key pressed (2nd field) is empty";
+    }
+    void aRebuildThatCannotMendIsNotOffered()
+    {
+        QFETCH(int, delimiter);
+        QFETCH(QByteArray, record);
+        QFETCH(QString, problem);
+        const QByteArray d(1, char(delimiter));
+        const QString file1 = Documents("bad.lg1");
+        const QString file2 = Documents("bad.lg2");
+        QVERIFY(WriteFileBytes(file1, header1 + "65" + d + "A" + d + "1000" + d + "1000\r\n" +
+                                          "81" + d + "Q" + d + "2000" + d + "1000\r\n" + record +
+                                          "\r\n"));
+        QVERIFY(WriteFileBytes(file2, header2 + "A" + d + "1" + d + "50.0" + d + "1\r\n" + "Q" +
+                                          d + "1" + d + "50.0" + d + "1\r\n"));
+        StartProgram();
+        window->klState->delimiterAscii = delimiter;
+        const QStringList texts = Reopen(file1);
+        QCOMPARE(texts.value(0), "Error in file " + file2 +
+                                     ": Sums do not match: 1st file (itemised, lg1) has 3 items "
+                                     "logged, second file (cumulative, lg2) has 2");
+        QCOMPARE(texts.value(1), "The cumulative file " + file2 +
+                                     " cannot be rebuilt from the itemised file " + file1 +
+                                     ": it has records that no key of a count writes. Correct "
+                                     "or remove them in the itemised file, then re-open it.\n" +
+                                     problem);
+        QCOMPARE(texts.value(2), QStringLiteral("KRVLMain.SetMenu: There are errors in the "
+                                                "logging files. Copy error list to clipboard?"));
+        QCOMPARE(texts.size(), 3);
+    }
+
+    // Messages that name what is wrong and where.
+    void reopenSaysWhatIsWrongAndWhere_data()
+    {
+        QTest::addColumn<QByteArray>("bytes1");
+        QTest::addColumn<QByteArray>("bytes2");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("clipboardLine");
+        QTest::newRow("empty itemised file")
+            << QByteArray() << header2
+            << "Error in file %1: the file has 0 lines, fewer than the 2 header lines a logging "
+               "file begins with; it is not a point-counting file, or it was cut short."
+            << "\"Next point to log\" is wrong (= -2): the itemised file has fewer lines than "
+               "its 2 header lines";
+        QTest::newRow("header cut short")
+            << QByteArray("KORVEL lite logging file 1\r\n") << header2
+            << "Error in file %1: the file has 1 lines, fewer than the 2 header lines a logging "
+               "file begins with; it is not a point-counting file, or it was cut short."
+            << "\"Next point to log\" is wrong (= -1): the itemised file has fewer lines than "
+               "its 2 header lines";
+        QTest::newRow("a bad itemised record")
+            << header1 + "65,A,1000,1000\r\n66,B,x,1000\r\n" << header2 + "A,1,100.0,1\r\n"
+            << "Error in file %1: Record no. 4 in file lg1: 3rd field (x-axis position of "
+               "stepper) is incorrect format (not an integer)"
+            << "Record no. 4 in file lg1: 3rd field (x-axis position of stepper) is incorrect "
+               "format (not an integer)";
+    }
+    void reopenSaysWhatIsWrongAndWhere()
+    {
+        QFETCH(QByteArray, bytes1);
+        QFETCH(QByteArray, bytes2);
+        QFETCH(QString, message);
+        QFETCH(QString, clipboardLine);
+        const QString file1 = Documents("cut.lg1");
+        QVERIFY(WriteFileBytes(file1, bytes1));
+        QVERIFY(WriteFileBytes(Documents("cut.lg2"), bytes2));
+        StartProgram();
+        dialogs->answers << mrYes;
+        const QStringList texts = Reopen(file1);
+        QCOMPARE(texts.value(0), message.arg(file1));
+        QCOMPARE(texts.value(1), QStringLiteral("KRVLMain.SetMenu: There are errors in the "
+                                                "logging files. Copy error list to clipboard?"));
+        QVERIFY(QGuiApplication::clipboard()->text().split('\n').contains(clipboardLine));
+    }
+
+    void pointLoggerModeOpensTheLoggerWindow()
     {
         QVERIFY(WriteFileBytes(Documents("points.lg1"), "points (0,0) 01/01/2026 10:00:00\r\n"));
         StartProgram();
@@ -163,10 +311,11 @@ private slots:
         window->klState->lgFileName1 = Documents("points.lg1");
         window->SetMenu();
         QVERIFY(window->findChild<QMenu *>("mnuLogging")->isEnabled());
-        QVERIFY(!Action("mnuLoggingLog")->isEnabled());
+        QVERIFY(Action("mnuLoggingLog")->isEnabled());
         QVERIFY(!Action("mnuLoggingResume")->isEnabled());
         window->mnuLoggingLogClick();
-        QCOMPARE(dialogs->modalWindows.size(), 0);
+        QCOMPARE(dialogs->modalWindows.size(), 1);
+        QVERIFY(qobject_cast<TfrmPointLogger *>(dialogs->modalWindows.first()));
     }
 };
 

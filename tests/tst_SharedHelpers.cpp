@@ -45,12 +45,32 @@ private slots:
         QCOMPARE(parsed, fields);
     }
 
-    void parseQuotedStrWithTab()
+    void parseQuotedStrWithOtherDelimiters_data()
     {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("delimiter");
+        QTest::addColumn<QStringList>("fields");
+        QTest::newRow("tab") << "65\tA\t1\t2" << "\t" << QStringList{"65", "A", "1", "2"};
+        // The apostrophe key's record in a file of any delimiter.
+        QTest::newRow("apostrophe key, tab")
+            << "39\t'\t100\t200" << "\t" << QStringList{"39", "'", "100", "200"};
+        QTest::newRow("apostrophe key, semicolon")
+            << "39;';-100;200" << ";" << QStringList{"39", "'", "-100", "200"};
+        QTest::newRow("apostrophe key with a comment, tab")
+            << "39\t'\t100\t200\t'grain'" << "\t"
+            << QStringList{"39", "'", "100", "200", "'grain'"};
+        QTest::newRow("a comma is no delimiter in a tab file")
+            << "39,'\t100\t200" << "\t" << QStringList{"39,'", "100", "200"};
+    }
+    void parseQuotedStrWithOtherDelimiters()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, delimiter);
+        QFETCH(QStringList, fields);
         QStringList parsed;
-        QCOMPARE(ParseQuotedStr(QStringLiteral("65\tA\t1\t2"), parsed, QChar(9), QLatin1Char('\'')),
-                 4);
-        QCOMPARE(parsed, (QStringList{"65", "A", "1", "2"}));
+        QCOMPARE(ParseQuotedStr(line, parsed, delimiter.at(0), QLatin1Char('\'')),
+                 int(fields.size()));
+        QCOMPARE(parsed, fields);
     }
 
     void zeroPaddedInt_data()
@@ -67,6 +87,24 @@ private slots:
         QFETCH(int, value);
         QFETCH(QString, expected);
         QCOMPARE(ZeroPaddedInt(value, 5), expected);
+    }
+
+    // A negative width left-aligns, as the format "%-2D" does; its blanks become "0" too.
+    void zeroPaddedIntWithANegativeWidth_data()
+    {
+        QTest::addColumn<int>("value");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("9, -2") << 9 << -2 << "00";
+        QTest::newRow("-7, -3") << -7 << -3 << "000";
+        QTest::newRow("0, 0") << 0 << 0 << "0";
+    }
+    void zeroPaddedIntWithANegativeWidth()
+    {
+        QFETCH(int, value);
+        QFETCH(int, width);
+        QFETCH(QString, expected);
+        QCOMPARE(ZeroPaddedInt(value, width), expected);
     }
 
     void wentworthClassName_data()

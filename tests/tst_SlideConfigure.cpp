@@ -189,6 +189,35 @@ private slots:
         QVERIFY(dialog->modified);
     }
 
+    // A target beyond what a stage can step would build a pattern too large for memory.
+    void anAbsurdTargetIsRefused_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("target");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("the limit") << "65535" << 65535 << QStringList();
+        QTest::newRow("one beyond")
+            << "65536" << 100
+            << QStringList{"Error: no. of steps must be at most 65535 (the most points a stage "
+                           "can step to along one row of its travel)"};
+        QTest::newRow("two thousand million")
+            << "2000000000" << 100
+            << QStringList{"Error: no. of steps must be at most 65535 (the most points a stage "
+                           "can step to along one row of its travel)"};
+    }
+    void anAbsurdTargetIsRefused()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, target);
+        Run([&] {
+            Box("edtNSteps")->clear();
+            Box("edtNSteps")->insert(typed);
+            Click("btnOK");
+        });
+        QTEST(Messages(), "messages");
+        QCOMPARE(slide->nTarget, target);
+    }
+
     void stepSizesBeyondHalfTheSlideOrTravelAreRefused_data()
     {
         QTest::addColumn<QString>("box");

@@ -72,3 +72,21 @@ void GiveSlideALoggableArea(TMicroscopeSlide &slide)
     slide.yStepSet = smDerived;
     slide.nTarget = 100;
 }
+
+QStringList AxisCommands(qint32 x, qint32 y)
+{
+    const auto hex4 = [](qint32 value) {
+        return QStringLiteral("%1").arg(value, 4, 16, QLatin1Char('0')).toUpper();
+    };
+    return {QStringLiteral("0X") + hex4(x), QStringLiteral("0Y") + hex4(y)};
+}
+
+TRect AreaWithCorners(qint32 left, qint32 bottom, qint32 right, qint32 top)
+{
+    TRect area;
+    area.Left = left;
+    area.Bottom = bottom;
+    area.Right = right;
+    area.Top = top;
+    return area;
+}

@@ -42,6 +42,13 @@ public:
 // lets logging start.
 void GiveSlideALoggableArea(TMicroscopeSlide &slide);
 
+// The two commands a move of both axes to (x, y) puts on the line: "0X" and "0Y", each with
+// four hexadecimal digits.
+QStringList AxisCommands(qint32 x, qint32 y);
+
 void StoreSharedValue(const QString &name, const QString &value);
+
+// An area of interest given by its corners.
+TRect AreaWithCorners(qint32 left, qint32 bottom, qint32 right, qint32 top);
 // The value's text, or a null QString when it is not stored.
 QString StoredSharedValue(const QString &name);

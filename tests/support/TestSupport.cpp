@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QWidget>
 
 TTempHome::TTempHome()
     : savedHome(qgetenv("HOME")), savedConfig(qgetenv("XDG_CONFIG_HOME")),
@@ -45,6 +46,16 @@ QString TTempHome::RegistryFile(const QString &key) const
     return ConfigPath() + QStringLiteral("/KorvelLite/Registry/") + path + QStringLiteral(".ini");
 }
 
+TWorkingFolder::TWorkingFolder(const QString &path) : previous(QDir::currentPath())
+{
+    QDir::setCurrent(path);
+}
+
+TWorkingFolder::~TWorkingFolder()
+{
+    QDir::setCurrent(previous);
+}
+
 QString TestDataPath(const QString &name)
 {
     return QStringLiteral(KORVEL_TEST_DATA) + QLatin1Char('/') + name;
@@ -78,4 +89,11 @@ QString ApplicationExecutable()
     return fromEnvironment.isEmpty()
                ? QStringLiteral(KORVEL_BINARY_DIR) + QStringLiteral("/KorvelLite/KorvelLite")
                : fromEnvironment;
+}
+
+void SaveScreenshot(QWidget *window, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("KORVEL_SCREENSHOT_DIR");
+    if (!folder.isEmpty())
+        window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
 }

@@ -25,7 +25,24 @@ private:
     QByteArray savedHome, savedConfig, savedRuntime, savedData;
 };
 
+// The working folder is path for as long as the object lives, as for a program started there.
+class TWorkingFolder
+{
+public:
+    explicit TWorkingFolder(const QString &path);
+    ~TWorkingFolder();
+    TWorkingFolder(const TWorkingFolder &) = delete;
+    TWorkingFolder &operator=(const TWorkingFolder &) = delete;
+
+private:
+    QString previous;
+};
+
 QString TestDataPath(const QString &name);
+// Saves what a window looks like as name.png when KORVEL_SCREENSHOT_DIR names a folder, for a
+// person to look at; tests never depend on it.
+class QWidget;
+void SaveScreenshot(QWidget *window, const QString &name);
 QByteArray ReadFileBytes(const QString &path);
 bool WriteFileBytes(const QString &path, const QByteArray &bytes);
 // The built korvel-stage-sim and KorvelLite executables.

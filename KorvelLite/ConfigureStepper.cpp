@@ -1,0 +1,389 @@
+#include "ConfigureStepper.h"
+
+#include "DelphiRules.h"
+#include "Dialogs.h"
+#include "GlobalValues.h"
+#include "Hourglass.h"
+#include "KORgloblShared.h"
+#include "KORlibUtils.h"
+#include "KorLibShared.h"
+#include "KorvelLiteLib.h"
+#include "NamedControls.h"
+#include "SerialBackend.h"
+#include "SerialProbe.h"
+#include "SteppingStage.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString homeWarning = QStringLiteral(
+    "Stepper will now go to \"Home\"; please check that the stage is clear and/or lowered.");
+
+QString PortEntry(qint32 n)
+{
+    return QStringLiteral("COM") + QString::number(n);
+}
+
+// One margin field and the stage value it edits.
+struct TMarginField
+{
+    QLineEdit *box;
+    qint32 &value;
+    const char *warning;
+};
+
+} // namespace
+
+TfrmConfigureStepper::TfrmConfigureStepper(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmConfigureStepper"));
+    setWindowTitle(QStringLiteral("KorvelLite: Configure Stepper"));
+    auto *groups = new QHBoxLayout;
+    groups->setContentsMargins(8, 8, 8, 0);
+    groups->setSpacing(8);
+    groups->addWidget(CreatePortGroup(), 3);
+    groups->addWidget(CreateStepSizeGroup(), 2);
+    groups->addWidget(CreateMarginsGroup(), 3);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    layout->addLayout(groups, 1);
+    layout->addWidget(CreateStepperAttachedPanel());
+    layout->addWidget(CreateButtonsPanel());
+    resize(670, 220);
+    ConnectHandlers();
+    FormCreate();
+}
+
+QGroupBox *TfrmConfigureStepper::CreatePortGroup()
+{
+    auto *group = new QGroupBox(QStringLiteral("Setup"), this);
+    group->setObjectName(QStringLiteral("grpProperties"));
+    lblSelectPort = NewLabel(group, "lblSelectPort", QStringLiteral("Select Port:"));
+    cmbPort = new QComboBox(group);
+    cmbPort->setObjectName(QStringLiteral("cmbPort"));
+    cmbPort->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    lblSelectPort->setBuddy(cmbPort);
+    // Which device the chosen entry stands for; the entries themselves stay "COM" n.
+    lblPortDevice = NewLabel(group, "lblPortDevice", QString());
+    lblPortDevice->setWordWrap(true);
+    lblPortDevice->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto *grid = new QGridLayout(group);
+    grid->addWidget(lblSelectPort, 0, 0);
+    grid->addWidget(cmbPort, 0, 1);
+    grid->addWidget(lblPortDevice, 1, 0, 1, 2);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(2, 1);
+    return group;
+}
+
+QGroupBox *TfrmConfigureStepper::CreateStepSizeGroup()
+{
+    auto *group = new QGroupBox(QStringLiteral("Step size (Calibration use only)"), this);
+    group->setObjectName(QStringLiteral("grpStepSize"));
+    edtXStepSize = NewEdit(group, "edtXStepSize");
+    edtYStepSize = NewEdit(group, "edtYStepSize");
+    auto *grid = new QGridLayout(group);
+    grid->addWidget(
+        NewLabel(group, "lblStepSizeMicrons", QStringLiteral("Size of single step (microns)")), 0,
+        0, 1, 2);
+    grid->addWidget(NewLabel(group, "lblStepSizeX", QStringLiteral("X-axis")), 1, 0);
+    grid->addWidget(edtXStepSize, 1, 1);
+    grid->addWidget(NewLabel(group, "lblStepSizeY", QStringLiteral("Y-axis")), 2, 0);
+    grid->addWidget(edtYStepSize, 2, 1);
+    grid->setRowStretch(3, 1);
+    return group;
+}
+
+QGroupBox *TfrmConfigureStepper::CreateMarginsGroup()
+{
+    auto *group = new QGroupBox(QStringLiteral("Margins (Calibration use only)"), this);
+    group->setObjectName(QStringLiteral("grpMargins"));
+    edtMinMarginX = NewEdit(group, "edtMinMarginX");
+    edtMaxMarginX = NewEdit(group, "edtMaxMarginX");
+    edtMinMarginY = NewEdit(group, "edtMinMarginY");
+    edtMaxMarginY = NewEdit(group, "edtMaxMarginY");
+    auto *grid = new QGridLayout(group);
+    grid->addWidget(NewLabel(group, "lblMinTravel", QStringLiteral("Min. travel")), 0, 1);
+    grid->addWidget(NewLabel(group, "lblMaxTravel", QStringLiteral("Max. travel")), 0, 2);
+    grid->addWidget(NewLabel(group, "lblMarginX", QStringLiteral("X-axis")), 1, 0);
+    grid->addWidget(edtMinMarginX, 1, 1);
+    grid->addWidget(edtMaxMarginX, 1, 2);
+    grid->addWidget(NewLabel(group, "lblMarginY", QStringLiteral("Y-axis")), 2, 0);
+    grid->addWidget(edtMinMarginY, 2, 1);
+    grid->addWidget(edtMaxMarginY, 2, 2);
+    grid->setRowStretch(3, 1);
+    return group;
+}
+
+QWidget *TfrmConfigureStepper::CreateStepperAttachedPanel()
+{
+    auto *panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("pnlStepperAttached"));
+    lblStepperAttached = NewLabel(panel, "lblStepperAttached", QString());
+    QFont bold = lblStepperAttached->font();
+    bold.setBold(true);
+    lblStepperAttached->setFont(bold);
+    QPalette purple = lblStepperAttached->palette();
+    purple.setColor(QPalette::WindowText, QColor(128, 0, 128));
+    lblStepperAttached->setPalette(purple);
+    lblStepperAttached->setWordWrap(true);
+    auto *layout = new QHBoxLayout(panel);
+    layout->setContentsMargins(8, 2, 8, 2);
+    layout->addWidget(lblStepperAttached);
+    return panel;
+}
+
+QWidget *TfrmConfigureStepper::CreateButtonsPanel()
+{
+    const TDialogButtons buttons = NewDialogButtons(this);
+    btnOK = buttons.btnOK;
+    btnCancel = buttons.btnCancel;
+    btnHelp = buttons.btnHelp;
+    return buttons.pnlButtons;
+}
+
+void TfrmConfigureStepper::ConnectHandlers()
+{
+    // Only the operator's choice restarts the stage; filling and selecting in FormShow do not.
+    connect(cmbPort, &QComboBox::activated, this, &TfrmConfigureStepper::cmbPortChange);
+    connect(cmbPort, &QComboBox::currentIndexChanged, this,
+            &TfrmConfigureStepper::ShowSelectedPortDevice);
+    for (QLineEdit *box : {edtMinMarginX, edtMaxMarginX, edtMinMarginY, edtMaxMarginY})
+        connect(box, &QLineEdit::textChanged, this, &TfrmConfigureStepper::EdtMarginChange);
+    connect(edtXStepSize, &QLineEdit::textChanged, this, &TfrmConfigureStepper::edtXStepSizeChange);
+    connect(edtYStepSize, &QLineEdit::textChanged, this, &TfrmConfigureStepper::edtYStepSizeChange);
+    connect(btnOK, &QPushButton::clicked, this, &TfrmConfigureStepper::btnOKClick);
+    connect(btnCancel, &QPushButton::clicked, this, &TfrmConfigureStepper::btnCancelClick);
+    connect(btnHelp, &QPushButton::clicked, this, &TfrmConfigureStepper::btnHelpClick);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Set-up and showing
+
+bool TfrmConfigureStepper::SetUp(TSteppingStage *stage, CKLState *, CGlobalValues *)
+{
+    THourglass hourglass;
+    portChanged = false;
+    if (!stage) {
+        ShowWarning(QStringLiteral(
+            "Arrived in frmConfigureStepper.Setup without a valid stepperStage object: presumably "
+            "no stepper is attached (or was attached at start-up); if you think this is not "
+            "correct, please contact VNT."));
+        return false;
+    }
+    steppingStage = stage;
+    return true;
+}
+
+bool TfrmConfigureStepper::ReturnValues(TSteppingStage *&stage)
+{
+    if (!steppingStage)
+        return false;
+    if (!stage)
+        stage = steppingStage;
+    else if (stage != steppingStage)
+        stage->CopyValues(steppingStage);
+    return true;
+}
+
+void TfrmConfigureStepper::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TfrmConfigureStepper::FormShow()
+{
+    if (!steppingStage)
+        return;
+    THourglass hourglass;
+    lblStepperAttached->setText(ReportSerialNumber(steppingStage));
+    // The stage's own port is let go while the ports are tried, so that it is listed too.
+    steppingStage->ReOpenPort(false);
+    setWindowTitle(QStringLiteral("KorvelLite: Configure Stepper"));
+    PopulatePortList();
+    steppingStage->ReOpenPort(true);
+    if (cmbPort->count() > 0) {
+        SelectStagePort();
+        for (int i = 0; i < cmbPort->count(); ++i)
+            Trace(QStringLiteral("This computer has a COM port numbered ") + cmbPort->itemText(i));
+    } else {
+        const QString none = QStringLiteral("This computer appears not to have any serial ports.");
+        ShowMessage(none);
+        Trace(none);
+    }
+    ShowStageValues();
+}
+
+void TfrmConfigureStepper::PopulatePortList()
+{
+    cmbPort->clear();
+    const TSupportedOpSysType opSys = SupportedOpSys();
+    for (qint32 n = minPortNumber; n <= maxPortNumber; ++n) {
+        if (!ValidPort(opSys, n))
+            continue;
+        cmbPort->addItem(PortEntry(n));
+        cmbPort->setItemData(cmbPort->count() - 1,
+                             SerialDeviceDescription(ResolveSerialPort(n).devicePath),
+                             Qt::ToolTipRole);
+    }
+    cmbPort->setCurrentIndex(-1);
+}
+
+void TfrmConfigureStepper::SelectStagePort()
+{
+    cmbPort->setCurrentIndex(cmbPort->findText(PortEntry(steppingStage->portNumber)));
+}
+
+void TfrmConfigureStepper::ShowSelectedPortDevice()
+{
+    const int index = cmbPort->currentIndex();
+    lblPortDevice->setText(index < 0 ? QString()
+                                     : cmbPort->itemText(index) + QStringLiteral(" = ") +
+                                           cmbPort->itemData(index, Qt::ToolTipRole).toString());
+}
+
+// Filling the boxes writes the stage's own values: the change handlers stay out of it, so a
+// box still holding an earlier showing's text cannot be stored on the way.
+void TfrmConfigureStepper::ShowStageValues()
+{
+    showingValues = true;
+    const TSteppingStage &stage = *steppingStage;
+    edtMinMarginX->setText(QString::number(stage.minExtensionX));
+    edtMaxMarginX->setText(QString::number(stage.maxExtensionX));
+    edtMinMarginY->setText(QString::number(stage.minExtensionY));
+    edtMaxMarginY->setText(QString::number(stage.maxExtensionY));
+    const QChar separator = CurrentDecimalSeparator();
+    edtXStepSize->setText(Delphi::FloatToStr(stage.xIncrementInMicrons, separator));
+    edtYStepSize->setText(Delphi::FloatToStr(stage.yIncrementInMicrons, separator));
+    showingValues = false;
+}
+
+void TfrmConfigureStepper::Trace(const QString &line) const
+{
+    if (steppingStage && steppingStage->gS)
+        steppingStage->gS->WriteTraceLine(line);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The port
+
+void TfrmConfigureStepper::cmbPortChange()
+{
+    if (!steppingStage || cmbPort->currentIndex() < 0)
+        return;
+    THourglass hourglass;
+    const QString entry = TrimmedText(cmbPort->currentText());
+    if (entry.size() != 4 && entry.size() != 5) {
+        ShowError(QStringLiteral("Error: ") + entry +
+                  QStringLiteral(" is not of the expected form (COM + a digit or 2 digits)"));
+        return;
+    }
+    qint32 port = 0;
+    if (!Delphi::TryStrToInt(entry.right(entry.size() - 3), port)) {
+        const QString invalid = QStringLiteral("Not a valid port selected");
+        lblStepperAttached->setText(invalid);
+        ShowWarning(invalid);
+        return;
+    }
+    if (port == steppingStage->portNumber)
+        return;
+    steppingStage->portNumber = port;
+    RestartStage();
+    portChanged = true;
+}
+
+// The stage saves its settings with the new port and starts again from them: it opens that
+// port and goes home there.
+void TfrmConfigureStepper::RestartStage()
+{
+    steppingStage->Restart();
+    lblStepperAttached->setText(ReportSerialNumber(steppingStage));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Margins and step sizes
+
+void TfrmConfigureStepper::EdtMarginChange()
+{
+    if (showingValues || !steppingStage)
+        return;
+    TSteppingStage &stage = *steppingStage;
+    const TMarginField fields[] = {
+        {edtMinMarginX, stage.minExtensionX, "min extension (x) must be an integer value"},
+        {edtMaxMarginX, stage.maxExtensionX, "max extension (x) must be an integer value"},
+        {edtMinMarginY, stage.minExtensionY, "min extension (y) must be an integer value"},
+        {edtMaxMarginY, stage.maxExtensionY, "max extension (y) must be an integer value"}};
+    for (const TMarginField &field : fields) {
+        const QString text = TrimmedText(field.box->text());
+        if (text.isEmpty())
+            continue;
+        qint32 value = 0;
+        if (Delphi::TryStrToInt(text, value))
+            field.value = value;
+        else
+            ShowWarning(QLatin1String(field.warning));
+    }
+}
+
+void TfrmConfigureStepper::ReadStepSize(const QLineEdit *box, double &increment)
+{
+    if (showingValues || !steppingStage)
+        return;
+    double value = 0;
+    if (Delphi::TryStrToFloat(box->text(), value, CurrentDecimalSeparator()))
+        increment = value;
+    else
+        ShowWarning(QStringLiteral("Step size must be a valid real number"));
+}
+
+void TfrmConfigureStepper::edtXStepSizeChange()
+{
+    if (steppingStage)
+        ReadStepSize(edtXStepSize, steppingStage->xIncrementInMicrons);
+}
+
+void TfrmConfigureStepper::edtYStepSizeChange()
+{
+    if (steppingStage)
+        ReadStepSize(edtYStepSize, steppingStage->yIncrementInMicrons);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Closing
+
+void TfrmConfigureStepper::btnOKClick()
+{
+    if (steppingStage && !portChanged) {
+        Beep();
+        Beep();
+        MessageDlg(homeWarning, TMsgDlgType::mtWarning, TMsgDlgButtons::mbOK);
+        THourglass hourglass;
+        RestartStage();
+    }
+    done(mrOk);
+}
+
+void TfrmConfigureStepper::btnCancelClick()
+{
+    done(mrCancel);
+}
+
+void TfrmConfigureStepper::reject()
+{
+    btnCancelClick();
+}
+
+void TfrmConfigureStepper::btnHelpClick()
+{
+    KorvelLiteHelp(this, objectName());
+}

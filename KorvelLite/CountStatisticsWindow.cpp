@@ -1,0 +1,315 @@
+#include "CountStatisticsWindow.h"
+
+#include "CountSummaryReport.h"
+#include "CumulativeTable.h"
+#include "Dialogs.h"
+#include "KORgloblShared.h"
+#include "KorvelLiteState.h"
+#include "PaintBox.h"
+#include "ShareChart.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDoubleSpinBox>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QStringList estimateHeadings{QStringLiteral("Key"), QStringLiteral("Count"),
+                                   QStringLiteral("Share %"), QStringLiteral("95 % interval"),
+                                   QStringLiteral("2σ"), QStringLiteral("Needed")};
+
+QLabel *CreateLabel(QWidget *parent, const char *name)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    return label;
+}
+
+bool WriteBytes(const QString &path, const QByteArray &bytes, QString *error)
+{
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+        return true;
+    *error = file.errorString();
+    return false;
+}
+
+} // namespace
+
+TfrmCountStatistics::TfrmCountStatistics(QWidget *run) : QWidget(run, Qt::Tool)
+{
+    setObjectName(QStringLiteral("frmCountStatistics"));
+    setWindowTitle(QStringLiteral("Counting statistics"));
+    // Appearing beside the run must not take the keyboard from it.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    BuildControls();
+    resize(520, 560);
+}
+
+void TfrmCountStatistics::BuildControls()
+{
+    grdEstimates = new QTableWidget(0, int(estimateHeadings.size()), this);
+    grdEstimates->setObjectName(QStringLiteral("grdEstimates"));
+    grdEstimates->setHorizontalHeaderLabels(estimateHeadings);
+    grdEstimates->verticalHeader()->hide();
+    grdEstimates->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    grdEstimates->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdEstimates->setSelectionMode(QAbstractItemView::NoSelection);
+    grdEstimates->setFocusPolicy(Qt::NoFocus);
+    lblApart = CreateLabel(this, "lblApart");
+    lblApart->setWordWrap(true);
+    paintChart = new TPaintBox(this);
+    paintChart->setObjectName(QStringLiteral("paintChart"));
+    paintChart->setMinimumHeight(160);
+    paintChart->onPaint = [this](QPainter &painter) {
+        painter.fillRect(paintChart->rect(), Qt::white);
+        PaintShareChart(painter, paintChart->rect().adjusted(4, 4, -4, -4), summary);
+    };
+
+    lblPrecision = CreateLabel(this, "lblPrecision");
+    lblPrecision->setText(QStringLiteral("Precision at 95 %:"));
+    spnPrecision = new QDoubleSpinBox(this);
+    spnPrecision->setObjectName(QStringLiteral("spnPrecision"));
+    spnPrecision->setRange(CountStatistics::minimumPrecisionPercent,
+                           CountStatistics::maximumPrecisionPercent);
+    spnPrecision->setDecimals(1);
+    spnPrecision->setSingleStep(0.5);
+    spnPrecision->setPrefix(QStringLiteral("± "));
+    spnPrecision->setSuffix(QStringLiteral(" %"));
+    spnPrecision->setValue(CountStatistics::StoredPrecision());
+    lblPrecision->setBuddy(spnPrecision);
+    connect(spnPrecision, &QDoubleSpinBox::valueChanged, this,
+            &TfrmCountStatistics::spnPrecisionChange);
+    // Once the precision is set the keyboard goes back to the run.
+    connect(spnPrecision, &QDoubleSpinBox::editingFinished, this, [this] {
+        if (parentWidget())
+            parentWidget()->activateWindow();
+    });
+    lblPointsNeeded = CreateLabel(this, "lblPointsNeeded");
+    lblPointsNeeded->setWordWrap(true);
+    lblPrecisionReached = CreateLabel(this, "lblPrecisionReached");
+    lblPrecisionReached->setWordWrap(true);
+    lblPrecisionReached->hide();
+
+    btnExportSummary = new QPushButton(QStringLiteral("Export summary…"), this);
+    btnExportSummary->setObjectName(QStringLiteral("btnExportSummary"));
+    btnExportSummary->setFocusPolicy(Qt::NoFocus);
+    btnExportSummary->setAutoDefault(false);
+    connect(btnExportSummary, &QPushButton::clicked, this,
+            &TfrmCountStatistics::btnExportSummaryClick);
+    btnClose = new QPushButton(QStringLiteral("Close"), this);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    btnClose->setFocusPolicy(Qt::NoFocus);
+    btnClose->setAutoDefault(false);
+    connect(btnClose, &QPushButton::clicked, this, &QWidget::hide);
+
+    auto *precisionRow = new QHBoxLayout;
+    precisionRow->addWidget(lblPrecision);
+    precisionRow->addWidget(spnPrecision);
+    precisionRow->addStretch(1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(btnExportSummary);
+    buttons->addStretch(1);
+    buttons->addWidget(btnClose);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(grdEstimates, 2);
+    layout->addWidget(lblApart);
+    layout->addWidget(paintChart, 2);
+    layout->addLayout(precisionRow);
+    layout->addWidget(lblPointsNeeded);
+    layout->addWidget(lblPrecisionReached);
+    layout->addLayout(buttons);
+}
+
+bool TfrmCountStatistics::SetUp(const TCumulativeTable *countTable, QChar skip,
+                                const CKLState *loggingState, const TMicroscopeSlide *countSlide)
+{
+    if (table)
+        disconnect(table, nullptr, this, nullptr);
+    table = countTable;
+    skipChar = skip;
+    klState = loggingState;
+    slide = countSlide;
+    reachedAt = 0;
+    if (!table)
+        return false;
+    connect(table, &QAbstractItemModel::dataChanged, this, &TfrmCountStatistics::ScheduleRefresh);
+    connect(table, &QAbstractItemModel::rowsInserted, this, &TfrmCountStatistics::ScheduleRefresh);
+    connect(table, &QAbstractItemModel::rowsRemoved, this, &TfrmCountStatistics::ScheduleRefresh);
+    connect(table, &QAbstractItemModel::modelReset, this, &TfrmCountStatistics::ScheduleRefresh);
+    connect(table, &QAbstractItemModel::layoutChanged, this, &TfrmCountStatistics::ScheduleRefresh);
+    Refresh();
+    return true;
+}
+
+// A key changes the table several times; the statistics follow once it has finished.
+void TfrmCountStatistics::ScheduleRefresh()
+{
+    if (refreshPending)
+        return;
+    refreshPending = true;
+    QTimer::singleShot(0, this, [this] {
+        if (refreshPending)
+            Refresh();
+    });
+}
+
+void TfrmCountStatistics::Refresh()
+{
+    refreshPending = false;
+    if (!table)
+        return;
+    const QStringList isolated = klState ? klState->strLstIsolatedChannels : QStringList();
+    summary = SummariseCount(*table, skipChar, isolated, spnPrecision->value());
+    ShowTable();
+    ShowNeeded();
+    paintChart->update();
+}
+
+QString TfrmCountStatistics::Percent(double value) const
+{
+    QString text = QString::number(value, 'f', 1);
+    text.replace(QLatin1Char('.'), CurrentDecimalSeparator());
+    return text;
+}
+
+void TfrmCountStatistics::ShowTable()
+{
+    grdEstimates->setRowCount(int(summary.counted.size()));
+    for (int row = 0; row < summary.counted.size(); ++row) {
+        const TCategoryEstimate &e = summary.counted[row];
+        const QStringList cells{e.key,
+                                QString::number(e.count),
+                                Percent(e.share),
+                                Percent(e.interval.low) + QStringLiteral(" – ") +
+                                    Percent(e.interval.high),
+                                QStringLiteral("±") + Percent(e.twoSigma),
+                                QString::number(e.pointsNeeded)};
+        for (int column = 0; column < cells.size(); ++column) {
+            auto *item = new QTableWidgetItem(cells[column]);
+            item->setTextAlignment(column == 0 ? Qt::AlignCenter
+                                               : Qt::AlignRight | Qt::AlignVCenter);
+            grdEstimates->setItem(row, column, item);
+        }
+    }
+    QStringList apart;
+    for (const TUncountedCategory &u : summary.apart)
+        apart << QStringLiteral("%1 (%2): %3").arg(u.key, u.reason).arg(u.count);
+    lblApart->setText(apart.isEmpty()
+                          ? QString()
+                          : QStringLiteral("Not counted toward the total: ") +
+                                apart.join(QStringLiteral("; ")));
+    lblApart->setVisible(!apart.isEmpty());
+}
+
+void TfrmCountStatistics::ShowNeeded()
+{
+    const QString precision = Percent(summary.precisionPercent);
+    lblPointsNeeded->setText(
+        summary.total == 0
+            ? QStringLiteral("Points needed for ±%1 %: %2 (before any point is counted)")
+                  .arg(precision)
+                  .arg(summary.pointsNeeded)
+            : QStringLiteral("Points needed for every share within ±%1 %: %2 (counted %3, "
+                             "%4 to go)")
+                  .arg(precision)
+                  .arg(summary.pointsNeeded)
+                  .arg(summary.total)
+                  .arg(summary.pointsRemaining));
+    if (summary.PrecisionReached() && reachedAt == 0)
+        reachedAt = summary.total;
+    if (!summary.PrecisionReached())
+        reachedAt = 0;
+    lblPrecisionReached->setText(
+        QStringLiteral("Precision reached at %1 points: every share is within ±%2 % (95 %).")
+            .arg(reachedAt)
+            .arg(precision));
+    lblPrecisionReached->setVisible(reachedAt > 0);
+}
+
+void TfrmCountStatistics::spnPrecisionChange(double precision)
+{
+    CountStatistics::StorePrecision(precision);
+    reachedAt = 0;
+    Refresh();
+}
+
+QString TfrmCountStatistics::ExportName(const QString &title, const QString &filter,
+                                        const QString &extension)
+{
+    const QFileInfo itemised(klState ? klState->lgFileName1 : QString());
+    const QString folder = itemised.fileName().isEmpty() ? QString() : itemised.absolutePath();
+    QString name = Dialogs().GetSaveFileName(title, folder, filter);
+    if (name.isEmpty())
+        return QString();
+    if (QFileInfo(name).suffix().isEmpty())
+        name += QLatin1Char('.') + extension;
+    if (QFileInfo::exists(name) &&
+        !Confirm(QStringLiteral("File ") + name + QStringLiteral(" already exists. Overwrite?")))
+        return QString();
+    return name;
+}
+
+void TfrmCountStatistics::btnExportSummaryClick()
+{
+    Refresh();
+    const QString csv = ExportName(QStringLiteral("Export summary as CSV"),
+                                   QStringLiteral("CSV files (*.csv)"), QStringLiteral("csv"));
+    if (csv.isEmpty())
+        return;
+    QString error;
+    if (!WriteBytes(csv, SummaryCsv(summary), &error)) {
+        ShowError(QStringLiteral("Cannot save file \"") + csv + QStringLiteral("\". ") + error);
+        return;
+    }
+    const QString pdf = ExportName(QStringLiteral("Export summary as PDF"),
+                                   QStringLiteral("PDF files (*.pdf)"), QStringLiteral("pdf"));
+    if (pdf.isEmpty())
+        return;
+    TCountReportSource source;
+    source.summary = &summary;
+    source.slide = slide;
+    source.itemisedFile = klState ? klState->lgFileName1 : QString();
+    source.cumulativeFile = klState ? klState->lgFileName2 : QString();
+    source.made = QDateTime::currentDateTime();
+    if (!WriteCountReportPdf(pdf, source, &error))
+        ShowError(QStringLiteral("Cannot save file \"") + pdf + QStringLiteral("\". ") + error);
+}
+
+namespace {
+// The same key, for the run to handle as if it had been pressed there.
+void PassKeyOn(QWidget *run, const QKeyEvent *event)
+{
+    QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
+                   event->nativeVirtualKey(), event->nativeModifiers(), event->text(),
+                   event->isAutoRepeat(), ushort(event->count()));
+    QCoreApplication::sendEvent(run, &copy);
+}
+} // namespace
+
+void TfrmCountStatistics::keyPressEvent(QKeyEvent *event)
+{
+    if (parentWidget())
+        PassKeyOn(parentWidget(), event);
+    else
+        QWidget::keyPressEvent(event);
+}
+
+void TfrmCountStatistics::keyReleaseEvent(QKeyEvent *event)
+{
+    if (parentWidget())
+        PassKeyOn(parentWidget(), event);
+    else
+        QWidget::keyReleaseEvent(event);
+}

@@ -1,0 +1,68 @@
+#pragma once
+// The live statistics of a point count, in a small window beside the run: each counted
+// category's share with its 95 % interval and the classical 2 sigma, the categories kept apart,
+// how many points every share needs to reach the chosen precision and how many remain, the
+// composition chart, and the summary exported for a report. It follows the run's table and
+// never keeps the keys from the run: it does not take the keyboard when it appears, and a key
+// pressed while it is active goes on to the run.
+
+#include "CountStatistics.h"
+
+#include <QWidget>
+
+class CKLState;
+class QDoubleSpinBox;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+class TCumulativeTable;
+class TMicroscopeSlide;
+class TPaintBox;
+
+class TfrmCountStatistics : public QWidget
+{
+    Q_OBJECT
+public:
+    // run is the point-counting window: the statistics stay with it and pass it their keys.
+    explicit TfrmCountStatistics(QWidget *run);
+
+    // Follows table, counting as the run counts (its skip key, klState's isolated channels).
+    bool SetUp(const TCumulativeTable *table, QChar skipChar, const CKLState *klState,
+               const TMicroscopeSlide *slide);
+    const TCountSummary &Summary() const { return summary; }
+    // Recomputes at once (the window refreshes itself after every change of the table).
+    void Refresh();
+
+    void btnExportSummaryClick();
+    void spnPrecisionChange(double precision);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+
+private:
+    void BuildControls();
+    void ScheduleRefresh();
+    void ShowTable();
+    void ShowNeeded();
+    QString ExportName(const QString &title, const QString &filter, const QString &extension);
+    QString Percent(double value) const;
+
+    const TCumulativeTable *table = nullptr;
+    const CKLState *klState = nullptr;
+    const TMicroscopeSlide *slide = nullptr;
+    QChar skipChar;
+    TCountSummary summary;
+    bool refreshPending = false;
+    qint64 reachedAt = 0; // the count at which the precision was first reached, 0 before
+
+    QTableWidget *grdEstimates = nullptr;
+    QLabel *lblApart = nullptr;
+    TPaintBox *paintChart = nullptr;
+    QLabel *lblPrecision = nullptr;
+    QDoubleSpinBox *spnPrecision = nullptr;
+    QLabel *lblPointsNeeded = nullptr;
+    QLabel *lblPrecisionReached = nullptr;
+    QPushButton *btnExportSummary = nullptr;
+    QPushButton *btnClose = nullptr;
+};

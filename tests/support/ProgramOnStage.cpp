@@ -1,0 +1,49 @@
+#include "ProgramOnStage.h"
+
+#include "ApplicationForms.h"
+#include "SlideOnStage.h"
+#include "StageSimulator.h"
+
+#include <QAction>
+#include <QTest>
+
+TProgramOnStage::~TProgramOnStage()
+{
+    if (window)
+        window->close();
+    window.reset();
+    ForgetApplicationForms();
+}
+
+void TProgramOnStage::Start()
+{
+    window = std::make_unique<TfrmKRVLMain>();
+    CreateApplicationForms(window.get());
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    GiveSlideALoggableArea(*window->microscopeSlide);
+    dialogs.Clear();
+}
+
+QString TProgramOnStage::Documents(const QString &name) const
+{
+    return home.DocumentsPath() + QLatin1Char('/') + name;
+}
+
+QAction *TProgramOnStage::Action(const char *name) const
+{
+    return window->findChild<QAction *>(QString::fromLatin1(name));
+}
+
+QStringList TProgramOnStage::SentWhenQuiet() const
+{
+    // A move is logged once the line has been idle for a moment.
+    QTest::qWait(3 * TStageSimulator::idleGapMs);
+    return port.sim.Log();
+}
+
+void TProgramOnStage::ClearSent()
+{
+    SentWhenQuiet();
+    port.sim.ClearLog();
+}
