@@ -328,9 +328,11 @@ void TSteppingStage::WriteStringToSerial4(const QByteArray &cmd)
                     BytesAsText(cmd) + QStringLiteral(">> but baudrate = ") + Number(Baudrate()));
         return;
     }
-    if (!dummyMove && !WriteStringAnsi(cmd))
+    if (!dummyMove && !WriteStringAnsi(cmd)) {
+        ++failedWrites;
         LoseContact(QStringLiteral("the command %1 could not be sent (%2)")
                         .arg(BytesAsText(cmd), TSerial::ErrorCodeText(ErrorCode())));
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -902,6 +904,7 @@ QString TSteppingStage::GetSerialNumber()
     QString result;
     try {
         Trace(QStringLiteral("TSteppingStage.GetSerialNumber: port no. = ") + Number(port()));
+        const int failedBefore = failedWrites;
         QByteArray reply;
         ReadUntilQuiet(); // what moves left behind is no part of the answer
         for (int attempt = 0; attempt < 3; ++attempt) {
@@ -920,9 +923,14 @@ QString TSteppingStage::GetSerialNumber()
               BytesAsText(reply));
         result = SerialNumberFromReply(reply);
         Trace(QStringLiteral("       result: ") + result);
-        if (contact != TStageContact::lost)
+        // Every command of the exchange went out (the port may have been opened again since a
+        // loss): what came back says whether a stepper is there.
+        if (failedWrites == failedBefore) {
+            if (contact == TStageContact::lost)
+                ++contactChanges;
             contact = TrimmedText(BytesAsText(reply)).isEmpty() ? TStageContact::silent
                                                                 : TStageContact::answering;
+        }
     } catch (const std::exception &error) {
         result = ErrorText(error);
         TraceAlways(QStringLiteral("GetSerialNumber, error: ") + result);

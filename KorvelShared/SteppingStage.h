@@ -175,6 +175,7 @@ private:
     int contactChanges = 0;
     QString lostReason;
     bool lostWhileOpen = false;
+    int failedWrites = 0;
 
     bool LoadStepperValuesFromRegistry(QString &failure);
     bool WriteStepperValuesToRegistry(QString &failure);

@@ -279,6 +279,22 @@ private slots:
         QCOMPARE(sim->Received(18).mid(16), MoveCommands(PointX(6), PointY(6)));
     }
 
+    // A port opened again by other means (the stepper configuration restarts the stage) and a
+    // stepper that answers there: the contact is back.
+    void aStageIdentifiedAgainAfterItsPortReopenedIsAttached()
+    {
+        sim->Kill();
+        QVERIFY(sim->Start());
+        stage->MoveTo(1000, 1000);
+        QCOMPARE(stage->Contact(), TStageContact::lost);
+        const int changes = stage->ContactChanges();
+        QVERIFY(stage->ReOpenPort(true));
+        QCOMPARE(ReportSerialNumber(stage.get()),
+                 QString("Stepper 456789 (0042) is attached to port COM1"));
+        QCOMPARE(stage->Contact(), TStageContact::answering);
+        QCOMPARE(stage->ContactChanges(), changes + 1);
+    }
+
     // The main window's stepper line says what is attached after each command.
     void mainWindowFollowsWhatIsAttached()
     {
