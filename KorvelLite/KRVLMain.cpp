@@ -408,7 +408,7 @@ void TfrmKRVLMain::BuildMenus()
         action->setVisible(false);
         return action;
     };
-    // Entries whose windows belong to later work are present and disabled.
+    // Logging > Demo mode starts disabled: About VNT enables it.
     auto disabled = [](QAction *action) {
         action->setEnabled(false);
         return action;
@@ -460,8 +460,11 @@ void TfrmKRVLMain::BuildMenus()
                       QStringLiteral("Calibrate &England Finder")),
             &QAction::triggered, this,
             [this] { RunCommand(&TfrmKRVLMain::mnuStepperCalibrateEnglandFinderClick); });
-    connect(hidden(AddAction(stepper, QStringLiteral("mnuStepperCalibrateStepper"),
-                             QStringLiteral("Calibrate S&tepper"))),
+    // Calibration changes how every move is corrected, so the menu does not offer it; the
+    // short-cut is for whoever the manual has sent there.
+    connect(HiddenEntry(stepper, QStringLiteral("mnuStepperCalibrateStepper"),
+                        QStringLiteral("Calibrate S&tepper"),
+                        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T)),
             &QAction::triggered, this,
             [this] { RunCommand(&TfrmKRVLMain::mnuStepperCalibrateStepperClick); });
     hidden(AddAction(stepper, QStringLiteral("mnuStepperSetUsableArea"),

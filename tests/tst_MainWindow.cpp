@@ -186,19 +186,24 @@ private slots:
         QVERIFY(!window->findChild<QMenu *>("mnuMode")->menuAction()->isVisible());
     }
 
-    // The File menu never shows these entries; their short-cuts still work.
+    // The menus never show these entries; their short-cuts still work.
     void hiddenFileEntriesAnswerTheirShortcuts_data()
     {
         QTest::addColumn<QString>("action");
         QTest::addColumn<int>("key");
-        QTest::newRow("Save, Ctrl+S") << "mnuFileSave" << int(Qt::Key_S);
-        QTest::newRow("Save As, Ctrl+A") << "mnuFileSaveAs" << int(Qt::Key_A);
-        QTest::newRow("Key Mapping, Ctrl+K") << "mnuFileKeyMapping" << int(Qt::Key_K);
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Save, Ctrl+S") << "mnuFileSave" << int(Qt::Key_S) << int(Qt::ControlModifier);
+        QTest::newRow("Save As, Ctrl+A") << "mnuFileSaveAs" << int(Qt::Key_A) << int(Qt::ControlModifier);
+        QTest::newRow("Key Mapping, Ctrl+K") << "mnuFileKeyMapping" << int(Qt::Key_K) << int(Qt::ControlModifier);
+        QTest::newRow("Calibrate Stepper, Ctrl+Shift+T")
+            << "mnuStepperCalibrateStepper" << int(Qt::Key_T)
+            << int(Qt::ControlModifier | Qt::ShiftModifier);
     }
     void hiddenFileEntriesAnswerTheirShortcuts()
     {
         QFETCH(QString, action);
         QFETCH(int, key);
+        QFETCH(int, modifiers);
         StartProgram();
         ShowWindow();
         window->activateWindow();
@@ -207,8 +212,12 @@ private slots:
         connect(Action(action.toLatin1().constData()), &QAction::triggered, this,
                 [&triggered] { ++triggered; });
         dialogs->Clear();
-        QTest::keyClick(window.get(), Qt::Key(key), Qt::ControlModifier);
+        QTest::keyClick(window.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QCOMPARE(triggered, 1);
+        if (action == QLatin1String("mnuStepperCalibrateStepper")) {
+            QCOMPARE(dialogs->modalWindows.size(), 1);
+            QCOMPARE(dialogs->modalWindows.first()->objectName(), QString("frmCalibrateStepper"));
+        }
         if (action == QLatin1String("mnuFileKeyMapping")) {
             // Without a key-mapping file the window says where to name one.
             QCOMPARE(dialogs->Texts(),
