@@ -2,7 +2,6 @@
 
 #include "DelphiRules.h"
 #include "Dialogs.h"
-#include "FormControls.h"
 #include "FormPlacement.h"
 #include "JogButtons.h"
 #include "KORgloblShared.h"
@@ -76,7 +75,7 @@ QGroupBox *TAreaOfInterestWindow::CreateSlideGroup()
     grpShowSlide->setObjectName(QStringLiteral("grpShowSlide"));
     pnlPositionRel = new QWidget(grpShowSlide);
     pnlPositionRel->setObjectName(QStringLiteral("pnlPositionRel"));
-    paintSlide = CreateFillingPaintBox(pnlPositionRel, "paintSlide");
+    paintSlide = NamedFillingPaintBox(pnlPositionRel, "paintSlide");
     paintSlide->onPaint = [this](QPainter &painter) { paintSlidePaint(painter); };
     return grpShowSlide;
 }

@@ -8,7 +8,7 @@
 #include "KorvelError.h"
 #include "KorvelLiteLib.h"
 #include "MicroscopeSlide.h"
-#include "NamedControls.h"
+#include "NamedControl.h"
 #include "SteppingStage.h"
 
 #include <QButtonGroup>
@@ -57,7 +57,7 @@ const QStringList verticalSteps{
 
 QLineEdit *CreateEdit(QWidget *parent, const char *name)
 {
-    QLineEdit *box = NewEdit(parent, QLatin1String(name));
+    QLineEdit *box = NamedControl<QLineEdit>(parent, name);
     box->setMaximumWidth(120);
     return box;
 }
@@ -143,8 +143,8 @@ QWidget *TfrmCalibrateStepper::CreateStatusBar()
                                             {QStringLiteral("Microscope"), 250},
                                             {QStringLiteral("Objective"), 50}};
     for (int i = 0; i < panels.size(); ++i) {
-        QLabel *panel =
-            NewLabel(bar, QStringLiteral("stsBarTopPanel%1").arg(i + 1), panels.at(i).first);
+        QLabel *panel = NamedControl<QLabel>(bar, QStringLiteral("stsBarTopPanel%1").arg(i + 1),
+                                             panels.at(i).first);
         panel->setMinimumWidth(panels.at(i).second);
         bar->addWidget(panel);
         stsBarTopPanels << panel;
@@ -182,10 +182,11 @@ QGroupBox *TfrmCalibrateStepper::CreateDetailsGroup()
     auto *group = new QGroupBox(QStringLiteral("Origin"), this);
     group->setObjectName(QStringLiteral("grpDetails"));
     auto *grid = new QGridLayout(group);
-    grid->addWidget(NewLabel(group, QStringLiteral("lblStep"),
+    grid->addWidget(
+        NamedControl<QLabel>(group, QStringLiteral("lblStep"),
                              QStringLiteral("Select a direction (x or y) and then complete "
                                             "each step in turn:")),
-                    0, 0, 1, 2);
+        0, 0, 1, 2);
     radGrpDirection = new QGroupBox(group);
     radGrpDirection->setObjectName(QStringLiteral("radGrpDirection"));
     directionItems = new QButtonGroup(radGrpDirection);
@@ -200,7 +201,7 @@ QGroupBox *TfrmCalibrateStepper::CreateDetailsGroup()
     }
     grid->addWidget(radGrpDirection, 1, 0, 1, 2);
     for (int i = 0; i < 8; ++i) {
-        QLabel *step = NewLabel(group, QStringLiteral("lblStep%1").arg(i + 1), QString());
+        QLabel *step = NamedControl<QLabel>(group, QStringLiteral("lblStep%1").arg(i + 1));
         step->setWordWrap(true);
         lblSteps << step;
     }
@@ -215,10 +216,10 @@ QGroupBox *TfrmCalibrateStepper::CreateDetailsGroup()
     }
     edtCalibrationX = CreateEdit(group, "edtCalibrationX");
     edtCalibrationY = CreateEdit(group, "edtCalibrationY");
-    QLabel *factorX = NewLabel(group, QStringLiteral("lblCalibrationX"),
-                               QStringLiteral("Calibration factor, X:"));
-    QLabel *factorY = NewLabel(group, QStringLiteral("lblCalibrationY"),
-                               QStringLiteral("Calibration factor, Y:"));
+    QLabel *factorX = NamedControl<QLabel>(group, QStringLiteral("lblCalibrationX"),
+                                           QStringLiteral("Calibration factor, X:"));
+    QLabel *factorY = NamedControl<QLabel>(group, QStringLiteral("lblCalibrationY"),
+                                           QStringLiteral("Calibration factor, Y:"));
     factorX->setBuddy(edtCalibrationX);
     factorY->setBuddy(edtCalibrationY);
     grid->addWidget(factorX, 10, 0, Qt::AlignRight);
@@ -232,8 +233,8 @@ QGroupBox *TfrmCalibrateStepper::CreateDetailsGroup()
 
 QWidget *TfrmCalibrateStepper::CreateButtonsPanel()
 {
-    btnClear = NewButton(this, "btnClear", QStringLiteral("Clear"));
-    const TDialogButtons buttons = NewDialogButtons(this, btnClear);
+    btnClear = NamedAutoDefaultButton(this, "btnClear", QStringLiteral("Clear"));
+    const TDialogButtons buttons = NamedDialogButtons(this, btnClear);
     btnOK = buttons.btnOK;
     btnCancel = buttons.btnCancel;
     btnHelp = buttons.btnHelp;

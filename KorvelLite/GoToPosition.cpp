@@ -2,7 +2,6 @@
 
 #include "DelphiRules.h"
 #include "Dialogs.h"
-#include "FormControls.h"
 #include "KorvelError.h"
 #include "KorvelLiteLib.h"
 #include "MicroscopeSlide.h"
@@ -174,9 +173,9 @@ void TfrmGoToPosition::CreateButtonsPanel()
 {
     pnlButtons = new QWidget(this);
     pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
-    btnGoTo = CreatePushButton(pnlButtons, "btnGoTo", QStringLiteral("Go To"));
-    btnClose = CreatePushButton(pnlButtons, "btnClose", QStringLiteral("Close"));
-    btnHelp = CreatePushButton(pnlButtons, "btnHelp", QStringLiteral("Help"));
+    btnGoTo = NamedButton(pnlButtons, "btnGoTo", QStringLiteral("Go To"));
+    btnClose = NamedButton(pnlButtons, "btnClose", QStringLiteral("Close"));
+    btnHelp = NamedButton(pnlButtons, "btnHelp", QStringLiteral("Help"));
     // Help 8 pixels from the right edge, Close 8 pixels left of it.
     auto *layout = new QHBoxLayout(pnlButtons);
     layout->setContentsMargins(0, 6, 0, 6);

@@ -1,7 +1,6 @@
 #include "StorePosition.h"
 
 #include "Dialogs.h"
-#include "FormControls.h"
 #include "KORlibUtils.h"
 #include "KorvelError.h"
 #include "KorvelLiteLib.h"
@@ -45,10 +44,10 @@ TfrmStorePosition::TfrmStorePosition(QWidget *parent) : TSlidePositionDialog(par
 
     pnlButtons = new QWidget(this);
     pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
-    btnCancel = CreatePushButton(pnlButtons, "btnCancel", QStringLiteral("Cancel"));
-    btnOK = CreatePushButton(pnlButtons, "btnOK", QStringLiteral("OK"));
+    btnCancel = NamedButton(pnlButtons, "btnCancel", QStringLiteral("Cancel"));
+    btnOK = NamedButton(pnlButtons, "btnOK", QStringLiteral("OK"));
     btnOK->setDefault(true);
-    btnHelp = CreatePushButton(pnlButtons, "btnHelp", QStringLiteral("Help"));
+    btnHelp = NamedButton(pnlButtons, "btnHelp", QStringLiteral("Help"));
     // From the right: Help 8 pixels from the edge, then OK and Cancel 8 pixels apart.
     auto *buttons = new QHBoxLayout(pnlButtons);
     buttons->setContentsMargins(8, 6, 8, 6);

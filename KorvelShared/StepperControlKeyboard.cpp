@@ -2,7 +2,6 @@
 
 #include "DelphiRules.h"
 #include "Dialogs.h"
-#include "FormControls.h"
 #include "JogButtons.h"
 #include "KORlibUtils.h"
 #include "KorvelError.h"
@@ -104,7 +103,7 @@ void TfrmStepperControlKeyboard::CreateMoveGroup()
     pnlPositionRel->setObjectName(QStringLiteral("pnlPositionRel"));
     // The panel's caption: the drawing covers the panel, so it shows as the drawing's hint.
     pnlPositionRel->setToolTip(QStringLiteral("3\" x 1\" slide (75mm x 25 mm)"));
-    paintSlide = CreateFillingPaintBox(pnlPositionRel, "paintSlide");
+    paintSlide = NamedFillingPaintBox(pnlPositionRel, "paintSlide");
     paintSlide->onPaint = [this](QPainter &painter) { paintSlidePaint(painter); };
 
     jogButtons = new TJogButtons(grpMoveStepper, false);
@@ -172,7 +171,7 @@ void TfrmStepperControlKeyboard::CreateGoToGroup()
     edtGoToExactX->installEventFilter(this);
     edtGoToExactY->installEventFilter(this);
     btnGoToExactPosition =
-        CreatePushButton(grpGoTo, "btnGoToExactPosition", QStringLiteral("Go To This &Position"));
+        NamedButton(grpGoTo, "btnGoToExactPosition", QStringLiteral("Go To This &Position"));
 
     auto *grid = new QGridLayout(grpGoTo);
     grid->addWidget(landmarkButtons->btnTopLeftOfSlide, 0, 0);
@@ -203,8 +202,8 @@ void TfrmStepperControlKeyboard::CreateButtonsPanel()
 {
     pnlButtons = new QWidget(this);
     pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
-    btnClose = CreatePushButton(pnlButtons, "btnClose", QStringLiteral("&Close"));
-    btnHelp = CreatePushButton(pnlButtons, "btnHelp", QStringLiteral("&Help"));
+    btnClose = NamedButton(pnlButtons, "btnClose", QStringLiteral("&Close"));
+    btnHelp = NamedButton(pnlButtons, "btnHelp", QStringLiteral("&Help"));
     // Help 8 pixels from the right edge, Close 8 pixels left of it, whatever the width.
     auto *layout = new QHBoxLayout(pnlButtons);
     layout->setContentsMargins(8, 6, 8, 6);

@@ -2,7 +2,6 @@
 
 #include "DelphiRules.h"
 #include "Dialogs.h"
-#include "FormControls.h"
 #include "KorvelError.h"
 #include "KorvelLiteLib.h"
 #include "MicroscopeSlide.h"
@@ -146,7 +145,7 @@ QGroupBox *TfrmStepperControlMouse::CreateDrawingGroup(const char *name, const Q
 
 QPushButton *TfrmStepperControlMouse::CreateButton(const char *name, const QString &caption)
 {
-    return CreatePushButton(pnlButtons, name, caption);
+    return NamedButton(pnlButtons, name, caption);
 }
 
 void TfrmStepperControlMouse::CreateButtonsPanel()
