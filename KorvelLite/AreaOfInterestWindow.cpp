@@ -57,15 +57,6 @@ void TAreaOfInterestWindow::ReportError(const char *routine, const std::exceptio
     ShowMessage(QLatin1String(routine) + QStringLiteral(" error: ") + ErrorText(error));
 }
 
-QPushButton *TAreaOfInterestWindow::CreateButton(QWidget *parent, const char *name,
-                                                 const QString &caption)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setAutoDefault(false);
-    return button;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Controls
 
@@ -84,13 +75,13 @@ QGroupBox *TAreaOfInterestWindow::CreateGoToGroup()
 {
     grpGoToAoI = new QGroupBox(QStringLiteral("Go to (Area of Interest):"), this);
     grpGoToAoI->setObjectName(QStringLiteral("grpGoToAoI"));
-    btnTopLeftAoI = CreateButton(grpGoToAoI, "btnTopLeftAoI", QStringLiteral("Top Left"));
-    btnBottomLeftAoI = CreateButton(grpGoToAoI, "btnBottomLeftAoI", QStringLiteral("Bottom Left"));
-    btnCentreAoI = CreateButton(grpGoToAoI, "btnCentreAoI", QStringLiteral("Centre"));
-    btnTopRightAoI = CreateButton(grpGoToAoI, "btnTopRightAoI", QStringLiteral("Top Right :"));
+    btnTopLeftAoI = NamedButton(grpGoToAoI, "btnTopLeftAoI", QStringLiteral("Top Left"));
+    btnBottomLeftAoI = NamedButton(grpGoToAoI, "btnBottomLeftAoI", QStringLiteral("Bottom Left"));
+    btnCentreAoI = NamedButton(grpGoToAoI, "btnCentreAoI", QStringLiteral("Centre"));
+    btnTopRightAoI = NamedButton(grpGoToAoI, "btnTopRightAoI", QStringLiteral("Top Right :"));
     btnBottomRightAoI =
-        CreateButton(grpGoToAoI, "btnBottomRightAoI", QStringLiteral("Bottom Right :"));
-    btnStartPosition = CreateButton(grpGoToAoI, "btnStartPosition", QStringLiteral("Start"));
+        NamedButton(grpGoToAoI, "btnBottomRightAoI", QStringLiteral("Bottom Right :"));
+    btnStartPosition = NamedButton(grpGoToAoI, "btnStartPosition", QStringLiteral("Start"));
     goToGrid = new QGridLayout(grpGoToAoI);
     ArrangeGoToButtons(false);
 
@@ -152,10 +143,10 @@ QGroupBox *TAreaOfInterestWindow::CreateReportGroup()
     lblNumberOfCounts = NamedControl<QLabel>(group, "lblNumberOfCounts");
     lblXandYCounts = NamedControl<QLabel>(group, "lblXandYCounts");
     lblXandYCounts->setWordWrap(true);
-    btnIncrementX = CreateButton(group, "btnIncrementX", QStringLiteral("Increment X"));
-    btnIncrementY = CreateButton(group, "btnIncrementY", QStringLiteral("Increment Y"));
-    btnDecrementX = CreateButton(group, "btnDecrementX", QStringLiteral("Decrement X"));
-    btnDecrementY = CreateButton(group, "btnDecrementY", QStringLiteral("Decrement Y"));
+    btnIncrementX = NamedButton(group, "btnIncrementX", QStringLiteral("Increment X"));
+    btnIncrementY = NamedButton(group, "btnIncrementY", QStringLiteral("Increment Y"));
+    btnDecrementX = NamedButton(group, "btnDecrementX", QStringLiteral("Decrement X"));
+    btnDecrementY = NamedButton(group, "btnDecrementY", QStringLiteral("Decrement Y"));
 
     auto *grid = new QGridLayout(group);
     grid->addWidget(lblBottomLeft, 0, 0);
@@ -194,9 +185,9 @@ QWidget *TAreaOfInterestWindow::CreateButtonsPanel(QPushButton *closingButton,
 {
     pnlButtons = new QWidget(this);
     pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
-    btnStepBack = CreateButton(pnlButtons, "btnStepBack", QStringLiteral("Step Back"));
-    btnStepForward = CreateButton(pnlButtons, "btnStepForward", QStringLiteral("Step Forward"));
-    btnHelp = CreateButton(pnlButtons, "btnHelp", QStringLiteral("Help"));
+    btnStepBack = NamedButton(pnlButtons, "btnStepBack", QStringLiteral("Step Back"));
+    btnStepForward = NamedButton(pnlButtons, "btnStepForward", QStringLiteral("Step Forward"));
+    btnHelp = NamedButton(pnlButtons, "btnHelp", QStringLiteral("Help"));
     // The closing buttons sit at the right, 8 pixels apart and 8 from the edge.
     auto *layout = new QHBoxLayout(pnlButtons);
     layout->setContentsMargins(8, 6, 8, 6);

@@ -76,8 +76,7 @@ QWidget *TfrmCalibrateEnglandFinder::CreatePositionPanel()
     lblCurrentPositionIntrinsicUnits =
         NamedControl<QLabel>(panel, "lblCurrentPositionIntrinsicUnits");
     lblEnglandFinderRef = NamedControl<QLabel>(panel, "lblEnglandFinderRef");
-    edtEnglandRef = new QLineEdit(panel);
-    edtEnglandRef->setObjectName(QStringLiteral("edtEnglandRef"));
+    edtEnglandRef = NamedControl<QLineEdit>(panel, "edtEnglandRef");
     btnGoTo = NamedAutoDefaultButton(panel, "btnGoTo", QStringLiteral("Go To"));
     QLabel *reference =
         NamedControl<QLabel>(panel, "lblEnglandRef", QStringLiteral("England Reference"));

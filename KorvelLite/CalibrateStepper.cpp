@@ -156,8 +156,7 @@ QGroupBox *TfrmCalibrateStepper::CreateJogGroup()
 {
     auto *group = new QGroupBox(QStringLiteral("Origin"), this);
     group->setObjectName(QStringLiteral("grpAllRecords"));
-    auto *picture = new QLabel(group);
-    picture->setObjectName(QStringLiteral("imgStepperCalibrate"));
+    auto *picture = NamedControl<QLabel>(group, "imgStepperCalibrate");
     picture->setPixmap(StepperCalibrationPicture());
     picture->setAlignment(Qt::AlignCenter);
     jogButtons = new TJogButtons(group, false);
@@ -183,7 +182,7 @@ QGroupBox *TfrmCalibrateStepper::CreateDetailsGroup()
     group->setObjectName(QStringLiteral("grpDetails"));
     auto *grid = new QGridLayout(group);
     grid->addWidget(
-        NamedControl<QLabel>(group, QStringLiteral("lblStep"),
+        NamedControl<QLabel>(group, "lblStep",
                              QStringLiteral("Select a direction (x or y) and then complete "
                                             "each step in turn:")),
         0, 0, 1, 2);
@@ -216,10 +215,10 @@ QGroupBox *TfrmCalibrateStepper::CreateDetailsGroup()
     }
     edtCalibrationX = CreateEdit(group, "edtCalibrationX");
     edtCalibrationY = CreateEdit(group, "edtCalibrationY");
-    QLabel *factorX = NamedControl<QLabel>(group, QStringLiteral("lblCalibrationX"),
-                                           QStringLiteral("Calibration factor, X:"));
-    QLabel *factorY = NamedControl<QLabel>(group, QStringLiteral("lblCalibrationY"),
-                                           QStringLiteral("Calibration factor, Y:"));
+    QLabel *factorX =
+        NamedControl<QLabel>(group, "lblCalibrationX", QStringLiteral("Calibration factor, X:"));
+    QLabel *factorY =
+        NamedControl<QLabel>(group, "lblCalibrationY", QStringLiteral("Calibration factor, Y:"));
     factorX->setBuddy(edtCalibrationX);
     factorY->setBuddy(edtCalibrationY);
     grid->addWidget(factorX, 10, 0, Qt::AlignRight);

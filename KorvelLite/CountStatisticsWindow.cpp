@@ -5,6 +5,7 @@
 #include "Dialogs.h"
 #include "KORgloblShared.h"
 #include "KorvelLiteState.h"
+#include "NamedControl.h"
 #include "PaintBox.h"
 #include "ShareChart.h"
 
@@ -28,13 +29,6 @@ namespace {
 const QStringList estimateHeadings{QStringLiteral("Key"), QStringLiteral("Count"),
                                    QStringLiteral("Share %"), QStringLiteral("95 % interval"),
                                    QStringLiteral("2σ"), QStringLiteral("Needed")};
-
-QLabel *CreateLabel(QWidget *parent, const char *name)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(QString::fromLatin1(name));
-    return label;
-}
 
 bool WriteBytes(const QString &path, const QByteArray &bytes, QString *error)
 {
@@ -67,7 +61,7 @@ void TfrmCountStatistics::BuildControls()
     grdEstimates->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdEstimates->setSelectionMode(QAbstractItemView::NoSelection);
     grdEstimates->setFocusPolicy(Qt::NoFocus);
-    lblApart = CreateLabel(this, "lblApart");
+    lblApart = NamedControl<QLabel>(this, "lblApart");
     lblApart->setWordWrap(true);
     paintChart = new TPaintBox(this);
     paintChart->setObjectName(QStringLiteral("paintChart"));
@@ -77,7 +71,7 @@ void TfrmCountStatistics::BuildControls()
         PaintShareChart(painter, paintChart->rect().adjusted(4, 4, -4, -4), summary);
     };
 
-    lblPrecision = CreateLabel(this, "lblPrecision");
+    lblPrecision = NamedControl<QLabel>(this, "lblPrecision");
     lblPrecision->setText(QStringLiteral("Precision at 95 %:"));
     spnPrecision = new QDoubleSpinBox(this);
     spnPrecision->setObjectName(QStringLiteral("spnPrecision"));
@@ -96,22 +90,17 @@ void TfrmCountStatistics::BuildControls()
         if (parentWidget())
             parentWidget()->activateWindow();
     });
-    lblPointsNeeded = CreateLabel(this, "lblPointsNeeded");
+    lblPointsNeeded = NamedControl<QLabel>(this, "lblPointsNeeded");
     lblPointsNeeded->setWordWrap(true);
-    lblPrecisionReached = CreateLabel(this, "lblPrecisionReached");
+    lblPrecisionReached = NamedControl<QLabel>(this, "lblPrecisionReached");
     lblPrecisionReached->setWordWrap(true);
     lblPrecisionReached->hide();
 
-    btnExportSummary = new QPushButton(QStringLiteral("Export summary…"), this);
-    btnExportSummary->setObjectName(QStringLiteral("btnExportSummary"));
-    btnExportSummary->setFocusPolicy(Qt::NoFocus);
-    btnExportSummary->setAutoDefault(false);
+    btnExportSummary =
+        NamedButtonWithoutFocus(this, "btnExportSummary", QStringLiteral("Export summary…"));
     connect(btnExportSummary, &QPushButton::clicked, this,
             &TfrmCountStatistics::btnExportSummaryClick);
-    btnClose = new QPushButton(QStringLiteral("Close"), this);
-    btnClose->setObjectName(QStringLiteral("btnClose"));
-    btnClose->setFocusPolicy(Qt::NoFocus);
-    btnClose->setAutoDefault(false);
+    btnClose = NamedButtonWithoutFocus(this, "btnClose", QStringLiteral("Close"));
     connect(btnClose, &QPushButton::clicked, this, &QWidget::hide);
 
     auto *precisionRow = new QHBoxLayout;

@@ -5,6 +5,7 @@
 #include "Dialogs.h"
 #include "KORlibUtils.h"
 #include "KorvelLiteLib.h"
+#include "NamedControl.h"
 #include "TextFile.h"
 
 #include <QAction>
@@ -38,13 +39,12 @@ const qint32 kComma = 44;
 QGroupBox *CreateRadioGroup(QWidget *parent, const QString &name, const QString &title,
                             const QStringList &items, QButtonGroup *&buttons)
 {
-    auto *group = new QGroupBox(title, parent);
-    group->setObjectName(name);
+    auto *group = NamedControl<QGroupBox>(parent, name, title);
     buttons = new QButtonGroup(group);
     auto *layout = new QVBoxLayout(group);
     for (int i = 0; i < items.size(); ++i) {
-        auto *button = new QRadioButton(items[i], group);
-        button->setObjectName(name + QStringLiteral("Item") + QString::number(i));
+        auto *button = NamedControl<QRadioButton>(
+            group, name + QStringLiteral("Item") + QString::number(i), items[i]);
         buttons->addButton(button, i);
         layout->addWidget(button);
     }
@@ -62,28 +62,6 @@ void CheckItem(QButtonGroup *buttons, int index)
     for (QAbstractButton *button : buttons->buttons())
         button->setChecked(false);
     buttons->setExclusive(true);
-}
-
-QCheckBox *CreateCheckBox(QWidget *parent, const QString &name, const QString &caption)
-{
-    auto *box = new QCheckBox(caption, parent);
-    box->setObjectName(name);
-    return box;
-}
-
-QLabel *CreateLabel(QWidget *parent, const QString &name, const QString &caption)
-{
-    auto *label = new QLabel(caption, parent);
-    label->setObjectName(name);
-    return label;
-}
-
-QPushButton *CreateButton(QWidget *parent, const QString &name, const QString &caption)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
 }
 
 // The delimiter as the character box shows it; a code that is no character shows nothing.
@@ -174,8 +152,8 @@ QWidget *TfrmLoggingOptions::CreateDebugPanel()
     pnlDebug_Hidden = new QWidget(this);
     pnlDebug_Hidden->setObjectName(QStringLiteral("pnlDebug_Hidden"));
     chkDebug_Hidden =
-        CreateCheckBox(pnlDebug_Hidden, QStringLiteral("chkDebug_Hidden"),
-                       QStringLiteral("Debug (write commands to file DebugLogging.dbg)"));
+        NamedControl<QCheckBox>(pnlDebug_Hidden, "chkDebug_Hidden",
+                                QStringLiteral("Debug (write commands to file DebugLogging.dbg)"));
     auto *layout = new QVBoxLayout(pnlDebug_Hidden);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(chkDebug_Hidden);
@@ -187,24 +165,22 @@ QWidget *TfrmLoggingOptions::CreateEnvironmentPanel()
 {
     auto *panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("pnlEnvironment"));
-    chkBeepInvalidKeys = CreateCheckBox(panel, QStringLiteral("chkBeepInvalidKeys"),
-                                        QStringLiteral("Beep when invalid key is pressed"));
-    edtDelimiter = new QLineEdit(panel);
-    edtDelimiter->setObjectName(QStringLiteral("edtDelimiter"));
+    chkBeepInvalidKeys = NamedControl<QCheckBox>(
+        panel, "chkBeepInvalidKeys", QStringLiteral("Beep when invalid key is pressed"));
+    edtDelimiter = NamedControl<QLineEdit>(panel, "edtDelimiter");
     // One character is the whole delimiter; the user empties the box and types the new one.
     edtDelimiter->setMaxLength(1);
     edtDelimiter->setFixedWidth(32);
-    edtDelimiterASCII = new QLineEdit(panel);
-    edtDelimiterASCII->setObjectName(QStringLiteral("edtDelimiterASCII"));
+    edtDelimiterASCII = NamedControl<QLineEdit>(panel, "edtDelimiterASCII");
     edtDelimiterASCII->setFixedWidth(56);
-    chkLoggingAlwaysOnTop = CreateCheckBox(panel, QStringLiteral("chkLoggingAlwaysOnTop"),
-                                           QStringLiteral("Keep logging window on top"));
+    chkLoggingAlwaysOnTop = NamedControl<QCheckBox>(panel, "chkLoggingAlwaysOnTop",
+                                                    QStringLiteral("Keep logging window on top"));
 
     auto *delimiterRow = new QHBoxLayout;
     delimiterRow->addWidget(edtDelimiter);
     delimiterRow->addWidget(edtDelimiterASCII);
-    delimiterRow->addWidget(CreateLabel(
-        panel, QStringLiteral("lblDelimiter"),
+    delimiterRow->addWidget(NamedControl<QLabel>(
+        panel, "lblDelimiter",
         QStringLiteral("Character to use as delimiter in logging files - ASCII  code")));
     delimiterRow->addStretch();
 
@@ -220,10 +196,9 @@ QGroupBox *TfrmLoggingOptions::CreateSpecifyKeysGroup()
 {
     grpSpecifyKeys = new QGroupBox(QStringLiteral("Specify Keys To Use"), this);
     grpSpecifyKeys->setObjectName(QStringLiteral("grpSpecifyKeys"));
-    edtSpecificKeysFile = new QLineEdit(grpSpecifyKeys);
-    edtSpecificKeysFile->setObjectName(QStringLiteral("edtSpecificKeysFile"));
-    QPushButton *browse = CreateButton(grpSpecifyKeys, QStringLiteral("btnBrowseSpecificKeysFiles"),
-                                       QStringLiteral("..."));
+    edtSpecificKeysFile = NamedControl<QLineEdit>(grpSpecifyKeys, "edtSpecificKeysFile");
+    QPushButton *browse =
+        NamedButton(grpSpecifyKeys, "btnBrowseSpecificKeysFiles", QStringLiteral("..."));
     connect(browse, &QPushButton::clicked, this,
             &TfrmLoggingOptions::btnBrowseSpecificKeysFilesClick);
     auto *layout = new QHBoxLayout(grpSpecifyKeys);
@@ -240,25 +215,25 @@ QGroupBox *TfrmLoggingOptions::CreateSpecialKeysGroup()
     cmbSkipKey = new QComboBox(group);
     cmbSkipKey->setObjectName(QStringLiteral("cmbSkipKey"));
     cmbSkipKey->addItems({QStringLiteral("Space bar"), QStringLiteral("\"Enter\" key"), QString()});
-    chkUsebackArrow =
-        CreateCheckBox(group, QStringLiteral("chkUsebackArrow"),
-                       QStringLiteral("Use \"Back Arrow\" key as \"Undo last\" while logging"));
-    chkUseBackspace =
-        CreateCheckBox(group, QStringLiteral("chkUseBackspace"),
-                       QStringLiteral("Use \"Backspace\" key as \"Undo last\" while logging"));
+    chkUsebackArrow = NamedControl<QCheckBox>(
+        group, "chkUsebackArrow",
+        QStringLiteral("Use \"Back Arrow\" key as \"Undo last\" while logging"));
+    chkUseBackspace = NamedControl<QCheckBox>(
+        group, "chkUseBackspace",
+        QStringLiteral("Use \"Backspace\" key as \"Undo last\" while logging"));
 
     auto *skipKeyRow = new QHBoxLayout;
     skipKeyRow->addWidget(cmbSkipKey);
-    skipKeyRow->addWidget(
-        CreateLabel(group, QStringLiteral("lblSkipKey"),
-                    QStringLiteral("\"Skip\" key (use this key to skip bad or missing material)")));
+    skipKeyRow->addWidget(NamedControl<QLabel>(
+        group, "lblSkipKey",
+        QStringLiteral("\"Skip\" key (use this key to skip bad or missing material)")));
     skipKeyRow->addStretch();
 
     auto *layout = new QVBoxLayout(group);
     layout->addLayout(skipKeyRow);
-    layout->addWidget(
-        CreateLabel(group, QStringLiteral("lblSkipKeyNote"),
-                    QStringLiteral("(Currently, there are only 2 choices; more coming soon)")));
+    layout->addWidget(NamedControl<QLabel>(
+        group, "lblSkipKeyNote",
+        QStringLiteral("(Currently, there are only 2 choices; more coming soon)")));
     layout->addWidget(CreateIsolatedChannelsPanel());
     layout->addWidget(chkUsebackArrow);
     layout->addWidget(chkUseBackspace);
@@ -269,11 +244,10 @@ QWidget *TfrmLoggingOptions::CreateIsolatedChannelsPanel()
 {
     auto *panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("pnlIsolatedChannels"));
-    lblIsolatedChannels = CreateLabel(panel, QStringLiteral("lblIsolatedChannels"), QString());
+    lblIsolatedChannels = NamedControl<QLabel>(panel, "lblIsolatedChannels");
     cmbIsolatedChannels = new QComboBox(panel);
     cmbIsolatedChannels->setObjectName(QStringLiteral("cmbIsolatedChannels"));
-    QPushButton *add =
-        CreateButton(panel, QStringLiteral("btnAddToList"), QStringLiteral("Add to List ->"));
+    QPushButton *add = NamedButton(panel, "btnAddToList", QStringLiteral("Add to List ->"));
     connect(add, &QPushButton::clicked, this, &TfrmLoggingOptions::btnAddToListClick);
 
     lstIsolatedKeys = new QListWidget(panel);
@@ -309,11 +283,10 @@ QWidget *TfrmLoggingOptions::CreateButtonsPanel()
 {
     auto *panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("pnlButtons"));
-    btnOK = CreateButton(panel, QStringLiteral("btnOK"), QStringLiteral("OK"));
+    btnOK = NamedButton(panel, "btnOK", QStringLiteral("OK"));
     btnOK->setDefault(true);
-    QPushButton *cancel =
-        CreateButton(panel, QStringLiteral("btnCancel"), QStringLiteral("Cancel"));
-    QPushButton *help = CreateButton(panel, QStringLiteral("btnHelp"), QStringLiteral("Help"));
+    QPushButton *cancel = NamedButton(panel, "btnCancel", QStringLiteral("Cancel"));
+    QPushButton *help = NamedButton(panel, "btnHelp", QStringLiteral("Help"));
     connect(btnOK, &QPushButton::clicked, this, &TfrmLoggingOptions::btnOKClick);
     connect(cancel, &QPushButton::clicked, this, &TfrmLoggingOptions::reject);
     connect(help, &QPushButton::clicked, this, &TfrmLoggingOptions::btnHelpClick);

@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "FormPlacement.h"
 #include "LandmarkButtons.h"
+#include "NamedControl.h"
 #include "PaintBox.h"
 #include "ShowStringList.h"
 #include "SteppingStage.h"
@@ -27,7 +28,7 @@ TfrmShowAreaOfInterest::TfrmShowAreaOfInterest(QWidget *parent)
     fill->setContentsMargins(12, 12, 12, 12);
     fill->addWidget(pnlPositionRel);
 
-    btnOK = CreateButton(this, "btnOK", QStringLiteral("OK"));
+    btnOK = NamedButton(this, "btnOK", QStringLiteral("OK"));
     btnOK->setDefault(true);
     connect(btnOK, &QPushButton::clicked, this, &TfrmShowAreaOfInterest::btnCancelClick);
 
@@ -67,7 +68,7 @@ QWidget *TfrmShowAreaOfInterest::CreatePointsPanel()
 {
     auto *panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("pnlPoints"));
-    btnListPoints = CreateButton(panel, "btnListPoints", QStringLiteral("List Points"));
+    btnListPoints = NamedButton(panel, "btnListPoints", QStringLiteral("List Points"));
     auto *spin = new QWidget(panel);
     spin->setObjectName(QStringLiteral("spinSymbolSize"));
     spinSymbolSizeUp = new QToolButton(spin);
@@ -81,8 +82,7 @@ QWidget *TfrmShowAreaOfInterest::CreatePointsPanel()
     arrows->setSpacing(0);
     arrows->addWidget(spinSymbolSizeUp);
     arrows->addWidget(spinSymbolSizeDown);
-    auto *label = new QLabel(QStringLiteral("Symbol size"), panel);
-    label->setObjectName(QStringLiteral("lblSymbolSize"));
+    auto *label = NamedControl<QLabel>(panel, "lblSymbolSize", QStringLiteral("Symbol size"));
 
     auto *layout = new QHBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "KorvelLiteLib.h"
+#include "NamedControl.h"
 #include "TextFile.h"
 
 #include <QFileInfo>
@@ -14,14 +15,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QPushButton *CreateButton(QWidget *parent, const QString &name, const QString &caption)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
-}
 
 // Row 0 and column 0 are the table's fixed header cells.
 void MarkAsHeader(QTableWidgetItem *item)
@@ -36,11 +29,9 @@ QGroupBox *TfrmSpecifyKeys::CreateKeyMappingFileGroup()
 {
     auto *group = new QGroupBox(QStringLiteral("Key-mapping file"), this);
     group->setObjectName(QStringLiteral("grpKeyMappingFile"));
-    edtKeyMappingFile = new QLineEdit(group);
-    edtKeyMappingFile->setObjectName(QStringLiteral("edtKeyMappingFile"));
+    edtKeyMappingFile = NamedControl<QLineEdit>(group, "edtKeyMappingFile");
     edtKeyMappingFile->setReadOnly(true);
-    QPushButton *browse =
-        CreateButton(group, QStringLiteral("btnBrowseKeyMappingFile"), QStringLiteral("..."));
+    QPushButton *browse = NamedButton(group, "btnBrowseKeyMappingFile", QStringLiteral("..."));
     browse->setEnabled(false);
     auto *layout = new QHBoxLayout(group);
     layout->addWidget(edtKeyMappingFile);
@@ -60,8 +51,8 @@ TfrmSpecifyKeys::TfrmSpecifyKeys(QWidget *parent) : QDialog(parent)
     strGrdKeyMapping->setEditTriggers(QAbstractItemView::NoEditTriggers);
     strGrdKeyMapping->setSelectionMode(QAbstractItemView::NoSelection);
 
-    QPushButton *help = CreateButton(this, QStringLiteral("btnHelp"), QStringLiteral("Help"));
-    QPushButton *close = CreateButton(this, QStringLiteral("btnClose"), QStringLiteral("Close"));
+    QPushButton *help = NamedButton(this, "btnHelp", QStringLiteral("Help"));
+    QPushButton *close = NamedButton(this, "btnClose", QStringLiteral("Close"));
     close->setDefault(true);
     connect(help, &QPushButton::clicked, this, &TfrmSpecifyKeys::btnHelpClick);
     // A Close button that left the window open would only puzzle the operator; it closes the

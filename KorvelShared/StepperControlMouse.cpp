@@ -143,27 +143,23 @@ QGroupBox *TfrmStepperControlMouse::CreateDrawingGroup(const char *name, const Q
     return group;
 }
 
-QPushButton *TfrmStepperControlMouse::CreateButton(const char *name, const QString &caption)
-{
-    return NamedButton(pnlButtons, name, caption);
-}
-
 void TfrmStepperControlMouse::CreateButtonsPanel()
 {
     pnlButtons = new QWidget(this);
     pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
     btnSetAsMinUsableX =
-        CreateButton("btnSetAsMinUsableX", QStringLiteral("Set as Min.     Usable X"));
+        NamedButton(pnlButtons, "btnSetAsMinUsableX", QStringLiteral("Set as Min.     Usable X"));
     btnSetAsMinUsableY =
-        CreateButton("btnSetAsMinUsableY", QStringLiteral("Set as Min.     Usable Y"));
+        NamedButton(pnlButtons, "btnSetAsMinUsableY", QStringLiteral("Set as Min.     Usable Y"));
     btnSetAsMaxUsableX =
-        CreateButton("btnSetAsMaxUsableX", QStringLiteral("Set as Max.     Usable X"));
+        NamedButton(pnlButtons, "btnSetAsMaxUsableX", QStringLiteral("Set as Max.     Usable X"));
     btnSetAsMaxUsableY =
-        CreateButton("btnSetAsMaxUsableY", QStringLiteral("Set as Max.     Usable Y"));
-    btnStorePosition = CreateButton("btnStorePosition", QStringLiteral("  Store Position"));
-    btnGoToPosition = CreateButton("btnGoToPosition", QStringLiteral(" Go To Position"));
-    btnClose = CreateButton("btnClose", QStringLiteral("Close"));
-    btnHelp = CreateButton("btnHelp", QStringLiteral("Help"));
+        NamedButton(pnlButtons, "btnSetAsMaxUsableY", QStringLiteral("Set as Max.     Usable Y"));
+    btnStorePosition =
+        NamedButton(pnlButtons, "btnStorePosition", QStringLiteral("  Store Position"));
+    btnGoToPosition = NamedButton(pnlButtons, "btnGoToPosition", QStringLiteral(" Go To Position"));
+    btnClose = NamedButton(pnlButtons, "btnClose", QStringLiteral("Close"));
+    btnHelp = NamedButton(pnlButtons, "btnHelp", QStringLiteral("Help"));
 
     // Help 8 pixels from the right edge and Close 8 pixels left of it, whatever the width.
     auto *layout = new QHBoxLayout(pnlButtons);
