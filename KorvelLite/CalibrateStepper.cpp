@@ -186,18 +186,10 @@ QGroupBox *TfrmCalibrateStepper::CreateDetailsGroup()
                              QStringLiteral("Select a direction (x or y) and then complete "
                                             "each step in turn:")),
         0, 0, 1, 2);
-    radGrpDirection = new QGroupBox(group);
-    radGrpDirection->setObjectName(QStringLiteral("radGrpDirection"));
-    directionItems = new QButtonGroup(radGrpDirection);
-    auto *items = new QHBoxLayout(radGrpDirection);
-    const QStringList directions{QStringLiteral("Calibrate x-direction (horizontal)"),
-                                 QStringLiteral("Calibrate y-direction (vertical)")};
-    for (int i = 0; i < directions.size(); ++i) {
-        auto *item = new QRadioButton(directions.at(i), radGrpDirection);
-        item->setObjectName(QStringLiteral("radGrpDirectionItem") + QString::number(i));
-        directionItems->addButton(item, i);
-        items->addWidget(item);
-    }
+    radGrpDirection = NamedRadioGroup(group, "radGrpDirection", QString(),
+                                      {QStringLiteral("Calibrate x-direction (horizontal)"),
+                                       QStringLiteral("Calibrate y-direction (vertical)")},
+                                      Qt::Horizontal, directionItems);
     grid->addWidget(radGrpDirection, 1, 0, 1, 2);
     for (int i = 0; i < 8; ++i) {
         QLabel *step = NamedControl<QLabel>(group, QStringLiteral("lblStep%1").arg(i + 1));

@@ -90,18 +90,11 @@ TfrmGoToPosition::TfrmGoToPosition(QWidget *parent) : TSlidePositionDialog(paren
 
 void TfrmGoToPosition::CreateModeGroup()
 {
-    radGrpSelectMode = new QGroupBox(QStringLiteral("Choose Selection Mode:"), this);
-    radGrpSelectMode->setObjectName(QStringLiteral("radGrpSelectMode"));
-    selectModeItems = new QButtonGroup(radGrpSelectMode);
-    auto *columns = new QHBoxLayout(radGrpSelectMode);
-    const QStringList items{QStringLiteral("Absolute Coords"), QStringLiteral("England Finder"),
-                            QStringLiteral("Named Position")};
-    for (int i = 0; i < items.size(); ++i) {
-        auto *item = new QRadioButton(items[i], radGrpSelectMode);
-        item->setObjectName(QStringLiteral("radGrpSelectModeItem") + QString::number(i));
-        selectModeItems->addButton(item, i);
-        columns->addWidget(item);
-    }
+    radGrpSelectMode =
+        NamedRadioGroup(this, "radGrpSelectMode", QStringLiteral("Choose Selection Mode:"),
+                        {QStringLiteral("Absolute Coords"), QStringLiteral("England Finder"),
+                         QStringLiteral("Named Position")},
+                        Qt::Horizontal, selectModeItems);
     connect(selectModeItems, &QButtonGroup::idClicked, this,
             &TfrmGoToPosition::radGrpSelectModeClick);
 }

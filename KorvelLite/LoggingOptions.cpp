@@ -34,23 +34,6 @@ const qint32 kSpaceBar = 32;
 const qint32 kEnterKey = 10;
 const qint32 kComma = 44;
 
-// A titled group of radio buttons whose checked item is known by its index, the buttons named
-// after the group ("radGrpLogModeItem1").
-QGroupBox *CreateRadioGroup(QWidget *parent, const QString &name, const QString &title,
-                            const QStringList &items, QButtonGroup *&buttons)
-{
-    auto *group = NamedControl<QGroupBox>(parent, name, title);
-    buttons = new QButtonGroup(group);
-    auto *layout = new QVBoxLayout(group);
-    for (int i = 0; i < items.size(); ++i) {
-        auto *button = NamedControl<QRadioButton>(
-            group, name + QStringLiteral("Item") + QString::number(i), items[i]);
-        buttons->addButton(button, i);
-        layout->addWidget(button);
-    }
-    return group;
-}
-
 // An index without an item leaves no item checked.
 void CheckItem(QButtonGroup *buttons, int index)
 {
@@ -120,28 +103,26 @@ TfrmLoggingOptions::TfrmLoggingOptions(QWidget *parent) : QDialog(parent)
     layout->addWidget(CreateEnvironmentPanel());
     layout->addWidget(CreateSpecifyKeysGroup());
     layout->addWidget(CreateSpecialKeysGroup());
-    radCaseSignificant = CreateRadioGroup(
-        this, QStringLiteral("radCaseSignificant"), QStringLiteral("Case Significant?"),
+    radCaseSignificant = NamedRadioGroup(
+        this, "radCaseSignificant", QStringLiteral("Case Significant?"),
         {QStringLiteral("Treat lowercase and uppercase characters identically (i.e. ignore "
                         "\"Shift\")"),
          QStringLiteral("Add an extra 26 possible keys by treating shifted alpha-keys as "
                         "different to unshifted")},
-        caseSignificantItems);
+        Qt::Vertical, caseSignificantItems);
     layout->addWidget(radCaseSignificant);
-    radNumericKeypad =
-        CreateRadioGroup(this, QStringLiteral("radNumericKeypad"), QStringLiteral("Numeric Keypad"),
-                         {QStringLiteral("Ignore numeric keypad"),
-                          QStringLiteral("Treat numeric keypad keys as numbers"),
-                          QStringLiteral("Treat numeric keypad keys as different "
-                                         "keys")},
-                         numericKeypadItems);
+    radNumericKeypad = NamedRadioGroup(this, "radNumericKeypad", QStringLiteral("Numeric Keypad"),
+                                       {QStringLiteral("Ignore numeric keypad"),
+                                        QStringLiteral("Treat numeric keypad keys as numbers"),
+                                        QStringLiteral("Treat numeric keypad keys as different "
+                                                       "keys")},
+                                       Qt::Vertical, numericKeypadItems);
     radNumericKeypad->hide();
     layout->addWidget(radNumericKeypad);
-    radGrpLogMode =
-        CreateRadioGroup(this, QStringLiteral("radGrpLogMode"), QStringLiteral("Logging Mode"),
-                         {QStringLiteral("Point Counting (normal mode)"),
-                          QStringLiteral("Point Logging (Ridadevav)")},
-                         logModeItems);
+    radGrpLogMode = NamedRadioGroup(this, "radGrpLogMode", QStringLiteral("Logging Mode"),
+                                    {QStringLiteral("Point Counting (normal mode)"),
+                                     QStringLiteral("Point Logging (Ridadevav)")},
+                                    Qt::Vertical, logModeItems);
     layout->addWidget(radGrpLogMode);
     layout->addWidget(CreateButtonsPanel());
     ConnectImmediateChanges();

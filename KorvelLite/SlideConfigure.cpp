@@ -129,20 +129,12 @@ QGroupBox *TfrmSlideConfigure::CreateSlideGroup()
                            QStringLiteral("Elliptical"), QStringLiteral("Oversize rectangle")});
     grid->addWidget(cmbAoIShape, 7, 2, 1, 2);
 
-    radGrpHandlingSkips = new QGroupBox(
-        QStringLiteral("Where to put extra points if too many points are skipped:"), group);
-    radGrpHandlingSkips->setObjectName(QStringLiteral("radGrpHandlingSkips"));
-    handlingSkipsItems = new QButtonGroup(radGrpHandlingSkips);
-    auto *skipsLayout = new QVBoxLayout(radGrpHandlingSkips);
-    const QStringList items{
-        QStringLiteral("Keep the step size the same and use an infill pattern if necessary"),
-        QStringLiteral("After each skip, re-adjust the step size to fit all remaining points")};
-    for (int i = 0; i < items.size(); ++i) {
-        auto *item = new QRadioButton(items[i], radGrpHandlingSkips);
-        item->setObjectName(QStringLiteral("radGrpHandlingSkipsItem") + QString::number(i));
-        handlingSkipsItems->addButton(item, i);
-        skipsLayout->addWidget(item);
-    }
+    radGrpHandlingSkips = NamedRadioGroup(
+        group, "radGrpHandlingSkips",
+        QStringLiteral("Where to put extra points if too many points are skipped:"),
+        {QStringLiteral("Keep the step size the same and use an infill pattern if necessary"),
+         QStringLiteral("After each skip, re-adjust the step size to fit all remaining points")},
+        Qt::Vertical, handlingSkipsItems);
     radGrpHandlingSkips->hide();
     grid->addWidget(radGrpHandlingSkips, 8, 0, 1, 5);
     grid->setColumnStretch(4, 1);

@@ -2,8 +2,11 @@
 
 #include "PaintBox.h"
 
+#include <QButtonGroup>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 QPushButton *NamedButton(QWidget *parent, QAnyStringView name, const QString &caption)
@@ -23,6 +26,23 @@ QPushButton *NamedButtonWithoutFocus(QWidget *parent, QAnyStringView name, const
     QPushButton *button = NamedButton(parent, name, caption);
     button->setFocusPolicy(Qt::NoFocus);
     return button;
+}
+
+QGroupBox *NamedRadioGroup(QWidget *parent, QAnyStringView name, const QString &title,
+                           const QStringList &items, Qt::Orientation orientation,
+                           QButtonGroup *&buttons)
+{
+    auto *group = NamedControl<QGroupBox>(parent, name, title);
+    buttons = new QButtonGroup(group);
+    auto *layout = new QBoxLayout(
+        orientation == Qt::Vertical ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, group);
+    const QString itemPrefix = group->objectName() + QStringLiteral("Item");
+    for (int i = 0; i < items.size(); ++i) {
+        auto *item = NamedControl<QRadioButton>(group, itemPrefix + QString::number(i), items[i]);
+        buttons->addButton(item, i);
+        layout->addWidget(item);
+    }
+    return group;
 }
 
 TPaintBox *NamedFillingPaintBox(QWidget *panel, QAnyStringView name)

@@ -6,9 +6,12 @@
 
 #include <QAnyStringView>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <utility>
 
+class QButtonGroup;
+class QGroupBox;
 class QPushButton;
 class TPaintBox;
 
@@ -33,6 +36,14 @@ QPushButton *NamedAutoDefaultButton(QWidget *parent, QAnyStringView name, const 
 // Never takes the keyboard focus (and leaves Enter to the default button), so that every key
 // pressed in the window reaches the window's own key handling: the point-counting run's.
 QPushButton *NamedButtonWithoutFocus(QWidget *parent, QAnyStringView name, const QString &caption);
+
+// A radio group: the group box name, titled title, holding one radio button for each item,
+// laid out one under the other (Qt::Vertical) or side by side (Qt::Horizontal). The buttons are
+// named after the group ("radGrpLogModeItem0", "radGrpLogModeItem1", ...) and are numbered in
+// buttons by their index, so that the checked item is known by its index.
+QGroupBox *NamedRadioGroup(QWidget *parent, QAnyStringView name, const QString &title,
+                           const QStringList &items, Qt::Orientation orientation,
+                           QButtonGroup *&buttons);
 
 // A paint box that fills panel, whatever size the panel is given.
 TPaintBox *NamedFillingPaintBox(QWidget *panel, QAnyStringView name);
