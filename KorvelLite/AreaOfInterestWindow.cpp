@@ -62,10 +62,8 @@ void TAreaOfInterestWindow::ReportError(const char *routine, const std::exceptio
 
 QGroupBox *TAreaOfInterestWindow::CreateSlideGroup()
 {
-    grpShowSlide = new QGroupBox(this);
-    grpShowSlide->setObjectName(QStringLiteral("grpShowSlide"));
-    pnlPositionRel = new QWidget(grpShowSlide);
-    pnlPositionRel->setObjectName(QStringLiteral("pnlPositionRel"));
+    grpShowSlide = NamedControl<QGroupBox>(this, "grpShowSlide");
+    pnlPositionRel = NamedControl<QWidget>(grpShowSlide, "pnlPositionRel");
     paintSlide = NamedFillingPaintBox(pnlPositionRel, "paintSlide");
     paintSlide->onPaint = [this](QPainter &painter) { paintSlidePaint(painter); };
     return grpShowSlide;
@@ -73,8 +71,8 @@ QGroupBox *TAreaOfInterestWindow::CreateSlideGroup()
 
 QGroupBox *TAreaOfInterestWindow::CreateGoToGroup()
 {
-    grpGoToAoI = new QGroupBox(QStringLiteral("Go to (Area of Interest):"), this);
-    grpGoToAoI->setObjectName(QStringLiteral("grpGoToAoI"));
+    grpGoToAoI =
+        NamedControl<QGroupBox>(this, "grpGoToAoI", QStringLiteral("Go to (Area of Interest):"));
     btnTopLeftAoI = NamedButton(grpGoToAoI, "btnTopLeftAoI", QStringLiteral("Top Left"));
     btnBottomLeftAoI = NamedButton(grpGoToAoI, "btnBottomLeftAoI", QStringLiteral("Bottom Left"));
     btnCentreAoI = NamedButton(grpGoToAoI, "btnCentreAoI", QStringLiteral("Centre"));
@@ -121,9 +119,9 @@ void TAreaOfInterestWindow::ArrangeGoToButtons(bool asCross)
 
 QGroupBox *TAreaOfInterestWindow::CreateReportGroup()
 {
-    QGroupBox *group = new QGroupBox(QStringLiteral("Area of Interest :"), this);
+    QGroupBox *group = NamedControl<QGroupBox>(this, "grpReportAreaOfInterest",
+                                               QStringLiteral("Area of Interest :"));
     grpReportAreaOfInterest = group;
-    group->setObjectName(QStringLiteral("grpReportAreaOfInterest"));
     lblBottomLeft = NamedControl<QLabel>(group, "lblBottomLeft", QStringLiteral("Bottom Left :"));
     lblBottomLeftValue = NamedControl<QLabel>(group, "lblBottomLeftValue");
     lblTopRight = NamedControl<QLabel>(group, "lblTopRight", QStringLiteral("Top Right :"));
@@ -183,8 +181,7 @@ QGroupBox *TAreaOfInterestWindow::CreateReportGroup()
 QWidget *TAreaOfInterestWindow::CreateButtonsPanel(QPushButton *closingButton,
                                                    QPushButton *extraButton)
 {
-    pnlButtons = new QWidget(this);
-    pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
+    pnlButtons = NamedControl<QWidget>(this, "pnlButtons");
     btnStepBack = NamedButton(pnlButtons, "btnStepBack", QStringLiteral("Step Back"));
     btnStepForward = NamedButton(pnlButtons, "btnStepForward", QStringLiteral("Step Forward"));
     btnHelp = NamedButton(pnlButtons, "btnHelp", QStringLiteral("Help"));

@@ -67,8 +67,7 @@ TfrmCalibrateEnglandFinder::~TfrmCalibrateEnglandFinder()
 
 QWidget *TfrmCalibrateEnglandFinder::CreatePositionPanel()
 {
-    auto *panel = new QWidget(this);
-    panel->setObjectName(QStringLiteral("pnlCurrentPosition"));
+    auto *panel = NamedControl<QWidget>(this, "pnlCurrentPosition");
     lblBottomLeftValue = NamedControl<QLabel>(panel, "lblBottomLeftValue", unset);
     lblTopRightValue = NamedControl<QLabel>(panel, "lblTopRightValue", unset);
     lblCurrentXmm = NamedControl<QLabel>(panel, "lblCurrentXmm");
@@ -112,19 +111,14 @@ QWidget *TfrmCalibrateEnglandFinder::CreatePositionPanel()
 
 QGroupBox *TfrmCalibrateEnglandFinder::CreateDrawingGroup()
 {
-    grpCalibrationPOints = new QGroupBox(QStringLiteral("Calibration Points"), this);
-    grpCalibrationPOints->setObjectName(QStringLiteral("grpCalibrationPOints"));
+    grpCalibrationPOints =
+        NamedControl<QGroupBox>(this, "grpCalibrationPOints", QStringLiteral("Calibration Points"));
     grpCalibrationPOints->setMinimumHeight(170);
-    pnlPositionRel = new QWidget(grpCalibrationPOints);
-    pnlPositionRel->setObjectName(QStringLiteral("pnlPositionRel"));
+    pnlPositionRel = NamedControl<QWidget>(grpCalibrationPOints, "pnlPositionRel");
     pnlPositionRel->setToolTip(QStringLiteral("3\" x 1\" slide (75mm x 25 mm)"));
     pnlPositionRel->setAccessibleName(pnlPositionRel->toolTip());
-    paintSlide = new TPaintBox(pnlPositionRel);
-    paintSlide->setObjectName(QStringLiteral("paintSlide"));
+    paintSlide = NamedFillingPaintBox(pnlPositionRel, "paintSlide");
     paintSlide->onPaint = [this](QPainter &painter) { paintSlidePaint(painter); };
-    auto *fill = new QVBoxLayout(pnlPositionRel);
-    fill->setContentsMargins(0, 0, 0, 0);
-    fill->addWidget(paintSlide);
     jogButtons = new TJogButtons(grpCalibrationPOints, false);
     jogButtons->steps = FixedHundredAndThousandSteps;
     jogButtons->stage = [this]() -> TSteppingStage * {
@@ -136,11 +130,10 @@ QGroupBox *TfrmCalibrateEnglandFinder::CreateDrawingGroup()
 
 QWidget *TfrmCalibrateEnglandFinder::CreateGoToAndSetGroups()
 {
-    auto *row = new QWidget(this);
-    row->setObjectName(QStringLiteral("pnlGoToAndSet"));
+    auto *row = NamedControl<QWidget>(this, "pnlGoToAndSet");
 
-    auto *goToPoint = new QGroupBox(QStringLiteral("Go to Calibration Point:"), row);
-    goToPoint->setObjectName(QStringLiteral("grpGoToCalibrationPoint"));
+    auto *goToPoint = NamedControl<QGroupBox>(row, "grpGoToCalibrationPoint",
+                                              QStringLiteral("Go to Calibration Point:"));
     btnBottomLeftAoI =
         NamedAutoDefaultButton(goToPoint, "btnBottomLeftAoI", QStringLiteral("Bottom, Left"));
     btnTopRightAoI =
@@ -150,8 +143,8 @@ QWidget *TfrmCalibrateEnglandFinder::CreateGoToAndSetGroups()
     points->addWidget(btnTopRightAoI);
     points->addStretch();
 
-    auto *goToSlide = new QGroupBox(QStringLiteral("Go to (Slide):"), row);
-    goToSlide->setObjectName(QStringLiteral("grpGoToSlide"));
+    auto *goToSlide =
+        NamedControl<QGroupBox>(row, "grpGoToSlide", QStringLiteral("Go to (Slide):"));
     landmarkButtons = new TLandmarkButtons(goToSlide, EnglandFinderLandmarkCaptions());
     landmarkButtons->stage = [this]() -> TSteppingStage * {
         return mscopeSlide ? mscopeSlide->steppingStage : nullptr;
@@ -164,8 +157,8 @@ QWidget *TfrmCalibrateEnglandFinder::CreateGoToAndSetGroups()
           landmarkButtons->btnCentreOfSlide})
         landmarks->addWidget(button);
 
-    auto *setPoint = new QGroupBox(QStringLiteral("Set Calibration Point :"), row);
-    setPoint->setObjectName(QStringLiteral("grpSetAoI"));
+    auto *setPoint =
+        NamedControl<QGroupBox>(row, "grpSetAoI", QStringLiteral("Set Calibration Point :"));
     btnSetAsCalibrationPt1 =
         NamedControl<TWrappingButton>(setPoint, "btnSetAsCalibrationPt1",
                                       QStringLiteral("  Set as Calibration          point 1"));

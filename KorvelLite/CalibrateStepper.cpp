@@ -108,8 +108,7 @@ TfrmCalibrateStepper::TfrmCalibrateStepper(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmCalibrateStepper"));
     setWindowTitle(QStringLiteral("KORVEL: Stepper Calibration"));
-    auto *splitter = new QSplitter(Qt::Vertical, this);
-    splitter->setObjectName(QStringLiteral("splitterDetails"));
+    auto *splitter = NamedControl<QSplitter>(this, "splitterDetails", Qt::Vertical);
     splitter->setChildrenCollapsible(false);
     splitter->addWidget(CreateJogGroup());
     splitter->addWidget(CreateDetailsGroup());
@@ -136,8 +135,7 @@ TfrmCalibrateStepper::~TfrmCalibrateStepper()
 
 QWidget *TfrmCalibrateStepper::CreateStatusBar()
 {
-    auto *bar = new QStatusBar(this);
-    bar->setObjectName(QStringLiteral("stsBarTop"));
+    auto *bar = NamedControl<QStatusBar>(this, "stsBarTop");
     bar->setSizeGripEnabled(false);
     const QList<QPair<QString, int>> panels{{QStringLiteral("Camera"), 250},
                                             {QStringLiteral("Microscope"), 250},
@@ -154,8 +152,7 @@ QWidget *TfrmCalibrateStepper::CreateStatusBar()
 
 QGroupBox *TfrmCalibrateStepper::CreateJogGroup()
 {
-    auto *group = new QGroupBox(QStringLiteral("Origin"), this);
-    group->setObjectName(QStringLiteral("grpAllRecords"));
+    auto *group = NamedControl<QGroupBox>(this, "grpAllRecords", QStringLiteral("Origin"));
     auto *picture = NamedControl<QLabel>(group, "imgStepperCalibrate");
     picture->setPixmap(StepperCalibrationPicture());
     picture->setAlignment(Qt::AlignCenter);
@@ -178,8 +175,7 @@ QGroupBox *TfrmCalibrateStepper::CreateJogGroup()
 
 QGroupBox *TfrmCalibrateStepper::CreateDetailsGroup()
 {
-    auto *group = new QGroupBox(QStringLiteral("Origin"), this);
-    group->setObjectName(QStringLiteral("grpDetails"));
+    auto *group = NamedControl<QGroupBox>(this, "grpDetails", QStringLiteral("Origin"));
     auto *grid = new QGridLayout(group);
     grid->addWidget(
         NamedControl<QLabel>(group, "lblStep",

@@ -65,11 +65,9 @@ TfrmConfigureStepper::TfrmConfigureStepper(QWidget *parent) : QDialog(parent)
 
 QGroupBox *TfrmConfigureStepper::CreatePortGroup()
 {
-    auto *group = new QGroupBox(QStringLiteral("Setup"), this);
-    group->setObjectName(QStringLiteral("grpProperties"));
+    auto *group = NamedControl<QGroupBox>(this, "grpProperties", QStringLiteral("Setup"));
     lblSelectPort = NamedControl<QLabel>(group, "lblSelectPort", QStringLiteral("Select Port:"));
-    cmbPort = new QComboBox(group);
-    cmbPort->setObjectName(QStringLiteral("cmbPort"));
+    cmbPort = NamedControl<QComboBox>(group, "cmbPort");
     cmbPort->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     lblSelectPort->setBuddy(cmbPort);
     // Which device the chosen entry stands for; the entries themselves stay "COM" n.
@@ -87,8 +85,8 @@ QGroupBox *TfrmConfigureStepper::CreatePortGroup()
 
 QGroupBox *TfrmConfigureStepper::CreateStepSizeGroup()
 {
-    auto *group = new QGroupBox(QStringLiteral("Step size (Calibration use only)"), this);
-    group->setObjectName(QStringLiteral("grpStepSize"));
+    auto *group = NamedControl<QGroupBox>(this, "grpStepSize",
+                                          QStringLiteral("Step size (Calibration use only)"));
     edtXStepSize = NamedControl<QLineEdit>(group, "edtXStepSize");
     edtYStepSize = NamedControl<QLineEdit>(group, "edtYStepSize");
     auto *grid = new QGridLayout(group);
@@ -105,8 +103,8 @@ QGroupBox *TfrmConfigureStepper::CreateStepSizeGroup()
 
 QGroupBox *TfrmConfigureStepper::CreateMarginsGroup()
 {
-    auto *group = new QGroupBox(QStringLiteral("Margins (Calibration use only)"), this);
-    group->setObjectName(QStringLiteral("grpMargins"));
+    auto *group = NamedControl<QGroupBox>(this, "grpMargins",
+                                          QStringLiteral("Margins (Calibration use only)"));
     edtMinMarginX = NamedControl<QLineEdit>(group, "edtMinMarginX");
     edtMaxMarginX = NamedControl<QLineEdit>(group, "edtMaxMarginX");
     edtMinMarginY = NamedControl<QLineEdit>(group, "edtMinMarginY");
@@ -128,8 +126,7 @@ QGroupBox *TfrmConfigureStepper::CreateMarginsGroup()
 
 QWidget *TfrmConfigureStepper::CreateStepperAttachedPanel()
 {
-    auto *panel = new QWidget(this);
-    panel->setObjectName(QStringLiteral("pnlStepperAttached"));
+    auto *panel = NamedControl<QWidget>(this, "pnlStepperAttached");
     lblStepperAttached = NamedControl<QLabel>(panel, "lblStepperAttached");
     QFont bold = lblStepperAttached->font();
     bold.setBold(true);

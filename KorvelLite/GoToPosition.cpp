@@ -101,9 +101,8 @@ void TfrmGoToPosition::CreateModeGroup()
 
 void TfrmGoToPosition::CreateAbsoluteGroup()
 {
-    grpAbsoluteCoordinates =
-        new QGroupBox(QStringLiteral("Absolute (intrinsic) Coordinates: "), this);
-    grpAbsoluteCoordinates->setObjectName(QStringLiteral("grpAbsoluteCoordinates"));
+    grpAbsoluteCoordinates = NamedControl<QGroupBox>(
+        this, "grpAbsoluteCoordinates", QStringLiteral("Absolute (intrinsic) Coordinates: "));
     edtX = NamedControl<QLineEdit>(grpAbsoluteCoordinates, "edtX");
     edtY = NamedControl<QLineEdit>(grpAbsoluteCoordinates, "edtY");
     edtX->setEnabled(false);
@@ -122,8 +121,8 @@ void TfrmGoToPosition::CreateAbsoluteGroup()
 
 void TfrmGoToPosition::CreateEnglandFinderGroup()
 {
-    grpEnglandFinder = new QGroupBox(QStringLiteral("\"England Finder\" Coordinates: "), this);
-    grpEnglandFinder->setObjectName(QStringLiteral("grpEnglandFinder"));
+    grpEnglandFinder = NamedControl<QGroupBox>(this, "grpEnglandFinder",
+                                               QStringLiteral("\"England Finder\" Coordinates: "));
     edtEnglandRef = NamedControl<QLineEdit>(grpEnglandFinder, "edtEnglandRef");
     edtEnglandRef->setEnabled(false);
     edtEnglandRef->installEventFilter(this);
@@ -145,10 +144,9 @@ void TfrmGoToPosition::CreateEnglandFinderGroup()
 
 void TfrmGoToPosition::CreateNamedPositionGroup()
 {
-    grpNamedPosition = new QGroupBox(QStringLiteral("Named Position: "), this);
-    grpNamedPosition->setObjectName(QStringLiteral("grpNamedPosition"));
-    cmbNamedPosition = new QComboBox(grpNamedPosition);
-    cmbNamedPosition->setObjectName(QStringLiteral("cmbNamedPosition"));
+    grpNamedPosition =
+        NamedControl<QGroupBox>(this, "grpNamedPosition", QStringLiteral("Named Position: "));
+    cmbNamedPosition = NamedControl<QComboBox>(grpNamedPosition, "cmbNamedPosition");
     cmbNamedPosition->setEditable(true);
     // The list holds the stored names only; what is typed never becomes an entry.
     cmbNamedPosition->setInsertPolicy(QComboBox::NoInsert);
@@ -164,8 +162,7 @@ void TfrmGoToPosition::CreateNamedPositionGroup()
 
 void TfrmGoToPosition::CreateButtonsPanel()
 {
-    pnlButtons = new QWidget(this);
-    pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
+    pnlButtons = NamedControl<QWidget>(this, "pnlButtons");
     btnGoTo = NamedButton(pnlButtons, "btnGoTo", QStringLiteral("Go To"));
     btnClose = NamedButton(pnlButtons, "btnClose", QStringLiteral("Close"));
     btnHelp = NamedButton(pnlButtons, "btnHelp", QStringLiteral("Help"));

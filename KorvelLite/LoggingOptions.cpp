@@ -130,8 +130,7 @@ TfrmLoggingOptions::TfrmLoggingOptions(QWidget *parent) : QDialog(parent)
 
 QWidget *TfrmLoggingOptions::CreateDebugPanel()
 {
-    pnlDebug_Hidden = new QWidget(this);
-    pnlDebug_Hidden->setObjectName(QStringLiteral("pnlDebug_Hidden"));
+    pnlDebug_Hidden = NamedControl<QWidget>(this, "pnlDebug_Hidden");
     chkDebug_Hidden =
         NamedControl<QCheckBox>(pnlDebug_Hidden, "chkDebug_Hidden",
                                 QStringLiteral("Debug (write commands to file DebugLogging.dbg)"));
@@ -144,8 +143,7 @@ QWidget *TfrmLoggingOptions::CreateDebugPanel()
 
 QWidget *TfrmLoggingOptions::CreateEnvironmentPanel()
 {
-    auto *panel = new QWidget(this);
-    panel->setObjectName(QStringLiteral("pnlEnvironment"));
+    auto *panel = NamedControl<QWidget>(this, "pnlEnvironment");
     chkBeepInvalidKeys = NamedControl<QCheckBox>(
         panel, "chkBeepInvalidKeys", QStringLiteral("Beep when invalid key is pressed"));
     edtDelimiter = NamedControl<QLineEdit>(panel, "edtDelimiter");
@@ -175,8 +173,8 @@ QWidget *TfrmLoggingOptions::CreateEnvironmentPanel()
 
 QGroupBox *TfrmLoggingOptions::CreateSpecifyKeysGroup()
 {
-    grpSpecifyKeys = new QGroupBox(QStringLiteral("Specify Keys To Use"), this);
-    grpSpecifyKeys->setObjectName(QStringLiteral("grpSpecifyKeys"));
+    grpSpecifyKeys =
+        NamedControl<QGroupBox>(this, "grpSpecifyKeys", QStringLiteral("Specify Keys To Use"));
     edtSpecificKeysFile = NamedControl<QLineEdit>(grpSpecifyKeys, "edtSpecificKeysFile");
     QPushButton *browse =
         NamedButton(grpSpecifyKeys, "btnBrowseSpecificKeysFiles", QStringLiteral("..."));
@@ -191,10 +189,8 @@ QGroupBox *TfrmLoggingOptions::CreateSpecifyKeysGroup()
 
 QGroupBox *TfrmLoggingOptions::CreateSpecialKeysGroup()
 {
-    auto *group = new QGroupBox(QStringLiteral("Special Keys"), this);
-    group->setObjectName(QStringLiteral("grpSpecialKeys"));
-    cmbSkipKey = new QComboBox(group);
-    cmbSkipKey->setObjectName(QStringLiteral("cmbSkipKey"));
+    auto *group = NamedControl<QGroupBox>(this, "grpSpecialKeys", QStringLiteral("Special Keys"));
+    cmbSkipKey = NamedControl<QComboBox>(group, "cmbSkipKey");
     cmbSkipKey->addItems({QStringLiteral("Space bar"), QStringLiteral("\"Enter\" key"), QString()});
     chkUsebackArrow = NamedControl<QCheckBox>(
         group, "chkUsebackArrow",
@@ -223,16 +219,13 @@ QGroupBox *TfrmLoggingOptions::CreateSpecialKeysGroup()
 
 QWidget *TfrmLoggingOptions::CreateIsolatedChannelsPanel()
 {
-    auto *panel = new QWidget(this);
-    panel->setObjectName(QStringLiteral("pnlIsolatedChannels"));
+    auto *panel = NamedControl<QWidget>(this, "pnlIsolatedChannels");
     lblIsolatedChannels = NamedControl<QLabel>(panel, "lblIsolatedChannels");
-    cmbIsolatedChannels = new QComboBox(panel);
-    cmbIsolatedChannels->setObjectName(QStringLiteral("cmbIsolatedChannels"));
+    cmbIsolatedChannels = NamedControl<QComboBox>(panel, "cmbIsolatedChannels");
     QPushButton *add = NamedButton(panel, "btnAddToList", QStringLiteral("Add to List ->"));
     connect(add, &QPushButton::clicked, this, &TfrmLoggingOptions::btnAddToListClick);
 
-    lstIsolatedKeys = new QListWidget(panel);
-    lstIsolatedKeys->setObjectName(QStringLiteral("lstIsolatedKeys"));
+    lstIsolatedKeys = NamedControl<QListWidget>(panel, "lstIsolatedKeys");
     lstIsolatedKeys->setFixedSize(64, 96);
     popUpMnuIsolatedKeys = new QMenu(lstIsolatedKeys);
     popUpMnuIsolatedKeys->setObjectName(QStringLiteral("popUpMnuIsolatedKeys"));
@@ -262,8 +255,7 @@ QWidget *TfrmLoggingOptions::CreateIsolatedChannelsPanel()
 
 QWidget *TfrmLoggingOptions::CreateButtonsPanel()
 {
-    auto *panel = new QWidget(this);
-    panel->setObjectName(QStringLiteral("pnlButtons"));
+    auto *panel = NamedControl<QWidget>(this, "pnlButtons");
     btnOK = NamedButton(panel, "btnOK", QStringLiteral("OK"));
     btnOK->setDefault(true);
     QPushButton *cancel = NamedButton(panel, "btnCancel", QStringLiteral("Cancel"));

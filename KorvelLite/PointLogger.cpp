@@ -199,8 +199,7 @@ QWidget *TfrmPointLogger::BuildJogCross()
 
 void TfrmPointLogger::BuildTable()
 {
-    strGridLoggedPoints = new QTableWidget(0, nColumns, this);
-    strGridLoggedPoints->setObjectName(QStringLiteral("strGridLoggedPoints"));
+    strGridLoggedPoints = NamedControl<QTableWidget>(this, "strGridLoggedPoints", 0, nColumns);
     strGridLoggedPoints->setHorizontalHeaderLabels(
         {QStringLiteral("UNIX filename"), QStringLiteral("    X"), QStringLiteral("    Y"),
          QStringLiteral("    Description")});

@@ -89,8 +89,7 @@ TfrmSetAreaOfInterest::TfrmSetAreaOfInterest(QWidget *parent)
 
 QWidget *TfrmSetAreaOfInterest::CreateSettingPanel()
 {
-    auto *panel = new QWidget(this);
-    panel->setObjectName(QStringLiteral("pnlSetAreaOfInterest"));
+    auto *panel = NamedControl<QWidget>(this, "pnlSetAreaOfInterest");
     btnSetAsBottomLeft =
         NamedButton(panel, "btnSetAsBottomLeft", QStringLiteral("Set as Bottom Left"));
     btnSetAsTopRight = NamedButton(panel, "btnSetAsTopRight", QStringLiteral("Set as Top Right"));

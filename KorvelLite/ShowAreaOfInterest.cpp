@@ -50,8 +50,8 @@ TfrmShowAreaOfInterest::TfrmShowAreaOfInterest(QWidget *parent)
 
 QWidget *TfrmShowAreaOfInterest::CreateLandmarkGroup()
 {
-    auto *group = new QGroupBox(QStringLiteral("Go to (Stepper travel):"), this);
-    group->setObjectName(QStringLiteral("grpGoToSlide"));
+    auto *group =
+        NamedControl<QGroupBox>(this, "grpGoToSlide", QStringLiteral("Go to (Stepper travel):"));
     landmarkButtons = new TLandmarkButtons(group, ShowAreaOfInterestLandmarkCaptions());
     landmarkButtons->stage = [this] { return mscopeSlide ? mscopeSlide->steppingStage : nullptr; };
     connect(landmarkButtons, &TLandmarkButtons::Moved, this, [this] { UpdateAoIDisplay(); });
@@ -66,16 +66,12 @@ QWidget *TfrmShowAreaOfInterest::CreateLandmarkGroup()
 
 QWidget *TfrmShowAreaOfInterest::CreatePointsPanel()
 {
-    auto *panel = new QWidget(this);
-    panel->setObjectName(QStringLiteral("pnlPoints"));
+    auto *panel = NamedControl<QWidget>(this, "pnlPoints");
     btnListPoints = NamedButton(panel, "btnListPoints", QStringLiteral("List Points"));
-    auto *spin = new QWidget(panel);
-    spin->setObjectName(QStringLiteral("spinSymbolSize"));
-    spinSymbolSizeUp = new QToolButton(spin);
-    spinSymbolSizeUp->setObjectName(QStringLiteral("spinSymbolSizeUp"));
+    auto *spin = NamedControl<QWidget>(panel, "spinSymbolSize");
+    spinSymbolSizeUp = NamedControl<QToolButton>(spin, "spinSymbolSizeUp");
     spinSymbolSizeUp->setArrowType(Qt::UpArrow);
-    spinSymbolSizeDown = new QToolButton(spin);
-    spinSymbolSizeDown->setObjectName(QStringLiteral("spinSymbolSizeDown"));
+    spinSymbolSizeDown = NamedControl<QToolButton>(spin, "spinSymbolSizeDown");
     spinSymbolSizeDown->setArrowType(Qt::DownArrow);
     auto *arrows = new QVBoxLayout(spin);
     arrows->setContentsMargins(0, 0, 0, 0);

@@ -72,8 +72,8 @@ TfrmSlideConfigure::TfrmSlideConfigure(QWidget *parent) : QDialog(parent)
 
 QGroupBox *TfrmSlideConfigure::CreateSlideGroup()
 {
-    auto *group = new QGroupBox(QStringLiteral("Configure slide"), this);
-    group->setObjectName(QStringLiteral("grpConfigureSlide"));
+    auto *group =
+        NamedControl<QGroupBox>(this, "grpConfigureSlide", QStringLiteral("Configure slide"));
     auto *grid = new QGridLayout(group);
 
     lblNSteps = NamedControl<QLabel>(group, "lblNSteps", QStringLiteral("Number of steps"));
@@ -123,8 +123,7 @@ QGroupBox *TfrmSlideConfigure::CreateSlideGroup()
     grid->addWidget(
         NamedControl<QLabel>(group, "lblAoIShape", QStringLiteral("Area of Interest (AoI) shape:")),
         7, 0, 1, 2);
-    cmbAoIShape = new QComboBox(group);
-    cmbAoIShape->setObjectName(QStringLiteral("cmbAoIShape"));
+    cmbAoIShape = NamedControl<QComboBox>(group, "cmbAoIShape");
     cmbAoIShape->addItems({QStringLiteral("Rectangular"), QStringLiteral("Single Line"),
                            QStringLiteral("Elliptical"), QStringLiteral("Oversize rectangle")});
     grid->addWidget(cmbAoIShape, 7, 2, 1, 2);
@@ -144,8 +143,7 @@ QGroupBox *TfrmSlideConfigure::CreateSlideGroup()
 
 QWidget *TfrmSlideConfigure::CreateButtonsPanel()
 {
-    auto *panel = new QWidget(this);
-    panel->setObjectName(QStringLiteral("pnlButtons"));
+    auto *panel = NamedControl<QWidget>(this, "pnlButtons");
     btnOK = NamedButton(panel, "btnOK", QStringLiteral("OK"));
     btnOK->setDefault(true);
     btnCancel = NamedButton(panel, "btnCancel", QStringLiteral("Cancel"));

@@ -27,8 +27,8 @@ void MarkAsHeader(QTableWidgetItem *item)
 // The file is chosen in the logging options, so the group only names it.
 QGroupBox *TfrmSpecifyKeys::CreateKeyMappingFileGroup()
 {
-    auto *group = new QGroupBox(QStringLiteral("Key-mapping file"), this);
-    group->setObjectName(QStringLiteral("grpKeyMappingFile"));
+    auto *group =
+        NamedControl<QGroupBox>(this, "grpKeyMappingFile", QStringLiteral("Key-mapping file"));
     edtKeyMappingFile = NamedControl<QLineEdit>(group, "edtKeyMappingFile");
     edtKeyMappingFile->setReadOnly(true);
     QPushButton *browse = NamedButton(group, "btnBrowseKeyMappingFile", QStringLiteral("..."));
@@ -43,8 +43,7 @@ TfrmSpecifyKeys::TfrmSpecifyKeys(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmSpecifyKeys"));
     setWindowTitle(QStringLiteral("KorvelLite: Specify Keys for Logging"));
-    strGrdKeyMapping = new QTableWidget(1, 2, this);
-    strGrdKeyMapping->setObjectName(QStringLiteral("strGrdKeyMapping"));
+    strGrdKeyMapping = NamedControl<QTableWidget>(this, "strGrdKeyMapping", 1, 2);
     strGrdKeyMapping->horizontalHeader()->hide();
     strGrdKeyMapping->verticalHeader()->hide();
     strGrdKeyMapping->horizontalHeader()->setStretchLastSection(true);

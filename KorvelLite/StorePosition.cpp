@@ -42,8 +42,7 @@ TfrmStorePosition::TfrmStorePosition(QWidget *parent) : TSlidePositionDialog(par
     lblCurrentY = NamedControl<QLabel>(this, "lblCurrentY");
     lblEnglandFinderReference = NamedControl<QLabel>(this, "lblEnglandFinderReference");
 
-    pnlButtons = new QWidget(this);
-    pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
+    pnlButtons = NamedControl<QWidget>(this, "pnlButtons");
     btnCancel = NamedButton(pnlButtons, "btnCancel", QStringLiteral("Cancel"));
     btnOK = NamedButton(pnlButtons, "btnOK", QStringLiteral("OK"));
     btnOK->setDefault(true);

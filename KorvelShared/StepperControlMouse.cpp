@@ -84,8 +84,7 @@ TfrmStepperControlMouse::TfrmStepperControlMouse(QWidget *parent) : QDialog(pare
                                         "paintSlideRel", paintSlideRel);
     grpPositionAbs = CreateDrawingGroup("grpPositionAbs", QStringLiteral("Absolute movement"),
                                         "paintSlideAbs", paintSlideAbs);
-    Splitter1 = new QSplitter(Qt::Vertical, this);
-    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Splitter1 = NamedControl<QSplitter>(this, "Splitter1", Qt::Vertical);
     Splitter1->setChildrenCollapsible(false);
     Splitter1->addWidget(grpPositionRel);
     Splitter1->addWidget(grpPositionAbs);
@@ -114,8 +113,7 @@ TfrmStepperControlMouse::TfrmStepperControlMouse(QWidget *parent) : QDialog(pare
 
 void TfrmStepperControlMouse::CreateControlPanel()
 {
-    pnlControl = new QWidget(this);
-    pnlControl->setObjectName(QStringLiteral("pnlControl"));
+    pnlControl = NamedControl<QWidget>(this, "pnlControl");
     lblRangeX = NamedControl<QLabel>(pnlControl, "lblRangeX");
     lblRangeY = NamedControl<QLabel>(pnlControl, "lblRangeY");
     lblCurrentX = NamedControl<QLabel>(pnlControl, "lblCurrentX");
@@ -133,20 +131,17 @@ void TfrmStepperControlMouse::CreateControlPanel()
 QGroupBox *TfrmStepperControlMouse::CreateDrawingGroup(const char *name, const QString &title,
                                                        const char *boxName, TPaintBox *&box)
 {
-    auto *group = new QGroupBox(title, this);
-    group->setObjectName(QLatin1String(name));
+    auto *group = NamedControl<QGroupBox>(this, name, title);
     group->setMinimumSize(120, 60);
     group->installEventFilter(this);
-    box = new TPaintBox(group);
-    box->setObjectName(QLatin1String(boxName));
+    box = NamedControl<TPaintBox>(group, boxName);
     box->setCursor(Qt::CrossCursor);
     return group;
 }
 
 void TfrmStepperControlMouse::CreateButtonsPanel()
 {
-    pnlButtons = new QWidget(this);
-    pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
+    pnlButtons = NamedControl<QWidget>(this, "pnlButtons");
     btnSetAsMinUsableX =
         NamedButton(pnlButtons, "btnSetAsMinUsableX", QStringLiteral("Set as Min.     Usable X"));
     btnSetAsMinUsableY =
