@@ -1,8 +1,9 @@
 #pragma once
 // Every control carries its name as its objectName, so that tests, the help and the layout
 // check find it. This is the one place that makes named controls: any plain control through
-// NamedControl, and the controls whose making needs more than a name (push buttons, a paint
-// box that fills its panel, the dialogs' OK/Cancel/Help panel) through their own function.
+// NamedControl, and the controls whose making needs more than a name (push buttons, radio
+// groups, a paint box that fills its panel, the dialogs' OK/Cancel/Help panel) through their
+// own function.
 
 #include <QAnyStringView>
 #include <QString>
