@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
 
 namespace AreaOfInterest {
@@ -34,6 +35,25 @@ QString PointText(qint32 x, qint32 y)
 } // namespace AreaOfInterest
 
 namespace {
+
+// A label whose text changes with the stage and the AoI keeps the room of its widest text
+// (every digit place used, with a sign), so that the window stands still as values change.
+void ReserveRoomFor(QLabel *label, const QStringList &widestTexts)
+{
+    const QFontMetrics metrics = label->fontMetrics();
+    int width = 0;
+    for (const QString &text : widestTexts)
+        width = std::max(width, metrics.horizontalAdvance(text));
+    label->setMinimumSize(width + 2 * label->margin() + 2, metrics.height());
+}
+
+QStringList GrainSizeTexts()
+{
+    QStringList names;
+    for (double phi = -13; phi <= 9; phi += 0.25)
+        names << QStringLiteral("(") + WentworthClassName(phi) + QStringLiteral(")");
+    return names;
+}
 
 qint32 Abs(qint32 value)
 {
@@ -140,7 +160,24 @@ QGroupBox *TAreaOfInterestWindow::CreateReportGroup()
     lblYIncrementWentworth = NamedControl<QLabel>(group, "lblYIncrementWentworth");
     lblNumberOfCounts = NamedControl<QLabel>(group, "lblNumberOfCounts");
     lblXandYCounts = NamedControl<QLabel>(group, "lblXandYCounts");
-    lblXandYCounts->setWordWrap(true);
+    ReserveRoomFor(lblBottomLeftValue, {QStringLiteral("(-0000000, -0000000)")});
+    ReserveRoomFor(lblTopRightValue, {QStringLiteral("(-0000000, -0000000)")});
+    ReserveRoomFor(lblCurrentXmm, {QStringLiteral("x: -0000.00000 mm")});
+    ReserveRoomFor(lblCurrentYmm, {QStringLiteral("y: -0000.00000 mm")});
+    ReserveRoomFor(lblCurrentPositionIntrinsicUnits, {QStringLiteral("(-0000000 , -0000000)")});
+    ReserveRoomFor(lblXStepmm, {QStringLiteral("x = -0000.000 mm")});
+    ReserveRoomFor(lblYStepmm, {QStringLiteral("y = -0000.000 mm")});
+    ReserveRoomFor(lblXIncrementIntrinsicUnits, {QStringLiteral("( -0000000 )")});
+    ReserveRoomFor(lblYIncrementIntrinsicUnits, {QStringLiteral("( -0000000 )")});
+    ReserveRoomFor(lblXIncrementWentworth, GrainSizeTexts());
+    ReserveRoomFor(lblYIncrementWentworth, GrainSizeTexts());
+    ReserveRoomFor(lblNumberOfCounts,
+                   {QStringLiteral("Target number of counts (steps) = 0000000")});
+    ReserveRoomFor(lblXandYCounts,
+                   {QStringLiteral("With current AoI, steps in x direction = 000000, steps in y "
+                                   "direction = 000000"),
+                    QStringLiteral("(with current AoI, steps in x direction = 000000, steps in y "
+                                   "direction = 000000")});
     btnIncrementX = NamedButton(group, "btnIncrementX", QStringLiteral("Increment X"));
     btnIncrementY = NamedButton(group, "btnIncrementY", QStringLiteral("Increment Y"));
     btnDecrementX = NamedButton(group, "btnDecrementX", QStringLiteral("Decrement X"));
@@ -212,8 +249,15 @@ QWidget *TAreaOfInterestWindow::CreateButtonsPanel(QPushButton *closingButton,
 
 void TAreaOfInterestWindow::showEvent(QShowEvent *event)
 {
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
+        // Placed at the first showing, when the window's size is known; where the operator
+        // moves it afterwards, it stays.
+        if (!placed) {
+            placed = true;
+            CentreFormOnScreen(this);
+        }
         FormShow();
+    }
     QDialog::showEvent(event);
 }
 

@@ -140,6 +140,7 @@ private:
     void ArrangeGoToButtons(bool asCross);
 
     QGridLayout *goToGrid = nullptr;
+    bool placed = false;
 };
 
 // Arithmetic and text helpers both windows use.

@@ -12,6 +12,7 @@
 #include "SteppingStage.h"
 
 #include <QButtonGroup>
+#include <QLayout>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -26,9 +27,28 @@
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
 
 namespace {
+
+// A group whose wrapped texts need more height the narrower it is: its minimum height follows
+// its width, so that the splitter above it never squeezes its rows together.
+class TKeepWrappedRowsWhole : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *group = qobject_cast<QWidget *>(watched);
+        if (event->type() == QEvent::Resize && group && group->layout()) {
+            const int height = group->layout()->totalHeightForWidth(group->width());
+            if (height > 0 && height != group->minimumHeight())
+                group->setMinimumHeight(height);
+        }
+        return false;
+    }
+};
 
 const QStringList horizontalSteps{
     QStringLiteral("1) Mount a micrometer slide on the stage and rotate the stage so that the "
@@ -108,7 +128,7 @@ TfrmCalibrateStepper::TfrmCalibrateStepper(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmCalibrateStepper"));
     setWindowTitle(QStringLiteral("KORVEL: Stepper Calibration"));
-    auto *splitter = NamedControl<QSplitter>(this, "splitterDetails", Qt::Vertical);
+    auto *splitter = NamedControl<QSplitter>(this, "SplitterDetails", Qt::Vertical);
     splitter->setChildrenCollapsible(false);
     splitter->addWidget(CreateJogGroup());
     splitter->addWidget(CreateDetailsGroup());
@@ -143,7 +163,8 @@ QWidget *TfrmCalibrateStepper::CreateStatusBar()
     for (int i = 0; i < panels.size(); ++i) {
         QLabel *panel = NamedControl<QLabel>(bar, QStringLiteral("stsBarTopPanel%1").arg(i + 1),
                                              panels.at(i).first);
-        panel->setMinimumWidth(panels.at(i).second);
+        // The panel's width, or more where its text needs it.
+        panel->setMinimumWidth(std::max(panels.at(i).second, panel->minimumSizeHint().width()));
         bar->addWidget(panel);
         stsBarTopPanels << panel;
     }
@@ -176,6 +197,7 @@ QGroupBox *TfrmCalibrateStepper::CreateJogGroup()
 QGroupBox *TfrmCalibrateStepper::CreateDetailsGroup()
 {
     auto *group = NamedControl<QGroupBox>(this, "grpDetails", QStringLiteral("Origin"));
+    grpDetails = group;
     auto *grid = new QGridLayout(group);
     grid->addWidget(
         NamedControl<QLabel>(group, "lblStep",
@@ -215,6 +237,7 @@ QGroupBox *TfrmCalibrateStepper::CreateDetailsGroup()
     grid->addWidget(edtCalibrationY, 11, 1);
     grid->setColumnStretch(0, 1);
     grid->setRowStretch(12, 1);
+    group->installEventFilter(new TKeepWrappedRowsWhole(group));
     return group;
 }
 
@@ -341,6 +364,23 @@ void TfrmCalibrateStepper::ShowInstructions(bool vertical)
     const QStringList &texts = vertical ? verticalSteps : horizontalSteps;
     for (int i = 0; i < lblSteps.size(); ++i)
         lblSteps.at(i)->setText(texts.at(i));
+    KeepDetailsReadable();
+}
+
+void TfrmCalibrateStepper::KeepDetailsReadable()
+{
+    if (!grpDetails || !grpDetails->layout())
+        return;
+    const int width = std::max(grpDetails->width(), grpDetails->minimumSizeHint().width());
+    const int needed = grpDetails->layout()->totalHeightForWidth(width);
+    if (needed > 0 && needed != grpDetails->minimumHeight())
+        grpDetails->setMinimumHeight(needed);
+}
+
+void TfrmCalibrateStepper::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    KeepDetailsReadable();
 }
 
 // The measurement is made without the axis's correction: choosing the axis sets it to 0.

@@ -60,11 +60,15 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QWidget *CreateStatusBar();
     QGroupBox *CreateJogGroup();
     QGroupBox *CreateDetailsGroup();
+    // The instructions wrap: the details keep the height their wrapped lines need at the
+    // window's width, which a splitter would otherwise take from them.
+    void KeepDetailsReadable();
     QWidget *CreateButtonsPanel();
     void ConnectHandlers();
     TSteppingStage *Stage() const;
@@ -78,6 +82,7 @@ private:
     QList<QLabel *> stsBarTopPanels;
     TJogButtons *jogButtons = nullptr;
     QGroupBox *radGrpDirection = nullptr;
+    QGroupBox *grpDetails = nullptr;
     QButtonGroup *directionItems = nullptr;
     QList<QLabel *> lblSteps;
     QLineEdit *edtStart = nullptr;

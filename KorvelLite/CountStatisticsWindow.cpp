@@ -1,4 +1,5 @@
 #include "CountStatisticsWindow.h"
+#include "HeaderRoom.h"
 
 #include "CountSummaryReport.h"
 #include "CumulativeTable.h"
@@ -23,6 +24,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -58,6 +60,12 @@ void TfrmCountStatistics::BuildControls()
     grdEstimates->setHorizontalHeaderLabels(estimateHeadings);
     grdEstimates->verticalHeader()->hide();
     grdEstimates->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // The columns share the width alike: none gets narrower than the widest title.
+    int widestTitle = 0;
+    for (int c = 0; c < grdEstimates->columnCount(); ++c)
+        widestTitle = std::max(widestTitle, HeaderTitleRoom(grdEstimates->horizontalHeader(), c));
+    grdEstimates->setMinimumWidth(grdEstimates->columnCount() * widestTitle +
+                                  2 * grdEstimates->frameWidth());
     grdEstimates->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdEstimates->setSelectionMode(QAbstractItemView::NoSelection);
     grdEstimates->setFocusPolicy(Qt::NoFocus);
@@ -73,20 +81,20 @@ void TfrmCountStatistics::BuildControls()
 
     lblPrecision = NamedControl<QLabel>(this, "lblPrecision");
     lblPrecision->setText(QStringLiteral("Precision at 95 %:"));
-    spnPrecision = new QDoubleSpinBox(this);
-    spnPrecision->setObjectName(QStringLiteral("spnPrecision"));
-    spnPrecision->setRange(CountStatistics::minimumPrecisionPercent,
-                           CountStatistics::maximumPrecisionPercent);
-    spnPrecision->setDecimals(1);
-    spnPrecision->setSingleStep(0.5);
-    spnPrecision->setPrefix(QStringLiteral("± "));
-    spnPrecision->setSuffix(QStringLiteral(" %"));
-    spnPrecision->setValue(CountStatistics::StoredPrecision());
-    lblPrecision->setBuddy(spnPrecision);
-    connect(spnPrecision, &QDoubleSpinBox::valueChanged, this,
-            &TfrmCountStatistics::spnPrecisionChange);
+    spinPrecision = new QDoubleSpinBox(this);
+    spinPrecision->setObjectName(QStringLiteral("spinPrecision"));
+    spinPrecision->setRange(CountStatistics::minimumPrecisionPercent,
+                            CountStatistics::maximumPrecisionPercent);
+    spinPrecision->setDecimals(1);
+    spinPrecision->setSingleStep(0.5);
+    spinPrecision->setPrefix(QStringLiteral("± "));
+    spinPrecision->setSuffix(QStringLiteral(" %"));
+    spinPrecision->setValue(CountStatistics::StoredPrecision());
+    lblPrecision->setBuddy(spinPrecision);
+    connect(spinPrecision, &QDoubleSpinBox::valueChanged, this,
+            &TfrmCountStatistics::spinPrecisionChange);
     // Once the precision is set the keyboard goes back to the run.
-    connect(spnPrecision, &QDoubleSpinBox::editingFinished, this, [this] {
+    connect(spinPrecision, &QDoubleSpinBox::editingFinished, this, [this] {
         if (parentWidget())
             parentWidget()->activateWindow();
     });
@@ -105,7 +113,7 @@ void TfrmCountStatistics::BuildControls()
 
     auto *precisionRow = new QHBoxLayout;
     precisionRow->addWidget(lblPrecision);
-    precisionRow->addWidget(spnPrecision);
+    precisionRow->addWidget(spinPrecision);
     precisionRow->addStretch(1);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(btnExportSummary);
@@ -160,7 +168,7 @@ void TfrmCountStatistics::Refresh()
     if (!table)
         return;
     const QStringList isolated = klState ? klState->strLstIsolatedChannels : QStringList();
-    summary = SummariseCount(*table, skipChar, isolated, spnPrecision->value());
+    summary = SummariseCount(*table, skipChar, isolated, spinPrecision->value());
     ShowTable();
     ShowNeeded();
     paintChart->update();
@@ -193,8 +201,11 @@ void TfrmCountStatistics::ShowTable()
         }
     }
     QStringList apart;
+    // The skip key is often the space bar or Enter, which read as nothing: skips go by name.
     for (const TUncountedCategory &u : summary.apart)
-        apart << QStringLiteral("%1 (%2): %3").arg(u.key, u.reason).arg(u.count);
+        apart << (u.reason == QLatin1String("skip")
+                      ? QStringLiteral("skipped points: %1").arg(u.count)
+                      : QStringLiteral("%1 (%2): %3").arg(u.key, u.reason).arg(u.count));
     lblApart->setText(apart.isEmpty()
                           ? QString()
                           : QStringLiteral("Not counted toward the total: ") +
@@ -227,7 +238,7 @@ void TfrmCountStatistics::ShowNeeded()
     lblPrecisionReached->setVisible(reachedAt > 0);
 }
 
-void TfrmCountStatistics::spnPrecisionChange(double precision)
+void TfrmCountStatistics::spinPrecisionChange(double precision)
 {
     CountStatistics::StorePrecision(precision);
     reachedAt = 0;

@@ -34,7 +34,7 @@ public:
     void Refresh();
 
     void btnExportSummaryClick();
-    void spnPrecisionChange(double precision);
+    void spinPrecisionChange(double precision);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -60,7 +60,7 @@ private:
     QLabel *lblApart = nullptr;
     TPaintBox *paintChart = nullptr;
     QLabel *lblPrecision = nullptr;
-    QDoubleSpinBox *spnPrecision = nullptr;
+    QDoubleSpinBox *spinPrecision = nullptr;
     QLabel *lblPointsNeeded = nullptr;
     QLabel *lblPrecisionReached = nullptr;
     QPushButton *btnExportSummary = nullptr;

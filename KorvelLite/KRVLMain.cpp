@@ -52,6 +52,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cstdlib>
@@ -127,6 +128,12 @@ void WriteLinesOrThrow(const QString &name, const QStringList &lines)
         throw EKorvelError(error);
 }
 
+QString WaitingForPairOfFiles()
+{
+    return QStringLiteral("Logging waits for a pair of logging files: File | New or File | "
+                          "Re-open.");
+}
+
 QString NowForFiles()
 {
     return SystemInfo::FileDateTimeText(QDateTime::currentDateTime(), CurrentFormatSettings());
@@ -140,6 +147,14 @@ TfrmKRVLMain::TfrmKRVLMain(QWidget *parent) : QMainWindow(parent)
     setWindowTitle(QStringLiteral("KorvelLite"));
     BuildPanel();
     BuildMenus();
+    // Where the menus' status tips, and what the Logging menu waits for, are shown.
+    statusBar()->setObjectName(QStringLiteral("stsMain"));
+    lblLoggingWaits = new QLabel(statusBar());
+    lblLoggingWaits->setObjectName(QStringLiteral("lblLoggingWaits"));
+    statusBar()->addWidget(lblLoggingWaits, 1);
+    // Room for the longest of its texts, so the status bar never cuts one short.
+    lblLoggingWaits->setMinimumWidth(
+        lblLoggingWaits->fontMetrics().horizontalAdvance(WaitingForPairOfFiles()));
     resize(560, 300);
     FormCreate();
 }
@@ -359,8 +374,21 @@ QAction *TfrmKRVLMain::AddAction(QMenu *menu, const QString &name, const QString
     return action;
 }
 
+// An entry of the menu that the menu never shows, reached by its short-cut alone. It is
+// the window's action rather than the menu's: an action made invisible loses its short-cut.
+QAction *TfrmKRVLMain::HiddenEntry(QMenu *menu, const QString &name, const QString &text,
+                                   const QKeySequence &shortcut)
+{
+    auto *action = new QAction(text, menu);
+    action->setObjectName(name);
+    action->setShortcut(shortcut);
+    addAction(action);
+    return action;
+}
+
 void TfrmKRVLMain::BuildMenus()
 {
+    menuBar()->setObjectName(QStringLiteral("mnuMainMenu"));
     auto hidden = [](QAction *action) {
         action->setVisible(false);
         return action;
@@ -378,14 +406,14 @@ void TfrmKRVLMain::BuildMenus()
     connect(AddAction(file, QStringLiteral("mnuFileReopen"), QStringLiteral("&Re-open"),
                       QKeySequence(Qt::CTRL | Qt::Key_O)),
             &QAction::triggered, this, [this] { RunCommand(&TfrmKRVLMain::mnuFileReopenClick); });
-    connect(hidden(AddAction(file, QStringLiteral("mnuFileSave"), QStringLiteral("&Save"),
-                             QKeySequence(Qt::CTRL | Qt::Key_S))),
+    connect(HiddenEntry(file, QStringLiteral("mnuFileSave"), QStringLiteral("&Save"),
+                        QKeySequence(Qt::CTRL | Qt::Key_S)),
             &QAction::triggered, this, [this] { RunCommand(&TfrmKRVLMain::SetMenu); });
-    connect(hidden(AddAction(file, QStringLiteral("mnuFileSaveAs"), QStringLiteral("Save &As"),
-                             QKeySequence(Qt::CTRL | Qt::Key_A))),
+    connect(HiddenEntry(file, QStringLiteral("mnuFileSaveAs"), QStringLiteral("Save &As"),
+                        QKeySequence(Qt::CTRL | Qt::Key_A)),
             &QAction::triggered, this, [this] { RunCommand(&TfrmKRVLMain::SetMenu); });
-    connect(hidden(AddAction(file, QStringLiteral("mnuFileKeyMapping"),
-                             QStringLiteral("&Key Mapping"), QKeySequence(Qt::CTRL | Qt::Key_K))),
+    connect(HiddenEntry(file, QStringLiteral("mnuFileKeyMapping"), QStringLiteral("&Key Mapping"),
+                        QKeySequence(Qt::CTRL | Qt::Key_K)),
             &QAction::triggered, this,
             [this] { RunCommand(&TfrmKRVLMain::mnuFileKeyMappingClick); });
     file->addSeparator();
@@ -443,6 +471,7 @@ void TfrmKRVLMain::BuildMenus()
             [this] { RunCommand(&TfrmKRVLMain::mnuSlideLoggingOptionsClick); });
 
     mnuLogging = AddMenu(QStringLiteral("mnuLogging"), QStringLiteral("L&ogging"));
+    mnuLogging->setToolTipsVisible(true);
     connect(mnuLogging, &QMenu::aboutToShow, this, [this] { RunCommand(&TfrmKRVLMain::SetMenu); });
     mnuLoggingLog = AddAction(mnuLogging, QStringLiteral("mnuLoggingLog"),
                               QStringLiteral("&Log (New)"), QKeySequence(Qt::CTRL | Qt::Key_L));
@@ -574,8 +603,48 @@ void TfrmKRVLMain::SetMenu()
     mnuLogging->menuAction()->setEnabled(loggingEnabled);
     mnuLoggingLog->setEnabled(logNew);
     mnuLoggingResume->setEnabled(resume);
+    ExplainLoggingEntries(ok, loggingEnabled, logNew, resume);
     lblCoordinateSystem->hide();
     mnuSlideShowPoints->setEnabled(true);
+}
+
+// A disabled Logging entry says in its tips what it is waiting for; an enabled one says
+// nothing more than its name.
+void TfrmKRVLMain::ExplainLoggingEntries(bool areaReady, bool filesReady, bool logNew, bool resume)
+{
+    const bool pointLogger = klState->logMode == lmPointLogger;
+    QString waiting;
+    if (!areaReady)
+        waiting = QStringLiteral("Logging waits for an area of interest and a target: see the "
+                                 "Slide menu.");
+    else if (!filesReady)
+        waiting = pointLogger ? QStringLiteral("Logging waits for a logging file: File | New or "
+                                               "File | Re-open.")
+                              : WaitingForPairOfFiles();
+    // The menu bar shows no tips for a disabled menu: the status bar says it for as long as
+    // it holds.
+    lblLoggingWaits->setText(waiting);
+    auto explain = [](QAction *action, const QString &why) {
+        const QString tip = action->isEnabled() ? QString() : why;
+        action->setStatusTip(tip);
+        action->setToolTip(tip.isEmpty() ? action->text().remove(QLatin1Char('&')) : tip);
+    };
+    QString logWhy = waiting;
+    QString resumeWhy = waiting;
+    if (waiting.isEmpty() && !logNew && !resume) {
+        logWhy = resumeWhy = QStringLiteral("The logging files could not be used: open a pair "
+                                            "with File | Re-open or create one with File | New.");
+    } else if (waiting.isEmpty()) {
+        if (!logNew)
+            logWhy = QStringLiteral("The logging files already hold points: Logging | Resume goes "
+                                    "on with them, File | New starts new ones.");
+        if (!resume)
+            resumeWhy = QStringLiteral("The logging files hold no points yet: Logging | Log (New) "
+                                       "starts counting.");
+    }
+    explain(mnuLogging->menuAction(), waiting);
+    explain(mnuLoggingLog, logWhy);
+    explain(mnuLoggingResume, resumeWhy);
 }
 
 bool TfrmKRVLMain::PointCountingFilesEmpty()
@@ -620,7 +689,7 @@ bool TfrmKRVLMain::PointLoggerFilesEmpty()
 // user cancels or keeps an existing file; an existing file the user gives up is deleted.
 QString TfrmKRVLMain::ChooseNewLoggingFile(const QString &title)
 {
-    QString name = Dialogs().GetSaveFileName(title, klState->lastDirectory,
+    QString name = Dialogs().GetSaveFileName(title, klState->FileDialogFolder(),
                                              LogFilesFilter(klState->defaultExt1));
     if (name.isEmpty())
         return QString();
@@ -646,6 +715,31 @@ void TfrmKRVLMain::mnuFileNewClick()
     SetMenu();
 }
 
+// The second file of a pair, named by the operator: a new name, or an existing file the
+// operator agrees to replace. The empty text otherwise.
+QString TfrmKRVLMain::ChooseSecondLoggingFile()
+{
+    const QString chosen = TrimmedText(
+        Dialogs().GetSaveFileName(QStringLiteral("Logging File (2)"), klState->FileDialogFolder(),
+                                  LogFilesFilter(klState->defaultExt2)));
+    if (chosen.isEmpty())
+        return QString();
+    if (QLatin1Char('.') + QFileInfo(chosen).suffix() == WithDot(klState->ext1)) {
+        ShowError(QStringLiteral("Error: cannot have both files with same extent"));
+        klState->ext2 = klState->defaultExt2;
+        return QString();
+    }
+    klState->ext2 = QLatin1Char('.') + QFileInfo(chosen).suffix();
+    klState->lastDirectory = FolderOf(chosen);
+    if (Process::FileExists(chosen)) {
+        if (!Confirm(QStringLiteral("File ") + chosen +
+                     QStringLiteral(" already exists. Overwrite?")))
+            return QString();
+        Process::DeleteFileAt(chosen);
+    }
+    return chosen;
+}
+
 bool TfrmKRVLMain::CreatePointCountingFiles()
 {
     try {
@@ -669,20 +763,7 @@ bool TfrmKRVLMain::CreatePointCountingFiles()
             }
         } else if (!Confirm(QStringLiteral("Create second logging file as ") + second +
                             QStringLiteral("?"))) {
-            const QString chosen = TrimmedText(Dialogs().GetOpenFileName(
-                QStringLiteral("Logging File (2)"), klState->lastDirectory,
-                LogFilesFilter(klState->defaultExt2)));
-            if (chosen.isEmpty()) {
-                second.clear();
-            } else if (QLatin1Char('.') + QFileInfo(chosen).suffix() == WithDot(klState->ext1)) {
-                ShowError(QStringLiteral("Error: cannot have both files with same extent"));
-                second.clear();
-                klState->ext2 = klState->defaultExt2;
-            } else {
-                second = chosen;
-                klState->ext2 = QLatin1Char('.') + QFileInfo(chosen).suffix();
-                klState->lastDirectory = FolderOf(chosen);
-            }
+            second = ChooseSecondLoggingFile();
         }
         klState->lgFileName2 = second;
         if (second.isEmpty())
@@ -735,8 +816,9 @@ void TfrmKRVLMain::mnuFileReopenClick()
 
 bool TfrmKRVLMain::ReopenLoggingFiles()
 {
-    QString name = Dialogs().GetOpenFileName(QStringLiteral("Open Existing Logging Files"),
-                                             klState->lastDirectory, LogFilesFilter(klState->ext1));
+    QString name =
+        Dialogs().GetOpenFileName(QStringLiteral("Open Existing Logging Files"),
+                                  klState->FileDialogFolder(), LogFilesFilter(klState->ext1));
     if (name.isEmpty())
         return false;
     name = TrimmedText(name);

@@ -73,7 +73,10 @@ private:
     QAction *AddAction(QMenu *menu, const QString &name, const QString &text,
                        const QKeySequence &shortcut = {});
     QMenu *AddMenu(const QString &name, const QString &title);
+    QAction *HiddenEntry(QMenu *menu, const QString &name, const QString &text,
+                         const QKeySequence &shortcut);
     QString ChooseNewLoggingFile(const QString &title);
+    QString ChooseSecondLoggingFile();
     bool ReopenLoggingFiles();
     bool ReopenPointCountingPair();
     void ReportReopenErrors(const QStringList &errors);
@@ -82,6 +85,7 @@ private:
     void RunPointCounting(int logMode, const QString &errorPrefix);
     void RunPointLogger();
     void CheckPairForMenu();
+    void ExplainLoggingEntries(bool areaReady, bool filesReady, bool logNew, bool resume);
     void ReleaseModelObjects();
     void FirstShow();
     // Runs a command of the window. A close asked for while one runs (from inside one of its
@@ -116,6 +120,7 @@ private:
     QLabel *lblCoordinateSystem = nullptr;
     QLabel *lblCurrentPosition = nullptr;
     QPushButton *btnBreakDemoMode = nullptr;
+    QLabel *lblLoggingWaits = nullptr;
 
     QMenu *mnuLogging = nullptr;
     QAction *mnuLoggingLog = nullptr;

@@ -6,6 +6,8 @@
 #include "KORlibUtils.h"
 #include "Registry.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <exception>
 
 namespace {
@@ -140,6 +142,18 @@ CKLState::CKLState()
 CKLState::~CKLState()
 {
     SaveStateToRegistry();
+}
+
+QString CKLState::FileDialogFolder() const
+{
+    if (!TrimmedText(lastDirectory).isEmpty() && QFileInfo(lastDirectory).isDir())
+        return lastDirectory;
+    if (!TrimmedText(lgFileName1).isEmpty()) {
+        const QFileInfo file(lgFileName1);
+        if (file.absoluteDir().exists())
+            return QDir::toNativeSeparators(file.absolutePath());
+    }
+    return PersonalDocumentsFolder();
 }
 
 void CKLState::UseDefaultsForUnopenableKey()

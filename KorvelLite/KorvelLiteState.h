@@ -63,6 +63,10 @@ public:
     bool SaveStateToRegistry();
     // A new logging mode needs new files: both logging file names are forgotten.
     void LogModeChanged();
+    // Where a file dialog opens: the folder of the last logging file, else the documents
+    // folder (a first run has no last folder, and the program's current folder means nothing
+    // to the operator).
+    QString FileDialogFolder() const;
     // The skip key as the point-counting window describes it.
     QString SkipKeyToText(qint32 iAscii) const;
 

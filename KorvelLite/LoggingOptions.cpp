@@ -429,7 +429,7 @@ void TfrmLoggingOptions::btnBrowseSpecificKeysFilesClick()
     try {
         const QString extension = klState->ext3;
         const QString chosen = Dialogs().GetOpenFileName(
-            QStringLiteral("Key-mapping Files"), klState->lastDirectory,
+            QStringLiteral("Key-mapping Files"), klState->FileDialogFolder(),
             QStringLiteral("Key-mapping files (*.") + extension + QLatin1Char(')'));
         if (chosen.isEmpty())
             return;
@@ -478,7 +478,40 @@ void TfrmLoggingOptions::btnOKClick()
                                              "the records they hold); re-setting to 44 (comma)"));
         ShowDelimiter();
     }
+    WarnWhenOpenFilesUseTheOldDelimiter();
     accept();
+}
+
+namespace {
+
+QString DelimiterName(qint32 code)
+{
+    if (code == 9)
+        return QStringLiteral("tab (9)");
+    if (code == 32)
+        return QStringLiteral("space (32)");
+    return QStringLiteral("\"%1\" (%2)").arg(QChar(char16_t(code))).arg(code);
+}
+
+} // namespace
+
+// The open pair was written with the delimiter in force when the dialog opened. Read with
+// another, every record is an error to the check the main window makes next, which then
+// forgets the files: the operator is told first, while the old delimiter can still be set.
+void TfrmLoggingOptions::WarnWhenOpenFilesUseTheOldDelimiter()
+{
+    if (klState->delimiterAscii == delimiterAsciiOnEntry || klState->logMode != lmPointCount)
+        return;
+    QStringList lines;
+    if (!QFileInfo(klState->lgFileName2).isFile() || !ReadTextLines(klState->lgFileName1, lines) ||
+        lines.size() <= klState->nHeaderLines)
+        return;
+    ShowWarning(QStringLiteral("The open logging files %1 and %2 use the delimiter %3. With %4 "
+                               "their records cannot be read, and the files will be closed; "
+                               "set the delimiter back to %3 to go on with them.")
+                    .arg(klState->lgFileName1, klState->lgFileName2,
+                         DelimiterName(delimiterAsciiOnEntry),
+                         DelimiterName(klState->delimiterAscii)));
 }
 
 // The Enter key's item gives 10 and the space bar's 32; the empty item keeps a skip key that

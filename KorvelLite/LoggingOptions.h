@@ -48,6 +48,7 @@ private:
     void RefillIsolatedChoices();
     void ShowDelimiter();
     void ResetDelimiterToComma(const QString &warning);
+    void WarnWhenOpenFilesUseTheOldDelimiter();
 
     void edtDelimiterASCIIChange(const QString &text);
     void edtDelimiterChange(const QString &text);

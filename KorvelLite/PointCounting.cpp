@@ -9,6 +9,7 @@
 #include "DelphiRules.h"
 #include "Dialogs.h"
 #include "GlobalValues.h"
+#include "HeaderRoom.h"
 #include "ItemisedLog.h"
 #include "KORgloblShared.h"
 #include "KORlibUtils.h"
@@ -30,8 +31,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -130,10 +131,24 @@ void TfrmPointCounting::BuildControls()
     connect(grdCumulative->horizontalHeader(), &QHeaderView::sectionClicked, this, sortOnHeader);
     connect(grdCumulative->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
             sortOnHeader);
-    connect(cumulative, &QAbstractItemModel::rowsInserted, this, &TfrmPointCounting::ResizeColumns);
+    // The header shows the column the table was last sorted by, until a new key's row is
+    // appended below the sorted ones.
+    grdCumulative->horizontalHeader()->setSortIndicatorShown(true);
+    grdCumulative->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    connect(cumulative, &QAbstractItemModel::rowsInserted, this, [this] {
+        grdCumulative->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+        ResizeColumns();
+    });
+    connect(cumulative, &QAbstractItemModel::rowsRemoved, this, &TfrmPointCounting::ResizeColumns);
+    // However narrow the window, each column keeps room for its title and the sort indicator.
+    int widestTitle = 0;
+    for (int c = 0; c < TCumulativeTable::nColumns; ++c)
+        widestTitle = std::max(widestTitle, HeaderTitleRoom(grdCumulative->horizontalHeader(), c));
+    grdCumulative->setMinimumWidth(TCumulativeTable::nColumns * widestTitle + 25);
+    connect(cumulative, &QAbstractItemModel::modelReset, this, &TfrmPointCounting::ResizeColumns);
 
     auto *splitter = new QSplitter(Qt::Horizontal, this);
-    splitter->setObjectName(QStringLiteral("splitter"));
+    splitter->setObjectName(QStringLiteral("pnlSplitter"));
     splitter->addWidget(lstSequential);
     splitter->addWidget(grdCumulative);
     splitter->setStretchFactor(0, 1);
@@ -235,6 +250,10 @@ void TfrmPointCounting::ReceiveKeysBeforeControls()
 
 bool TfrmPointCounting::eventFilter(QObject *watched, QEvent *event)
 {
+    // The table's own size is final only once its viewport has been laid out, which on the
+    // first showing comes after the window's resize.
+    if (event->type() == QEvent::Resize && watched == grdCumulative->viewport())
+        ResizeColumns();
     if (event->type() == QEvent::KeyPress) {
         HandleKeyEvent(static_cast<QKeyEvent *>(event));
         return true;
@@ -371,6 +390,7 @@ bool TfrmPointCounting::SetUp(int logMode, CGlobalValues *globalValues, CKLState
     // The window outlives its runs: Back still shows what the previous run left.
     btnBack->setEnabled(itemised->RecordCount() > 0);
     txtTotalChange->clear();
+    grdCumulative->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     statistics->SetUp(cumulative, SkipChar(), klState, microscopeSlide);
     if (!isVisible())
         setWindowFlag(Qt::WindowStaysOnTopHint, klState->loggingAlwaysOnTop);
@@ -885,6 +905,7 @@ void TfrmPointCounting::SortByCurrentColumn()
 {
     TraceLogging(QStringLiteral("SortByCurrentColumn"));
     cumulative->SortByColumn(iCurrentCol);
+    grdCumulative->horizontalHeader()->setSortIndicator(iCurrentCol, Qt::AscendingOrder);
 }
 
 // ---------------------------------------------------------------------------------------------

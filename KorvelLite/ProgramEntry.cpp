@@ -17,10 +17,16 @@ bool TakeSingleInstanceGuard(TSingleInstanceGuard &guard)
     return false;
 }
 
+void SetApplicationTitle()
+{
+    // Only the name: a display name would be added by the platform to every window's
+    // caption (" — KorvelLite"), which must read exactly as the window gives it.
+    QApplication::setApplicationName(QStringLiteral("KorvelLite"));
+}
+
 int RunKorvelLite(QApplication &application)
 {
-    QApplication::setApplicationName(QStringLiteral("KorvelLite"));
-    QApplication::setApplicationDisplayName(QStringLiteral("KorvelLite"));
+    SetApplicationTitle();
     // The desktop entry's id ties the windows to the installed entry and its icon; a copy run
     // from the build tree shows the icon built into the program.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.korvellite.KorvelLite"));

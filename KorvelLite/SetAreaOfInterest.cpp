@@ -2,7 +2,6 @@
 
 #include "DelphiRules.h"
 #include "Dialogs.h"
-#include "FormPlacement.h"
 #include "JogButtons.h"
 #include "KORgloblShared.h"
 #include "NamedControl.h"
@@ -84,7 +83,6 @@ TfrmSetAreaOfInterest::TfrmSetAreaOfInterest(QWidget *parent)
     grid->addWidget(CreateButtonsPanel(btnOK, btnCancel), 2, 0, 1, 2);
     grid->setRowStretch(0, 1);
     grid->setColumnStretch(0, 1);
-    CentreFormOnScreen(this);
 }
 
 QWidget *TfrmSetAreaOfInterest::CreateSettingPanel()

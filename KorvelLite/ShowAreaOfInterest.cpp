@@ -1,7 +1,6 @@
 #include "ShowAreaOfInterest.h"
 
 #include "Dialogs.h"
-#include "FormPlacement.h"
 #include "LandmarkButtons.h"
 #include "NamedControl.h"
 #include "PaintBox.h"
@@ -45,7 +44,6 @@ TfrmShowAreaOfInterest::TfrmShowAreaOfInterest(QWidget *parent)
     grid->setRowStretch(0, 1);
     grid->setColumnStretch(0, 1);
     resize(760, 560);
-    CentreFormOnScreen(this);
 }
 
 QWidget *TfrmShowAreaOfInterest::CreateLandmarkGroup()

@@ -458,7 +458,7 @@ QString DefaultHelpFile()
     const QStringList candidates{
         QCoreApplication::applicationDirPath() + QStringLiteral("/../share/korvellite/Help/") +
             QLatin1String(manualName),
-        installed, QStringLiteral(KORVEL_SOURCE_ROOT "docs/Help/") + QLatin1String(manualName)};
+        installed, QStringLiteral(KORVEL_BUILD_HELP_DIR) + QLatin1String(manualName)};
     for (const QString &candidate : candidates) {
         if (QFileInfo(candidate).isFile())
             return QFileInfo(candidate).absoluteFilePath();
@@ -495,6 +495,14 @@ QString NamedDestinationFor(const QString &windowName, bool &known)
     }
     known = false;
     return QString();
+}
+
+QStringList HelpWindowNames()
+{
+    QStringList names;
+    for (const TNamedDestination &entry : namedDestinations)
+        names << QString::fromLatin1(entry.windowName);
+    return names;
 }
 
 void KorvelLiteHelp(QObject *owner, const QString &windowName)

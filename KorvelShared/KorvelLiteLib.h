@@ -57,9 +57,9 @@ QString SupportEmail();
 // program was built for, and the source tree's docs folder for a development build.
 QStringList DataFolders();
 
-// The manual installed with the program (<prefix>/share/korvellite/Help/KorvelLiteManual.pdf);
-// a development build without an installed manual uses the copy in the source tree's
-// docs/Help when there is one.
+// The manual installed with the program (<prefix>/share/korvellite/Help/KorvelLiteManual.pdf,
+// found beside the program or under the prefix it was built for); a development build without
+// an installed manual uses the one it built (<build>/docs/Help/).
 QString DefaultHelpFile();
 // The application's help file: the one set last, otherwise the registry value "Help_File" of
 // "\Software\KorvelLite" when it is not blank, otherwise the default.
@@ -67,7 +67,9 @@ QString ApplicationHelpFile();
 void SetApplicationHelpFile(const QString &path);
 
 // The manual's named destination for a window; known is false for a window without one.
+// HelpWindowNames lists every window that has one.
 QString NamedDestinationFor(const QString &windowName, bool &known);
+QStringList HelpWindowNames();
 // Opens the manual at the topic of the window (its component name, e.g. "frmPointCounting";
 // empty for the main menu). Every problem ends in a message; nothing is retried.
 void KorvelLiteHelp(QObject *owner, const QString &windowName);

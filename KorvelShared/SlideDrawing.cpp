@@ -145,6 +145,17 @@ QVector<TSegment> UprightCross(QPoint c, int arm)
             {{c.x(), c.y() - arm}, {c.x(), c.y() + arm}}};
 }
 
+QPoint CrossCentreInside(QPoint centre, QSize size, int arm, int border)
+{
+    const int reach = std::abs(arm) + border;
+    auto inside = [reach](int v, int extent) {
+        if (extent < 2 * reach + 1)
+            return v;
+        return std::clamp(v, reach, extent - 1 - reach);
+    };
+    return {inside(centre.x(), size.width()), inside(centre.y(), size.height())};
+}
+
 QVector<TSegment> DiagonalCross(QPoint c, int s)
 {
     return {{{c.x() - s, c.y() - s}, {c.x() + s + 1, c.y() + s + 1}},
@@ -309,7 +320,8 @@ public:
         if (scene.window == TSlideScene::wSetAreaOfInterest)
             PaintMidTravelMark();
         canvas.SetPen(SlideColours::blue);
-        canvas.Segments(UprightCross(current, CrossArm()));
+        canvas.Segments(
+            UprightCross(CrossCentreInside(current, scene.size, CrossArm(), 1), CrossArm()));
         PaintAreaOfInterest();
         if (scene.window == TSlideScene::wShowAreaOfInterest)
             PaintPatternPoints();
@@ -467,9 +479,10 @@ void PaintSlideScene(QPainter &painter, const TSlideScene &scene)
 }
 
 namespace {
-// The black mid-travel mark and the blue cross at the current position.
+// The black mid-travel mark and the blue cross at the current position, kept whole inside a
+// drawing whose outline is border pixels wide.
 void PaintMarkAndPosition(TCanvas &canvas, QSize size, const TTravel &travel, qint32 currentX,
-                          qint32 currentY)
+                          qint32 currentY, int border)
 {
     const QPoint mark(
         XToPixel(Delphi::Div(Delphi::Sub(travel.maxX, travel.minX), 2), travel, size.width()),
@@ -477,7 +490,8 @@ void PaintMarkAndPosition(TCanvas &canvas, QSize size, const TTravel &travel, qi
     canvas.SetPen(SlideColours::black);
     canvas.Segments(MidTravelMark(mark));
     canvas.SetPen(SlideColours::blue);
-    canvas.Segments(UprightCross(PositionToPixel(currentX, currentY, travel, size), 4));
+    const QPoint current = PositionToPixel(currentX, currentY, travel, size);
+    canvas.Segments(UprightCross(CrossCentreInside(current, size, 4, border), 4));
 }
 } // namespace
 
@@ -486,7 +500,7 @@ void PaintTravel(QPainter &painter, QSize size, const TTravel &travel, qint32 cu
 {
     TCanvas canvas(painter);
     painter.fillRect(QRect(QPoint(0, 0), size), SlideColours::silver);
-    PaintMarkAndPosition(canvas, size, travel, currentX, currentY);
+    PaintMarkAndPosition(canvas, size, travel, currentX, currentY, 0);
 }
 
 void PaintTravelWithMarks(QPainter &painter, QSize size, const TTravel &travel, qint32 currentX,
@@ -494,7 +508,7 @@ void PaintTravelWithMarks(QPainter &painter, QSize size, const TTravel &travel, 
 {
     TCanvas canvas(painter);
     TScenePainter::PaintBackground(canvas, size);
-    PaintMarkAndPosition(canvas, size, travel, currentX, currentY);
+    PaintMarkAndPosition(canvas, size, travel, currentX, currentY, 1);
     canvas.SetPen(SlideColours::green);
     for (const QPoint &point : marks)
         canvas.Segments(UprightCross(PositionToPixel(point.x(), point.y(), travel, size), 4));

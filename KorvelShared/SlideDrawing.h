@@ -95,6 +95,10 @@ struct TSegment
     QPoint to;
 };
 QVector<TSegment> UprightCross(QPoint centre, int arm);
+// Where the current position's cross is drawn: at the position's pixel, or moved just far
+// enough inside when the position lies on the travel's edge (Home is its corner), so that the
+// whole cross can always be seen; border is the width of the drawing's outline.
+QPoint CrossCentreInside(QPoint centre, QSize size, int arm, int border);
 QVector<TSegment> DiagonalCross(QPoint centre, int halfSize);
 // The closed outline of the square symbol, as a polyline.
 QVector<QPoint> SquareSymbol(QPoint centre, int halfSize);

@@ -24,6 +24,7 @@ void TRecordingDialogs::Clear()
     messages.clear();
     modalWindows.clear();
     fileDialogTitles.clear();
+    fileDialogFolders.clear();
     beeps = 0;
 }
 
@@ -40,15 +41,19 @@ void TRecordingDialogs::Beep()
     ++beeps;
 }
 
-QString TRecordingDialogs::GetOpenFileName(const QString &title, const QString &, const QString &)
+QString TRecordingDialogs::GetOpenFileName(const QString &title, const QString &folder,
+                                           const QString &)
 {
     fileDialogTitles << title;
+    fileDialogFolders << folder;
     return openFileNames.isEmpty() ? QString() : openFileNames.takeFirst();
 }
 
-QString TRecordingDialogs::GetSaveFileName(const QString &title, const QString &, const QString &)
+QString TRecordingDialogs::GetSaveFileName(const QString &title, const QString &folder,
+                                           const QString &)
 {
     fileDialogTitles << title;
+    fileDialogFolders << folder;
     return saveFileNames.isEmpty() ? QString() : saveFileNames.takeFirst();
 }
 

@@ -38,6 +38,8 @@ public:
     QList<TRecordedMessage> messages;
     QList<QDialog *> modalWindows;
     QStringList fileDialogTitles;
+    // The folder each file dialog was opened in, in the same order.
+    QStringList fileDialogFolders;
     int beeps = 0;
 
     QStringList Texts() const;

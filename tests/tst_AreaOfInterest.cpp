@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 #include <functional>
@@ -117,6 +118,67 @@ private slots:
         setDialog.reset();
         showDialog.reset();
         rig.reset();
+    }
+
+    // The window stands still while what it shows changes: the corners being set, the counts
+    // appearing, the stage at the far ends of its travel.
+    void theSetWindowKeepsItsLayoutWhileValuesChange()
+    {
+        UseArea(csRectangular, AreaWithCorners(0, 0, 0, 0));
+        MoveStage(0, 0);
+        QVERIFY(setDialog->Setup(slide));
+        setDialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(setDialog.get()));
+        QCoreApplication::processEvents();
+        auto *column = Child<QWidget>(setDialog.get(), "grpGoToAoI");
+        const QSize size = setDialog->size();
+        const QPoint place = column->mapTo(setDialog.get(), QPoint(0, 0));
+        const QString counts = Label(setDialog.get(), "lblXandYCounts");
+        auto staysPut = [&](const char *step) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            QVERIFY2(setDialog->size() == size, step);
+            QVERIFY2(column->mapTo(setDialog.get(), QPoint(0, 0)) == place, step);
+        };
+        MoveStage(52500, 30000);
+        setDialog->btnSetAsTopRightClick();
+        staysPut("first corner");
+        MoveStage(1000, 1000);
+        setDialog->btnSetAsBottomLeftClick();
+        staysPut("second corner");
+        QVERIFY(Label(setDialog.get(), "lblXandYCounts") != counts);
+        MoveStage(-30000, -30000);
+        Click(setDialog.get(), "btnBottomLeftAoI");
+        staysPut("stage at the far corner");
+    }
+
+    // Placed once its size is known: centred across the screen, 100 pixels from its top.
+    void theAreaWindowsOpenCentredOnTheScreen_data()
+    {
+        QTest::addColumn<bool>("setWindow");
+        QTest::newRow("set") << true;
+        QTest::newRow("show") << false;
+    }
+    void theAreaWindowsOpenCentredOnTheScreen()
+    {
+        QFETCH(bool, setWindow);
+        UseArea(csRectangular, AreaWithCorners(1000, 1000, 21000, 11000));
+        QDialog *window = setDialog.get();
+        if (setWindow) {
+            QVERIFY(setDialog->Setup(slide));
+        } else {
+            QVERIFY(showDialog->Setup(slide));
+            window = showDialog.get();
+        }
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const int screenWidth = window->screen()->geometry().width();
+        // Centred for the window's own width, not the width it had before it was laid out;
+        // the platform may shift a frame by its border.
+        const int centred = (screenWidth - window->width()) / 2;
+        QVERIFY2(qAbs(window->pos().x() - centred) <= 2,
+                 qPrintable(QStringLiteral("%1 against %2").arg(window->pos().x()).arg(centred)));
+        QCOMPARE(window->pos().y(), 100);
     }
 
     void withoutASlideNeitherWindowIsShown()

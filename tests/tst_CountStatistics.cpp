@@ -205,7 +205,7 @@ private slots:
         run.btnBackClick();
         QTRY_COMPARE(table->item(1, 1)->text(), QString("1"));
 
-        auto *precision = statistics.findChild<QDoubleSpinBox *>("spnPrecision");
+        auto *precision = statistics.findChild<QDoubleSpinBox *>("spinPrecision");
         precision->setValue(25.0);
         QCOMPARE(CountStatistics::StoredPrecision(), 25.0);
         QCOMPARE(statistics.Summary().pointsNeeded, CountStatistics::PointsNeeded(0.25, 25.0));
@@ -223,7 +223,7 @@ private slots:
         TfrmCountStatistics statistics(&run);
         Fill(table, {{"A", "5"}, {"B", "5"}});
         QVERIFY(statistics.SetUp(&table, QChar(' '), nullptr, nullptr));
-        statistics.findChild<QDoubleSpinBox *>("spnPrecision")->setValue(25.0);
+        statistics.findChild<QDoubleSpinBox *>("spinPrecision")->setValue(25.0);
         auto *reached = statistics.findChild<QLabel *>("lblPrecisionReached");
         QVERIFY(reached->isHidden());
         Fill(table, {{"A", "9"}, {"B", "9"}});

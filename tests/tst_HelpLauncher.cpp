@@ -1,4 +1,5 @@
 #include "DesktopShell.h"
+#include "FakeDesktop.h"
 #include "KorvelLiteLib.h"
 #include "RecordingDialogs.h"
 #include "RecordingProcessStarter.h"
@@ -10,54 +11,6 @@
 #include <QTest>
 
 namespace {
-
-const QString pdfQuery = QStringLiteral("xdg-mime query default application/pdf");
-
-// A desktop with one PDF viewer: its program (a script that does nothing, never started
-// here), its .desktop file and the answer of the default-application query.
-class TDesktop
-{
-public:
-    explicit TDesktop(const TTempHome &home) : home(home) {}
-
-    QString InstallProgram(const QString &name)
-    {
-        const QString path = home.Path() + QStringLiteral("/bin/") + name;
-        WriteFileBytes(path, "#!/bin/sh\nexit 0\n");
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        return path;
-    }
-
-    void InstallDesktopFile(const QString &id, const QString &exec)
-    {
-        WriteFileBytes(home.Path() + QStringLiteral("/.local/share/applications/") + id,
-                       ("[Desktop Entry]\nType=Application\nName=Viewer\nExec=" + exec +
-                        "\nMimeType=application/pdf;\n\n[Desktop Action new]\nExec=other %U\n")
-                           .toUtf8());
-    }
-
-    // A viewer whose program is installed in the private HOME; exec's "{program}" stands for it.
-    QString InstallViewer(const QString &id, const QString &programName, const QString &exec)
-    {
-        const QString program = InstallProgram(programName);
-        InstallDesktopFile(id, QString(exec).replace(QStringLiteral("{program}"), program));
-        starter.queryOutputs.insert(pdfQuery, id + QStringLiteral("\n"));
-        return program;
-    }
-
-    QString InstallManual(const QString &name = QStringLiteral("KorvelLiteManual.pdf"))
-    {
-        const QString path = home.Path() + QStringLiteral("/Help/") + name;
-        WriteFileBytes(path, "%PDF-1.4\n%%EOF\n");
-        SetApplicationHelpFile(path);
-        return path;
-    }
-
-    TRecordingProcessStarter starter;
-
-private:
-    const TTempHome &home;
-};
 
 class THelpFileReset
 {

@@ -448,6 +448,43 @@ private slots:
             QCOMPARE(message.type, TMsgDlgType::mtWarning);
     }
 
+    // A pair that already holds records was written with the old delimiter: OK with another
+    // says so before the menu check finds every record unreadable. Cancel puts the old one
+    // back, and a pair with no records yet reads alike with either.
+    void optionsWarnsWhenOpenFilesUseTheOldDelimiter_data()
+    {
+        QTest::addColumn<QByteArray>("itemised");
+        QTest::addColumn<int>("close");
+        QTest::addColumn<bool>("warned");
+        const QByteArray headers = "KORVEL lite logging file 1\r\n01/01/2026 10:00:00\r\n";
+        QTest::newRow("records, OK") << headers + "65,A,1000,1000\r\n"
+                                     << int(TClose::OkButton) << true;
+        QTest::newRow("records, Cancel") << headers + "65,A,1000,1000\r\n"
+                                         << int(TClose::CancelButton) << false;
+        QTest::newRow("no records yet, OK") << headers << int(TClose::OkButton) << false;
+    }
+    void optionsWarnsWhenOpenFilesUseTheOldDelimiter()
+    {
+        QFETCH(QByteArray, itemised);
+        QFETCH(int, close);
+        QFETCH(bool, warned);
+        StoreFileNames();
+        QVERIFY(WriteFileBytes(state->lgFileName1, itemised));
+        QVERIFY(WriteFileBytes(state->lgFileName2,
+                               "KORVEL lite logging file 2\r\n01/01/2026 10:00:00\r\n"));
+        TfrmLoggingOptions options;
+        options.SetUp(*state);
+        ShowModal(options, [&] {
+            TypeInto(Child<QLineEdit>(&options, "edtDelimiterASCII"), QStringLiteral("59"));
+            CloseBy(&options, TClose(close));
+        });
+        const QStringList expected{
+            "The open logging files " + state->lgFileName1 + " and " + state->lgFileName2 +
+            " use the delimiter \",\" (44). With \";\" (59) their records cannot be read, and "
+            "the files will be closed; set the delimiter back to \",\" (44) to go on with them."};
+        QCOMPARE(dialogs->Texts(), warned ? expected : QStringList());
+    }
+
     void optionsDelimiterCharacterBox_data()
     {
         QTest::addColumn<QString>("typed");

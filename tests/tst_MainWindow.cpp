@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <memory>
 
@@ -179,9 +180,73 @@ private slots:
         QVERIFY(!Action("mnuLoggingLog")->isEnabled());
         QVERIFY(!Action("mnuLoggingResume")->isEnabled());
         // Hidden entries exist and are never shown.
-        QVERIFY(Action("mnuFileSave") && !Action("mnuFileSave")->isVisible());
-        QVERIFY(Action("mnuFileKeyMapping") && !Action("mnuFileKeyMapping")->isVisible());
+        const QList<QAction *> fileEntries = window->findChild<QMenu *>("mnuFile")->actions();
+        QVERIFY(Action("mnuFileSave") && !fileEntries.contains(Action("mnuFileSave")));
+        QVERIFY(Action("mnuFileKeyMapping") && !fileEntries.contains(Action("mnuFileKeyMapping")));
         QVERIFY(!window->findChild<QMenu *>("mnuMode")->menuAction()->isVisible());
+    }
+
+    // The File menu never shows these entries; their short-cuts still work.
+    void hiddenFileEntriesAnswerTheirShortcuts_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("key");
+        QTest::newRow("Save, Ctrl+S") << "mnuFileSave" << int(Qt::Key_S);
+        QTest::newRow("Save As, Ctrl+A") << "mnuFileSaveAs" << int(Qt::Key_A);
+        QTest::newRow("Key Mapping, Ctrl+K") << "mnuFileKeyMapping" << int(Qt::Key_K);
+    }
+    void hiddenFileEntriesAnswerTheirShortcuts()
+    {
+        QFETCH(QString, action);
+        QFETCH(int, key);
+        StartProgram();
+        ShowWindow();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        int triggered = 0;
+        connect(Action(action.toLatin1().constData()), &QAction::triggered, this,
+                [&triggered] { ++triggered; });
+        dialogs->Clear();
+        QTest::keyClick(window.get(), Qt::Key(key), Qt::ControlModifier);
+        QCOMPARE(triggered, 1);
+        if (action == QLatin1String("mnuFileKeyMapping")) {
+            // Without a key-mapping file the window says where to name one.
+            QCOMPARE(dialogs->Texts(),
+                     QStringList{"Please specify a key mapping file, or a name for a file to be "
+                                 "created, from main menu 'Slide | Logging Options'"});
+        }
+    }
+
+    // A disabled Logging entry says why in its status tip and tool tip.
+    void disabledLoggingEntriesSayWhy()
+    {
+        StartProgram();
+        ShowWindow();
+        const QString needsArea =
+            QStringLiteral("Logging waits for an area of interest and a target: see the Slide "
+                           "menu.");
+        QCOMPARE(Action("mnuLoggingLog")->statusTip(), needsArea);
+        QCOMPARE(Action("mnuLoggingLog")->toolTip(), needsArea);
+        QCOMPARE(window->findChild<QMenu *>("mnuLogging")->menuAction()->statusTip(), needsArea);
+        // The menu bar shows no tip for a disabled menu; the status bar says it.
+        QCOMPARE(Label("lblLoggingWaits"), needsArea);
+
+        GiveSlideAnArea();
+        window->SetMenu();
+        QCOMPARE(Action("mnuLoggingResume")->statusTip(),
+                 QStringLiteral("Logging waits for a pair of logging files: File | New or File | "
+                                "Re-open."));
+
+        dialogs->saveFileNames << Documents("count");
+        dialogs->answers << mrYes;
+        window->mnuFileNewClick();
+        QVERIFY(Action("mnuLoggingLog")->isEnabled());
+        QCOMPARE(Action("mnuLoggingLog")->statusTip(), QString());
+        QCOMPARE(Label("lblLoggingWaits"), QString());
+        QCOMPARE(Action("mnuLoggingResume")->statusTip(),
+                 QStringLiteral("The logging files hold no points yet: Logging | Log (New) starts "
+                                "counting."));
+        QVERIFY(window->findChild<QStatusBar *>("stsMain"));
     }
 
     void fileNewCreatesBothFilesWithTheirHeaders()
@@ -222,6 +287,70 @@ private slots:
         QCOMPARE(ReadFileBytes(Documents("count.lg1")), kept);
         QCOMPARE(window->klState->lgFileName1, QString());
         QCOMPARE(Label("lblFile1"), "file is not valid: ");
+    }
+
+    // Declining the paired name lets the operator name any new second file; an existing file
+    // picked there is replaced only after the question.
+    void fileNewSecondFileTakesANewNameAndAsksBeforeReplacing_data()
+    {
+        QTest::addColumn<QByteArray>("existing"); // empty: the file does not exist
+        QTest::addColumn<int>("overwrite");
+        QTest::addColumn<bool>("created");
+        QTest::newRow("new name") << QByteArray() << int(mrNone) << true;
+        QTest::newRow("existing file, No keeps it")
+            << QByteArray("A,3,100.0,0\r\n") << int(mrNo) << false;
+        QTest::newRow("existing file, Yes replaces it")
+            << QByteArray("A,3,100.0,0\r\n") << int(mrYes) << true;
+    }
+    void fileNewSecondFileTakesANewNameAndAsksBeforeReplacing()
+    {
+        QFETCH(QByteArray, existing);
+        QFETCH(int, overwrite);
+        QFETCH(bool, created);
+        const QString second = Documents("totals.cum");
+        if (!existing.isEmpty())
+            QVERIFY(WriteFileBytes(second, existing));
+        StartProgram();
+        ShowWindow();
+        GiveSlideAnArea();
+        dialogs->Clear();
+        // Only a dialog that names a file to create answers here.
+        dialogs->saveFileNames << Documents("count") << second;
+        dialogs->answers << mrNo; // not count.lg2
+        if (overwrite != mrNone)
+            dialogs->answers << overwrite;
+        window->mnuFileNewClick();
+
+        QCOMPARE(dialogs->fileDialogTitles, (QStringList{"Logging File (1)", "Logging File (2)"}));
+        QStringList expected{"Create second logging file as " + Documents("count.lg2") + "?"};
+        if (!existing.isEmpty())
+            expected << "File " + second + " already exists. Overwrite?";
+        QCOMPARE(dialogs->Texts(), expected);
+        if (created) {
+            QVERIFY(ReadFileBytes(second).startsWith("KORVEL lite logging file 2\r\n"));
+            QCOMPARE(window->klState->lgFileName2, second);
+            QCOMPARE(window->klState->ext2, QStringLiteral(".cum"));
+        } else {
+            QCOMPARE(ReadFileBytes(second), existing);
+            QCOMPARE(window->klState->lgFileName2, QString());
+        }
+    }
+
+    // A first run has no last folder: the dialogs open in the documents folder, and then in
+    // the folder of the last logging file.
+    void fileDialogsStartInTheLastFolderElseTheDocuments()
+    {
+        StartProgram();
+        ShowWindow();
+        GiveSlideAnArea();
+        QVERIFY(QDir().mkpath(Documents("counts")));
+        dialogs->Clear();
+        dialogs->saveFileNames << Documents("counts/first");
+        dialogs->answers << mrYes;
+        window->mnuFileNewClick();
+        window->mnuFileReopenClick();
+        QCOMPARE(dialogs->fileDialogFolders,
+                 (QStringList{home->DocumentsPath(), Documents("counts")}));
     }
 
     void reopenRecreatesAMissingSecondFileAndTheMenuReportsTheSums()

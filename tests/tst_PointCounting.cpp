@@ -245,6 +245,35 @@ private slots:
         QCOMPARE(CumulativeColumnWidth(10, true), 0);
     }
 
+    // From the first showing the four columns share the table's width and their headers can
+    // be read, on a new run as on a resumed one.
+    void columnsShareTheTableFromTheFirstShowing_data()
+    {
+        QTest::addColumn<bool>("resumed");
+        QTest::newRow("new run") << false;
+        QTest::newRow("resumed run") << true;
+    }
+    void columnsShareTheTableFromTheFirstShowing()
+    {
+        QFETCH(bool, resumed);
+        if (resumed) {
+            UseFixture("ten");
+            QVERIFY(Start(logModeResume));
+        } else {
+            StartNewRun();
+        }
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        auto *table = Control<QTableView>("grdCumulative");
+        const int width = CumulativeColumnWidth(table->width(), false);
+        QVERIFY2(width > 60, qPrintable(QString::number(width)));
+        QHeaderView *header = table->horizontalHeader();
+        for (int c = 0; c < TCumulativeTable::nColumns; ++c) {
+            QCOMPARE(table->columnWidth(c), width);
+            const QString title = header->model()->headerData(c, Qt::Horizontal).toString();
+            QVERIFY2(header->fontMetrics().horizontalAdvance(title) < width, qPrintable(title));
+        }
+    }
+
     void shortRunWritesBothFilesByteForByte()
     {
         klState->skipKeyAscii = 10;
@@ -586,10 +615,17 @@ private slots:
                           QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
         QCOMPARE(Column(TCumulativeTable::colSum), (QStringList{"1", "3", "3", "7"}));
         QCOMPARE(Column(TCumulativeTable::colKey), (QStringList{"D", "A", "C", "B"}));
+        // The header says which column the rows are in order of, until a new key is appended.
+        QVERIFY(header->isSortIndicatorShown());
+        QCOMPARE(header->sortIndicatorSection(), 1);
+        QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
         Type("D");
         const QList<QByteArray> lines = ReadFileBytes(File2()).split('\n');
         QCOMPARE(lines.mid(2, 4), (QList<QByteArray>{"D,2,13.3,0.4675\r", "A,3,20.0,0.0700\r",
                                                      "C,3,20.0,0.0700\r", "B,7,46.7,0.0714\r"}));
+        QCOMPARE(header->sortIndicatorSection(), 1);
+        Type("E");
+        QCOMPARE(header->sortIndicatorSection(), -1);
     }
 
     void annotationGoesToTheNextPoint()

@@ -114,6 +114,18 @@ private slots:
         holder.kill();
         holder.waitForFinished();
     }
+
+    // The platform adds an application display name to every caption ("Warning —
+    // KorvelLite"); the program sets none, so the display name keeps following the name.
+    void captionsAreLeftAsTheWindowsGiveThem()
+    {
+        const QString saved = QCoreApplication::applicationName();
+        SetApplicationTitle();
+        QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("KorvelLite"));
+        QCoreApplication::setApplicationName(QStringLiteral("a later name"));
+        QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("a later name"));
+        QCoreApplication::setApplicationName(saved);
+    }
 };
 
 int main(int argc, char *argv[])

@@ -376,6 +376,41 @@ private slots:
         QCOMPARE(At(image, 31, 61), SlideColours::blue);
     }
 
+    // At the travel's corners (Home is one) the whole blue cross is drawn just inside the
+    // outline, where the operator can see it.
+    void theCurrentPositionIsSeenAtTheTravelsEdges_data()
+    {
+        QTest::addColumn<int>("x");
+        QTest::addColumn<int>("y");
+        QTest::addColumn<QPoint>("centre");       // inside the area drawing's outline
+        QTest::addColumn<QPoint>("travelCentre"); // inside the travel drawing, which has none
+        QTest::newRow("Home, bottom left") << 0 << 0 << QPoint(5, 94) << QPoint(4, 95);
+        QTest::newRow("top right") << 27000 << 10000 << QPoint(264, 5) << QPoint(265, 4);
+        QTest::newRow("beyond the left edge") << -500 << 5000 << QPoint(5, 50) << QPoint(4, 50);
+        QTest::newRow("well inside: its own pixel")
+            << 13500 << 5000 << QPoint(135, 50) << QPoint(135, 50);
+    }
+    void theCurrentPositionIsSeenAtTheTravelsEdges()
+    {
+        QFETCH(int, x);
+        QFETCH(int, y);
+        QFETCH(QPoint, centre);
+        QFETCH(QPoint, travelCentre);
+        TSlideScene scene = SceneOnTenthMillimetres();
+        scene.currentX = x;
+        scene.currentY = y;
+        const QImage image = Render(scene);
+        QCOMPARE(ExtentOf(image, SlideColours::blue), QRect(centre - QPoint(4, 4), QSize(8, 8)));
+        QCOMPARE(At(image, 0, 99), SlideColours::black);
+
+        QImage travel(scene.size, QImage::Format_RGB32);
+        QPainter painter(&travel);
+        PaintTravel(painter, travel.size(), scene.travel, x, y);
+        painter.end();
+        QCOMPARE(ExtentOf(travel, SlideColours::blue),
+                 QRect(travelCentre - QPoint(4, 4), QSize(8, 8)));
+    }
+
     void negativeSymbolSizesStillDraw()
     {
         TSlideScene scene = SceneOnTenthMillimetres();

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+class QWidget;
+
 // A fresh HOME (with its own configuration, documents and runtime folders) for as long as
 // the object lives, so that a test starts as a first run and leaves nothing behind.
 class TTempHome
@@ -41,7 +43,6 @@ private:
 QString TestDataPath(const QString &name);
 // Saves what a window looks like as name.png when KORVEL_SCREENSHOT_DIR names a folder, for a
 // person to look at; tests never depend on it.
-class QWidget;
 void SaveScreenshot(QWidget *window, const QString &name);
 QByteArray ReadFileBytes(const QString &path);
 bool WriteFileBytes(const QString &path, const QByteArray &bytes);
