@@ -218,12 +218,25 @@ void TfrmKRVLMain::ReconcileSlideStepSizes()
 void TfrmKRVLMain::Setup()
 {
     lblStepper->setText(ReportSerialNumber(steppingStage));
+    shownStepperContact = steppingStage ? steppingStage->ContactChanges() : 0;
     ShowLoggingMode();
     ShowSlideSize();
     ShowLoggingFiles(true);
     btnBreakDemoMode->hide();
     lblStepSizeSetMethod->setText(
         TMicroscopeSlide::SetMethodDescription(microscopeSlide->xStepSet));
+}
+
+// The stepper line follows the stage: a stage that stopped answering during a command is shown
+// as such, and one reconnected is identified again.
+void TfrmKRVLMain::ShowStepperContact()
+{
+    if (released || !steppingStage || steppingStage->ContactChanges() == shownStepperContact)
+        return;
+    shownStepperContact = steppingStage->ContactChanges();
+    lblStepper->setText(steppingStage->Contact() == TStageContact::lost
+                            ? steppingStage->LostContactText()
+                            : ReportSerialNumber(steppingStage));
 }
 
 void TfrmKRVLMain::showEvent(QShowEvent *event)
@@ -258,6 +271,7 @@ void TfrmKRVLMain::RunCommand(void (TfrmKRVLMain::*command)())
         TRunning running(commandsRunning);
         (this->*command)();
     }
+    ShowStepperContact();
     if (commandsRunning == 0 && closeWhenIdle) {
         closeWhenIdle = false;
         close();

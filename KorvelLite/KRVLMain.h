@@ -102,6 +102,8 @@ private:
     void DemoModePause(int milliseconds);
     void RestartDemoModeWhenAreaCovered();
 
+    void ShowStepperContact();
+    int shownStepperContact = 0;
     bool shownOnce = false;
     bool released = false;
     int commandsRunning = 0;

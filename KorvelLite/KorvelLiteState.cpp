@@ -41,9 +41,11 @@ bool NeedsQuotes(const QString &item)
     return false;
 }
 
+// Every control character separates items, NUL included: a character that is neither part of
+// an item nor a separator would stop the reading where it stands.
 bool IsBlank(QChar c)
 {
-    return c.unicode() >= 1 && c.unicode() <= 32;
+    return c.unicode() <= 32;
 }
 
 // A quoted item starting at position at (the opening quote); at moves past the closing quote.

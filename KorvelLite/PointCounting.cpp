@@ -358,6 +358,8 @@ bool TfrmPointCounting::SetUp(int logMode, CGlobalValues *globalValues, CKLState
     closing = false;
     keyHasBeenHandled = false;
     commentStr.clear();
+    if (!StageReadyForCount())
+        return false;
     const QString bareName = QFileInfo(klState->lgFileName1).fileName();
     setWindowTitle(QStringLiteral("KorvelLite: Logging ") +
                    bareName.section(QLatin1Char('.'), 0, 0));
@@ -368,6 +370,7 @@ bool TfrmPointCounting::SetUp(int logMode, CGlobalValues *globalValues, CKLState
     delimiter = QString(QChar(char16_t(klState->delimiterAscii)));
     keyRules = TPointCountKeyRules(klState->caseSignificant, klState->skipKeyAscii, Delimiter());
     itemised->SetLayout(klState->nHeaderLines, Delimiter());
+    RemoveStaleReplacementsOfPair();
 
     bool result = false;
     try {
@@ -395,6 +398,16 @@ bool TfrmPointCounting::SetUp(int logMode, CGlobalValues *globalValues, CKLState
     if (!isVisible())
         setWindowFlag(Qt::WindowStaysOnTopHint, klState->loggingAlwaysOnTop);
     return result;
+}
+
+// A run stopped between writing a file's replacement and renaming it leaves the replacement
+// beside the pair; the pair itself is whole.
+void TfrmPointCounting::RemoveStaleReplacementsOfPair()
+{
+    for (const QString &file : {klState->lgFileName1, klState->lgFileName2}) {
+        for (const QString &removed : RemoveStaleReplacements(file, klState->nHeaderLines))
+            TraceLogging(QStringLiteral("Removed the stale replacement ") + removed);
+    }
 }
 
 void TfrmPointCounting::ShowIsolatedChannels()
@@ -454,7 +467,7 @@ bool TfrmPointCounting::SetUpResumedRun()
         return false;
     PositionStepperAtLastPoint();
     PositionLstSequential();
-    return true;
+    return !StageLost() || ReconnectAndReturn(QString());
 }
 
 // The itemised file is what was counted: a cumulative file that disagrees with it (a crash
@@ -533,6 +546,11 @@ QChar TfrmPointCounting::Delimiter() const
 void TfrmPointCounting::IncrementLogging(qint32 code)
 {
     TraceLogging(QStringLiteral("IncrementLogging"));
+    // Nothing the stage did not reach is logged: a key while it does not answer logs nothing.
+    if (StageLost()) {
+        OfferToReconnect();
+        return;
+    }
     TSteppingStage &stage = *microscopeSlide->steppingStage;
     if (code == klState->skipKeyAscii) {
         microscopeSlide->handlingSkips = 1;
@@ -548,13 +566,21 @@ void TfrmPointCounting::IncrementLogging(qint32 code)
     QString record = Number(code) + d + loggedChar + d + Number(stage.x) + d + Number(stage.y);
     if (!TrimmedText(DequotedComment(commentStr)).isEmpty())
         record += d + commentStr;
-    itemised->Append(record);
-    AddToGridCumulative(code);
 
     TraceLogging(QStringLiteral("Position of stepper before move: ") + Number(stage.x) +
                  QStringLiteral(" , ") + Number(stage.y));
+    // The point is logged once the stage has taken the move to the next one: a stage that
+    // stopped answering may never have reached this one either.
+    const qint32 stepBefore = microscopeSlide->iStep;
     QString message;
     SendSpikeToStepper(microscopeSlide, message);
+    if (StageLost()) {
+        microscopeSlide->iStep = stepBefore;
+        OfferToReconnect();
+        return;
+    }
+    itemised->Append(record);
+    AddToGridCumulative(code);
     if (message.contains(QStringLiteral("***")))
         ShowMessage(QStringLiteral("TfrmPointCounting.IncrementLogging:") + message);
     TSteppingStage &movedStage = *microscopeSlide->steppingStage;
@@ -685,9 +711,16 @@ void TfrmPointCounting::btnBackClick()
     if (!klState || !microscopeSlide)
         return;
     TraceLogging(QStringLiteral("btnBackClick; sender = TfrmPointCounting"));
+    // Going back needs the stage as much as going on.
+    if (StageLost()) {
+        OfferToReconnect();
+        return;
+    }
     TraceLogging(QStringLiteral("btnBackClick; microscopeSlide.iStep on entry = ") +
                  Number(microscopeSlide->iStep));
     RunCommand("btnBackClick", [this] { StepBack(); });
+    if (StageLost())
+        OfferToReconnect();
     TraceLogging(QStringLiteral("btnBackClick; microscopeSlide.iStep on exit = ") +
                  Number(microscopeSlide->iStep));
     setFocus(Qt::OtherFocusReason);
@@ -896,6 +929,84 @@ void TfrmPointCounting::PositionStepperAtLastPoint()
         WalkPoint(slide, slide.iStep, nextX, nextY);
         MoveStage(nextX, nextY);
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// A stage that stops answering
+
+namespace {
+
+const QString reconnectQuestion = QStringLiteral(
+    "Reconnect? Yes opens the port again and puts the stage back at the last logged point; No "
+    "stops the count (the files keep every point logged so far).");
+
+} // namespace
+
+bool TfrmPointCounting::StageLost() const
+{
+    return microscopeSlide && microscopeSlide->steppingStage &&
+           microscopeSlide->steppingStage->Contact() == TStageContact::lost;
+}
+
+// Before the first point: a stage that stopped answering is reconnected, and a count on a port
+// where no stepper answered goes ahead only when the operator wants it.
+bool TfrmPointCounting::StageReadyForCount()
+{
+    TSteppingStage *stage = microscopeSlide->steppingStage;
+    if (!stage)
+        return true;
+    if (stage->Contact() == TStageContact::silent)
+        return MessageDlg(QStringLiteral("No stepper answered on port COM%1 (%2) when it was last "
+                                         "asked: the stage may not move to the points of this "
+                                         "count, and the positions logged would then be wrong."
+                                         "\n\nCount anyway?")
+                              .arg(stage->port())
+                              .arg(stage->DevicePath()),
+                          TMsgDlgType::mtWarning, TMsgDlgButtons::mbYesNo) == mrYes;
+    return !StageLost() || ReconnectToStage(stage->LostContactText());
+}
+
+// Asks until the stage answers again or the operator gives up; true when it answers.
+bool TfrmPointCounting::ReconnectToStage(QString problem)
+{
+    TSteppingStage &stage = *microscopeSlide->steppingStage;
+    for (;;) {
+        if (MessageDlg(problem + QStringLiteral("\n\n") + reconnectQuestion,
+                       TMsgDlgType::mtWarning, TMsgDlgButtons::mbYesNo) != mrYes)
+            return false;
+        if (!stage.Reconnect()) {
+            problem = stage.LostContactText();
+            continue;
+        }
+        if (!TrimmedText(stage.GetSerialNumber()).isEmpty())
+            return true;
+        problem = QStringLiteral("Port COM%1 (%2) is open again, but no stepper answers on it.")
+                      .arg(stage.port())
+                      .arg(stage.DevicePath());
+    }
+}
+
+// Reconnects and puts the stage back at the last logged point, as a resumed run does.
+bool TfrmPointCounting::ReconnectAndReturn(QString problem)
+{
+    TSteppingStage &stage = *microscopeSlide->steppingStage;
+    for (;;) {
+        if (!ReconnectToStage(problem.isEmpty() ? stage.LostContactText() : problem))
+            return false;
+        PositionStepperAtLastPoint();
+        if (!StageLost())
+            return true;
+        problem.clear();
+    }
+}
+
+// The count logs nothing until the stage answers again; the operator reconnects or stops.
+void TfrmPointCounting::OfferToReconnect()
+{
+    TraceLogging(QStringLiteral("OfferToReconnect"));
+    if (!ReconnectAndReturn(QString()))
+        close();
+    setFocus(Qt::OtherFocusReason);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -115,6 +115,12 @@ private:
     void HandleKeyEvent(QKeyEvent *event);
     void LogKey(qint32 code);
 
+    void RemoveStaleReplacementsOfPair();
+    bool StageLost() const;
+    bool StageReadyForCount();
+    bool ReconnectToStage(QString problem);
+    bool ReconnectAndReturn(QString problem);
+    void OfferToReconnect();
     bool SetUpNewRun();
     bool SetUpResumedRun();
     bool OfferToRebuildCumulativeFile();

@@ -249,6 +249,7 @@ bool TSerial::OpenPort()
 {
     const TSerialPortMapping mapping = ResolveSerialPort(fPort);
     TraceMapping(QStringLiteral("TSerial.ReOpenPort: ") + mapping.Description());
+    fDevicePath = mapping.devicePath;
     bool opened = false;
     int openError = 0;
     try {
@@ -383,7 +384,7 @@ void TSerial::WriteCharAnsi(char c)
         ProcessError(QString());
 }
 
-void TSerial::WriteStringAnsi(const QByteArray &s)
+bool TSerial::WriteStringAnsi(const QByteArray &s)
 {
     KORVEL_ASSERT_AT_LINE(FBaudrate > 0,
                           QStringLiteral("TSerial.WriteString (s = <<") + QString::fromLatin1(s) +
@@ -398,10 +399,12 @@ void TSerial::WriteStringAnsi(const QByteArray &s)
             RecordError(SerialLastError());
             RaiseOnError();
         }
+        return ok;
     } catch (const std::exception &error) {
         MessageDlg(QStringLiteral("TSerial.WriteStringAnsi (s = ") + QString::fromLatin1(s) +
                        QStringLiteral("): ") + QString::fromLocal8Bit(error.what()),
                    TMsgDlgType::mtInformation, TMsgDlgButtons::mbOK);
+        return false;
     }
 }
 

@@ -103,6 +103,9 @@ public:
     eNotifyErr NotifyErrors() const { return FNotifyErrors; }
     void SetNotifyErrors(eNotifyErr mode) { FNotifyErrors = mode; }
 
+    // The device that port() stands for at the last opening, whether it opened or not.
+    QString DevicePath() const { return fDevicePath; }
+
     // The platform's error number of the last recorded failure (errno here), 0 when none.
     qint32 ErrorCode() const { return fErrorCode; }
     // The platform's text for an error number ("No such file or directory").
@@ -138,7 +141,8 @@ public:
     // Writes wait for the driver to take the bytes, at most max(500, (20000 div rate) x length)
     // ms for a string and 1000 ms for one byte.
     void WriteCharAnsi(char c);
-    void WriteStringAnsi(const QByteArray &s);
+    // True when the driver took every byte.
+    bool WriteStringAnsi(const QByteArray &s);
     // Reads never wait for bytes to arrive: they return what the driver holds at the moment.
     int ReadCharAnsi(char &c);                   // 0 or 1
     int ReadStringFromSerialAnsi(QByteArray &s); // at most RxQueueSize + 1 bytes
@@ -213,6 +217,7 @@ private:
     std::atomic<bool> AbortInProgress{false};
     std::atomic<bool> terminating{false};
     std::atomic<qint32> fErrorCode{0};
+    QString fDevicePath;
 
     mutable std::mutex handlerLock;
     TNotifyEvent FOnRxData, FOnTxEmpty, FOnError, FOnBreak, FOnRing;

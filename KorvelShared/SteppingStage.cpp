@@ -12,6 +12,7 @@
 #include "Registry.h"
 #include "SystemInfo.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <algorithm>
 #include <exception>
@@ -22,6 +23,11 @@ namespace {
 const char *const stageKey = "\\Software\\KorvelShared";
 constexpr qint32 baudrateOfController = 19200;
 constexpr int settleForReplyMs = 250;
+// A reply is whole once the line has been quiet this long (at 19200 bit/s some sixty bytes could
+// have come meanwhile). A controller that never falls quiet is read for at most
+// longestReplyMs, so that it cannot hold the program.
+constexpr int quietLineMs = 30;
+constexpr int longestReplyMs = 1000;
 
 QString Number(qint32 value)
 {
@@ -72,27 +78,6 @@ qint32 DivideByIncrement(double value, double increment, const char *routine, co
         throw EKorvelError(QStringLiteral("%1: %2 is 0, so no distance can be converted")
                                .arg(QLatin1String(routine), QLatin1String(field)));
     return Delphi::Round(value / increment);
-}
-
-// The serial number in the answer to "?": the six characters that end where the trimmed
-// answer ends, or the whole answer when it is short.
-QString SerialNumberFromReply(const QByteArray &reply)
-{
-    const QString text = BytesAsText(reply);
-    const int trimmedLength = int(TrimmedText(text).size());
-    if (trimmedLength > 6)
-        return text.mid(trimmedLength - 6, 6);
-    return text;
-}
-
-// The identifier that ends the answer to "Q": its last four characters, or the whole answer
-// when it is short.
-QString UniqueIDFromReply(const QByteArray &reply)
-{
-    const QString text = BytesAsText(reply);
-    if (TrimmedText(text).size() <= 4)
-        return text;
-    return text.right(4);
 }
 
 // The stored settings: one registry value per field, read with the field's default.
@@ -167,6 +152,27 @@ QObject *OwnerWithGlobalValues(QObject *owner)
 }
 
 } // namespace
+
+// The serial number in the answer to "?": the six characters that end where the trimmed
+// answer ends, or the whole answer when it is short.
+QString SerialNumberFromReply(const QByteArray &reply)
+{
+    const QString text = BytesAsText(reply);
+    const int trimmedLength = int(TrimmedText(text).size());
+    if (trimmedLength > 6)
+        return text.mid(trimmedLength - 6, 6);
+    return text;
+}
+
+// The identifier that ends the answer to "Q": its last four characters, or the whole answer
+// when it is short.
+QString UniqueIDFromReply(const QByteArray &reply)
+{
+    const QString text = BytesAsText(reply);
+    if (TrimmedText(text).size() <= 4)
+        return text;
+    return text.right(4);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Creation and release
@@ -322,8 +328,54 @@ void TSteppingStage::WriteStringToSerial4(const QByteArray &cmd)
                     BytesAsText(cmd) + QStringLiteral(">> but baudrate = ") + Number(Baudrate()));
         return;
     }
-    if (!dummyMove)
-        WriteStringAnsi(cmd);
+    if (!dummyMove && !WriteStringAnsi(cmd)) {
+        ++failedWrites;
+        LoseContact(QStringLiteral("the command %1 could not be sent (%2)")
+                        .arg(BytesAsText(cmd), TSerial::ErrorCodeText(ErrorCode())));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Contact with the controller
+
+void TSteppingStage::LoseContact(const QString &reason)
+{
+    if (contact == TStageContact::lost)
+        return;
+    contact = TStageContact::lost;
+    lostReason = reason;
+    lostWhileOpen = Active();
+    ++contactChanges;
+    TraceAlways(QStringLiteral("TSteppingStage: ") + LostContactText());
+}
+
+QString TSteppingStage::PortAndDevice() const
+{
+    const QString device = DevicePath().isEmpty() ? QStringLiteral("no device") : DevicePath();
+    return QStringLiteral("COM%1 (%2)").arg(port()).arg(device);
+}
+
+QString TSteppingStage::LostContactText() const
+{
+    // A port that never opened had no stepper to lose.
+    return (lostWhileOpen ? QStringLiteral("The stepper on port %1 no longer answers: %2.")
+                          : QStringLiteral("The stepper on port %1 does not answer: %2."))
+        .arg(PortAndDevice(), lostReason);
+}
+
+bool TSteppingStage::Reconnect()
+{
+    TraceAlways(QStringLiteral("TSteppingStage.Reconnect: port no. = ") + Number(port()));
+    if (!ReOpenPort(true)) {
+        contact = TStageContact::lost;
+        lostReason = QStringLiteral("the port could not be opened again (%1)")
+                         .arg(TSerial::ErrorCodeText(ErrorCode()));
+        return false;
+    }
+    contact = TStageContact::unknown;
+    lostReason.clear();
+    ++contactChanges;
+    return true;
 }
 
 void TSteppingStage::DiscardInput()
@@ -852,21 +904,33 @@ QString TSteppingStage::GetSerialNumber()
     QString result;
     try {
         Trace(QStringLiteral("TSteppingStage.GetSerialNumber: port no. = ") + Number(port()));
+        const int failedBefore = failedWrites;
         QByteArray reply;
+        ReadUntilQuiet(); // what moves left behind is no part of the answer
         for (int attempt = 0; attempt < 3; ++attempt) {
             WriteStringToSerial4("?");
             ReadStringFromSerialAnsi(reply);
             Trace(QStringLiteral("    try no. ") + Number(attempt) + QStringLiteral(": ") +
                   BytesAsText(reply));
         }
+        // The answers to the tries would otherwise run together with the last one ("MK2MK2").
+        ReadUntilQuiet();
         WriteStringToSerial4("?");
         lastCommand = "?";
         Process::SleepMs(settleForReplyMs);
-        ReadStringFromSerialAnsi(reply);
+        reply = ReadUntilQuiet();
         Trace(QStringLiteral("    try no. 3 (after 250 milliseconds sleep): ") +
               BytesAsText(reply));
         result = SerialNumberFromReply(reply);
         Trace(QStringLiteral("       result: ") + result);
+        // Every command of the exchange went out (the port may have been opened again since a
+        // loss): what came back says whether a stepper is there.
+        if (failedWrites == failedBefore) {
+            if (contact == TStageContact::lost)
+                ++contactChanges;
+            contact = TrimmedText(BytesAsText(reply)).isEmpty() ? TStageContact::silent
+                                                                : TStageContact::answering;
+        }
     } catch (const std::exception &error) {
         result = ErrorText(error);
         TraceAlways(QStringLiteral("GetSerialNumber, error: ") + result);
@@ -881,21 +945,25 @@ QString TSteppingStage::GetUniqueID()
     QString result;
     TraceAlways(QStringLiteral("TSteppingStage.GetUniqueID: port no. = ") + Number(port()));
     try {
+        // A move's answer may still be arriving, longer than one read of the port: it would be
+        // taken for the identifier.
+        ReadUntilQuiet();
         QByteArray reply;
         WriteStringToSerial4("Q");
-        ReadStringFromSerialAnsi(reply);
+        reply = ReadAllReceived();
         if (reply.isEmpty()) {
             Trace(QStringLiteral("    try no. 1: nothing returned"));
             lastCommand = "Q";
             WriteStringToSerial4("Q");
-            ReadStringFromSerialAnsi(reply);
+            reply = ReadAllReceived();
         }
         if (reply.isEmpty()) {
             Trace(QStringLiteral("    try no. 2: nothing returned"));
+            ReadUntilQuiet();
             WriteStringToSerial4("Q");
             lastCommand = "Q";
             Process::SleepMs(settleForReplyMs);
-            ReadStringFromSerialAnsi(reply);
+            reply = ReadUntilQuiet();
             Trace(QStringLiteral("    try no. 3 (after 250 milliseconds sleep): ") +
                   BytesAsText(reply));
         }
@@ -908,6 +976,30 @@ QString TSteppingStage::GetUniqueID()
     if (gS)
         gS->FlushTrace();
     return result;
+}
+
+QByteArray TSteppingStage::ReadAllReceived()
+{
+    QByteArray received;
+    QByteArray part;
+    while (received.size() < maxReplyBytes && ReadStringFromSerialAnsi(part) > 0)
+        received += part;
+    return received;
+}
+
+QByteArray TSteppingStage::ReadUntilQuiet()
+{
+    QByteArray received = ReadAllReceived();
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < longestReplyMs && received.size() < maxReplyBytes) {
+        Process::SleepMs(quietLineMs);
+        const QByteArray more = ReadAllReceived();
+        if (more.isEmpty())
+            break;
+        received += more;
+    }
+    return received;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -16,6 +16,18 @@
 
 class CGlobalValues;
 
+// What the program knows of the controller on the stage's port: nothing yet, that it answered
+// the identify command, that it left it unanswered, or that a command could not be written to
+// it (the USB adapter pulled, the controller switched off, the port never opened).
+enum class TStageContact { unknown, answering, silent, lost };
+
+// The serial number in the answer to "?": the six characters that end where the trimmed answer
+// ends, or the whole answer when it is short.
+QString SerialNumberFromReply(const QByteArray &reply);
+// The identifier that ends the answer to "Q": its last four characters, or the whole answer
+// when it is short.
+QString UniqueIDFromReply(const QByteArray &reply);
+
 class TSteppingStage : public TSerial
 {
 public:
@@ -84,6 +96,17 @@ public:
     QString GetSerialNumber();
     QString GetUniqueID();
 
+    TStageContact Contact() const { return contact; }
+    // Counts every loss of the contact and every reconnection, so that a window showing the
+    // stepper knows when to look again.
+    int ContactChanges() const { return contactChanges; }
+    // In plain words, for the operator: which port and device stopped answering, and the
+    // system's reason.
+    QString LostContactText() const;
+    // After a lost contact: opens the same port again (its device may have come back). True
+    // when it opened; the controller is asked nothing.
+    bool Reconnect();
+
     // Fields, in the order the settings are kept.
     qint32 unitID = 0;
     qint32 stageAddress = 0;
@@ -136,9 +159,23 @@ private:
     void WriteStringToSerial4(const QByteArray &cmd);
     bool Move(const QString &axis, qint32 &pos);
     void DiscardInput();
+    // Everything the port holds now, however long; and everything that arrives until the line
+    // falls quiet. Neither takes more than maxReplyBytes.
+    QByteArray ReadAllReceived();
+    QByteArray ReadUntilQuiet();
+    static constexpr int maxReplyBytes = 1 << 16;
     qint32 CorrectPosFor100hexError(qint32 pos) const;
     qint32 ApplyCalibrationX(qint32 pos) const;
     qint32 ApplyCalibrationY(qint32 pos) const;
+
+    void LoseContact(const QString &reason);
+    QString PortAndDevice() const;
+
+    TStageContact contact = TStageContact::unknown;
+    int contactChanges = 0;
+    QString lostReason;
+    bool lostWhileOpen = false;
+    int failedWrites = 0;
 
     bool LoadStepperValuesFromRegistry(QString &failure);
     bool WriteStepperValuesToRegistry(QString &failure);

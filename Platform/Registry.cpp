@@ -1,5 +1,6 @@
 #include "Registry.h"
 
+#include "Dialogs.h"
 #include "KorvelError.h"
 
 #include <QDir>
@@ -56,6 +57,7 @@ bool TRegistry::KeyExists(const QString &key)
 bool TRegistry::OpenKey(const QString &key, bool canCreate)
 {
     CloseKey();
+    keyPath = key;
 #ifdef Q_OS_WIN
     Q_UNUSED(canCreate);
     settings = std::make_unique<QSettings>(QStringLiteral("HKEY_CURRENT_USER\\") +
@@ -113,9 +115,18 @@ QString TRegistry::ReadString(const QString &name) const
         return QString();
     const QVariant value = settings->value(stored);
     // An INI value with a comma in it comes back as a list; the registry knows only text.
-    if (value.userType() == QMetaType::QStringList)
-        return value.toStringList().join(QLatin1Char(','));
-    return value.toString();
+    const QString text = value.userType() == QMetaType::QStringList
+                             ? value.toStringList().join(QLatin1Char(','))
+                             : value.toString();
+    // No registry string holds a NUL, and no reader of settings expects one: such a value
+    // was damaged outside the program, and counts as missing.
+    if (text.contains(QChar(u'\0'))) {
+        ShowMessage(QStringLiteral("The stored setting \"%1\" under %2 is damaged (it holds a NUL "
+                                   "character), so its default is used instead.")
+                        .arg(stored, keyPath));
+        return QString();
+    }
+    return text;
 }
 
 void TRegistry::WriteString(const QString &name, const QString &value)

@@ -27,7 +27,8 @@ public:
     static bool KeyExists(const QString &key);
 
     bool ValueExists(const QString &name) const;
-    // The value's text; the empty text when there is no such value.
+    // The value's text; the empty text when there is no such value, and when the value is
+    // damaged (it holds a NUL), which is reported in a message box.
     QString ReadString(const QString &name) const;
     // Raises EKorvelError "Failed to set data for '<name>'" when the value cannot be stored.
     void WriteString(const QString &name, const QString &value);
@@ -40,4 +41,5 @@ public:
 private:
     QString StoredName(const QString &name) const;
     std::unique_ptr<QSettings> settings;
+    QString keyPath;
 };

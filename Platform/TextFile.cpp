@@ -1,5 +1,8 @@
 #include "TextFile.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <cerrno>
@@ -136,6 +139,47 @@ bool WriteBytesAtomically(const QString &path, const QByteArray &bytes, QString 
         return false;
     }
     return true;
+}
+
+namespace {
+
+// The first lines of a file, as far as they go; a file that cannot be read gives none.
+QByteArrayList FirstLines(const QString &path, int count)
+{
+    QFile file(path);
+    QByteArrayList lines;
+    if (!file.open(QIODevice::ReadOnly))
+        return lines;
+    while (lines.size() < count && !file.atEnd())
+        lines << file.readLine(4096).trimmed();
+    return lines;
+}
+
+} // namespace
+
+QStringList RemoveStaleReplacements(const QString &path, int sameFirstLines)
+{
+    QStringList removed;
+    const QFileInfo original(path);
+    if (!original.isFile())
+        return removed;
+    // The writer's replacement is the file's name, a dot and six letters or digits.
+    const QRegularExpression replacementName(
+        QStringLiteral("^%1\\.[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(original.fileName())));
+    const QByteArrayList header = FirstLines(path, sameFirstLines);
+    const QDir folder = original.absoluteDir();
+    for (const QFileInfo &candidate : folder.entryInfoList(QDir::Files | QDir::Hidden)) {
+        if (!replacementName.match(candidate.fileName()).hasMatch())
+            continue;
+        // A replacement is written after the file it replaces and begins as it does; a copy
+        // that the user made earlier, or of another file, is left alone.
+        if (candidate.lastModified() < original.lastModified() ||
+            FirstLines(candidate.filePath(), sameFirstLines) != header)
+            continue;
+        if (QFile::remove(candidate.filePath()))
+            removed << candidate.filePath();
+    }
+    return removed;
 }
 
 bool AppendBytesDurably(const QString &path, qint64 expectedSize, const QByteArray &bytes,

@@ -34,6 +34,11 @@ bool WriteTextFileAtomically(const QString &path, const QStringList &lines,
 // instead of encoding every line again for each rewrite).
 bool WriteBytesAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
+// Removes what an atomic rewrite of path left behind when the program was stopped between
+// writing the replacement and renaming it: files named as the replacement is ("run.lg1.Ab3dE9")
+// that are not older than path and begin with the same sameFirstLines lines. Gives the paths
+// removed.
+QStringList RemoveStaleReplacements(const QString &path, int sameFirstLines);
 // Appends bytes to a file that must be expectedSize bytes long, and flushes them to the disk
 // before returning: a file that grows one record at a time costs one short write a record, and a
 // crash can cut short only the record being appended. False when the file is not that long (it

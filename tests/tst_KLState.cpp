@@ -391,6 +391,26 @@ private slots:
         QCOMPARE(IndexOfKorvelLiteLogMode(0), lmPointCount);
         QCOMPARE(IndexOfKorvelLiteLogMode(-1), lmPointCount);
     }
+
+    void isolatedChannelsText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("items");
+        QTest::newRow("two keys") << "a,b" << QStringList{"a", "b"};
+        QTest::newRow("blanks around") << " a , b " << QStringList{"a", "b"};
+        QTest::newRow("quoted comma") << "\",\",b" << QStringList{",", "b"};
+        QTest::newRow("doubled quote") << "\"\"\"\"" << QStringList{"\""};
+        QTest::newRow("trailing comma") << "a," << QStringList{"a", ""};
+        QTest::newRow("NUL between") << QString("a") + QChar(0) + "b" << QStringList{"a", "b"};
+        QTest::newRow("NUL alone") << QString(QChar(0)) << QStringList{};
+        QTest::newRow("open quote") << "\"ab" << QStringList{"ab"};
+    }
+    void isolatedChannelsText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, items);
+        QCOMPARE(ItemsFromCommaText(text), items);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestKLState)

@@ -10,7 +10,10 @@
 #include "PointCounting.h"
 #include "SlideOnStage.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
@@ -80,30 +83,124 @@ qint32 SumOf(const QString &file)
     return sum;
 }
 
+
+// Waits for the child's answer to key n.
+bool WaitForLogged(QProcess &child, int n)
+{
+    const QByteArray expected = "logged " + QByteArray::number(n);
+    while (child.waitForReadyRead(10000) || child.canReadLine()) {
+        while (child.canReadLine()) {
+            if (child.readLine().trimmed() == expected)
+                return true;
+        }
+    }
+    return false;
+}
+
+// What a series of kills found.
+struct TTrialFigures
+{
+    int trials = 0;
+    int cutMidKey = 0;       // the key being handled had reached the itemised file
+    int cumulativeBehind = 0; // ... but not the cumulative one: the pair was rebuilt
+    int replacementsLeft = 0; // a replacement lay beside the pair until it was opened again
+};
+
+QStringList FilesBeside(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+// A count in a child process with confirmed keys logged, killed delayUs into the next key; then
+// the pair is checked and resumed. Empty when everything held, else what did not.
+QString KillTrial(int confirmed, int delayUs, TSlideOnStage &rig, TTrialFigures &figures)
+{
+    QTemporaryDir folder;
+    const QString file1 = folder.filePath("run.lg1");
+    const QString file2 = folder.filePath("run.lg2");
+    if (!WriteFileBytes(file1, header1) || !WriteFileBytes(file2, header2))
+        return QStringLiteral("the pair cannot be made");
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(file1Variable, file1);
+    environment.insert(file2Variable, file2);
+    // What the killed child leaves behind goes with this trial's folder.
+    environment.insert("TMPDIR", folder.path());
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {"childCount"});
+    if (!child.waitForStarted())
+        return QStringLiteral("the child did not start");
+    for (int n = 1; n <= confirmed; ++n) {
+        child.write("key\n");
+        if (!WaitForLogged(child, n))
+            return QStringLiteral("the child did not log key %1").arg(n);
+    }
+    child.write("key\n");
+    child.waitForBytesWritten();
+    usleep(useconds_t(delayUs));
+    ::kill(pid_t(child.processId()), SIGKILL);
+    child.waitForFinished();
+    ++figures.trials;
+
+    // Each file is whole: the old one or the new one, never a torn one.
+    const qint32 records = RecordsIn(file1);
+    const qint32 sum = SumOf(file2);
+    if (records != confirmed && records != confirmed + 1)
+        return QStringLiteral("%1 records after %2 confirmed keys").arg(records).arg(confirmed);
+    if (sum != records && sum != records - 1)
+        return QStringLiteral("a sum of %1 for %2 records").arg(sum).arg(records);
+    figures.cutMidKey += records == confirmed + 1 ? 1 : 0;
+    figures.cumulativeBehind += sum == records - 1 ? 1 : 0;
+    QStringList errors;
+    if (CheckPointCountFilesConsistent(file1, file2, 2, errors, 44) != records)
+        return QStringLiteral("the check does not count %1 records").arg(records);
+    for (const QString &error : errors) {
+        if (!error.startsWith("Sums do not match: "))
+            return error;
+    }
+    const QStringList before = FilesBeside(folder.path());
+    figures.replacementsLeft += before.size() > 2 ? 1 : 0;
+
+    // The count resumes where it stopped, mending the cumulative file if it is behind.
+    TMicroscopeSlide &slide = rig.MakeSlide();
+    GiveSlideAnArea(slide);
+    CKLState klState;
+    klState.delimiterAscii = 44;
+    klState.lgFileName1 = file1;
+    klState.lgFileName2 = file2;
+    rig.dialogs.Clear();
+    rig.dialogs.answers << mrYes;
+    TfrmPointCounting window;
+    if (!window.SetUp(logModeResume, globalShared, &klState, &slide))
+        return QStringLiteral("no resume: ") + rig.dialogs.Texts().join('\n');
+    if (rig.dialogs.Texts().size() != (sum == records ? 0 : 2))
+        return QStringLiteral("resume said: ") + rig.dialogs.Texts().join('\n');
+    if (window.nLogged != records || slide.iStep != records ||
+        rig.stage->x != slide.stepsX.GetInteger(records) ||
+        rig.stage->y != slide.stepsY.GetInteger(records))
+        return QStringLiteral("resumed at the wrong point after %1 records").arg(records);
+    if (FilesBeside(folder.path()) != QStringList({"run.lg1", "run.lg2"}))
+        return QStringLiteral("left beside the pair: ") + before.join(' ');
+    window.show();
+    QTest::keyClick(&window, 'q');
+    if (RecordsIn(file1) != records + 1 || SumOf(file2) != records + 1)
+        return QStringLiteral("the key after resuming was not logged in both files");
+    window.close();
+    return QString();
+}
+
 } // namespace
 
 class TestPointCountingCrash : public QObject
 {
     Q_OBJECT
 
-    // Waits for the child's answer to key n.
-    static bool WaitForLogged(QProcess &child, int n)
-    {
-        const QByteArray expected = "logged " + QByteArray::number(n);
-        while (child.waitForReadyRead(10000) || child.canReadLine()) {
-            while (child.canReadLine()) {
-                if (child.readLine().trimmed() == expected)
-                    return true;
-            }
-        }
-        return false;
-    }
-
 private slots:
     void childCount()
     {
         if (qEnvironmentVariableIsEmpty(file1Variable))
-            QSKIP("runs only as the child of killedMidCountResumesWithNothingLost");
+            QSKIP("runs only as the child of the kill trials");
         CountUntilKilled();
     }
 
@@ -116,64 +213,82 @@ private slots:
     void killedMidCountResumesWithNothingLost()
     {
         QFETCH(int, killAfterMicroseconds);
-        QTemporaryDir folder;
-        const QString file1 = folder.filePath("run.lg1");
-        const QString file2 = folder.filePath("run.lg2");
-        QVERIFY(WriteFileBytes(file1, header1));
-        QVERIFY(WriteFileBytes(file2, header2));
+        TSlideOnStage rig;
+        TTrialFigures figures;
+        const QString problem = KillTrial(confirmedKeys, killAfterMicroseconds, rig, figures);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
 
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(file1Variable, file1);
-        environment.insert(file2Variable, file2);
-        // What the killed child leaves behind goes with this test's folder.
-        environment.insert("TMPDIR", folder.path());
-        child.setProcessEnvironment(environment);
-        child.start(QCoreApplication::applicationFilePath(), {"childCount"});
-        QVERIFY(child.waitForStarted());
-        for (int n = 1; n <= confirmedKeys; ++n) {
-            child.write("key\n");
-            QVERIFY2(WaitForLogged(child, n), qPrintable(QString::number(n)));
+    // KORVEL_CRASH_TRIALS=N (scripts/crash-trials N): N kills at random moments of a count,
+    // every pair checked and resumed.
+    void randomKillTrials()
+    {
+        const int trials = qEnvironmentVariableIntValue("KORVEL_CRASH_TRIALS");
+        if (trials <= 0)
+            QSKIP("runs when KORVEL_CRASH_TRIALS gives the number of trials");
+        TSlideOnStage rig;
+        TTrialFigures figures;
+        QRandomGenerator random(quint32(qEnvironmentVariableIntValue("KORVEL_CRASH_SEED")));
+        for (int n = 1; n <= trials; ++n) {
+            const int confirmed = random.bounded(1, 40);
+            // Half of the kills early in the key, half anywhere in it.
+            const int delayUs = random.bounded(2) ? random.bounded(0, 400) : random.bounded(0, 8000);
+            const QString problem = KillTrial(confirmed, delayUs, rig, figures);
+            QVERIFY2(problem.isEmpty(),
+                     qPrintable(QStringLiteral("trial %1 (%2 keys, killed %3 us into the next): %4")
+                                    .arg(n)
+                                    .arg(confirmed)
+                                    .arg(delayUs)
+                                    .arg(problem)));
         }
-        child.write("key\n");
-        child.waitForBytesWritten();
-        usleep(useconds_t(killAfterMicroseconds));
-        ::kill(pid_t(child.processId()), SIGKILL);
-        QVERIFY(child.waitForFinished());
+        std::printf("kill trials: %d, the key being handled in the itemised file: %d, cumulative "
+                    "file one behind (rebuilt): %d, replacement left beside the pair (removed): "
+                    "%d, failures: 0\n",
+                    figures.trials, figures.cutMidKey, figures.cumulativeBehind,
+                    figures.replacementsLeft);
+        std::fflush(stdout);
+    }
 
-        // Each file is whole: the old one or the new one, never a torn one.
-        const qint32 records = RecordsIn(file1);
-        const qint32 sum = SumOf(file2);
-        QVERIFY2(records == confirmedKeys || records == confirmedKeys + 1,
-                 qPrintable(QString::number(records)));
-        QVERIFY2(sum == records || sum == records - 1, qPrintable(QString::number(sum)));
-        QStringList errors;
-        QVERIFY(CheckPointCountFilesConsistent(file1, file2, 2, errors, 44) == records);
-        for (const QString &error : errors)
-            QVERIFY2(error.startsWith("Sums do not match: "), qPrintable(error));
-
-        // The count resumes where it stopped, mending the cumulative file if it is behind.
+    // A kill between writing a file's replacement and renaming it leaves the replacement
+    // beside the pair; opening the pair again removes it, and nothing the user keeps there.
+    void staleReplacementsGoWhenThePairIsOpened()
+    {
         TSlideOnStage rig;
         TMicroscopeSlide &slide = rig.MakeSlide();
         GiveSlideAnArea(slide);
+        QTemporaryDir folder;
+        const QString file1 = folder.filePath("run.lg1");
+        const QString file2 = folder.filePath("run.lg2");
+        const QByteArray record = "65,A,1000,1000\r\n";
+        QVERIFY(WriteFileBytes(file1, header1 + record));
+        QVERIFY(WriteFileBytes(file2, header2 + "A,1,100.0,1\r\n"));
+        const QDateTime saved = QFileInfo(file1).lastModified();
+        const auto writeAged = [&](const QString &name, const QByteArray &bytes, int seconds) {
+            QFile file(folder.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+            QVERIFY(file.flush());
+            QVERIFY(file.setFileTime(saved.addSecs(seconds), QFileDevice::FileModificationTime));
+        };
+        writeAged("run.lg1.Ab3dE9", header1 + record + record, 1);
+        writeAged("run.lg2.Qz81Kp", header2 + "A,2,100.0,0\r\n", 0);
+        // The user's own files: an earlier copy, another count, other names.
+        writeAged("run.lg1.backup", header1 + record, -60);
+        writeAged("run.lg1.second", "KORVEL lite logging file 1\r\n02/01/2026 09:00:00\r\n", 5);
+        writeAged("run.lg1.old", header1 + record, 5);
+        writeAged("other.lg1.Ab3dE9", header1 + record, 5);
+
         CKLState klState;
         klState.delimiterAscii = 44;
         klState.lgFileName1 = file1;
         klState.lgFileName2 = file2;
-        rig.dialogs.answers << mrYes;
         TfrmPointCounting window;
-        QVERIFY2(window.SetUp(logModeResume, globalShared, &klState, &slide),
-                 qPrintable(rig.dialogs.Texts().join('\n')));
-        QCOMPARE(rig.dialogs.Texts().size(), sum == records ? 0 : 2);
-        QCOMPARE(window.nLogged, records);
-        QCOMPARE(slide.iStep, records);
-        QCOMPARE(rig.stage->x, slide.stepsX.GetInteger(records));
-        QCOMPARE(rig.stage->y, slide.stepsY.GetInteger(records));
-        window.show();
-        QTest::keyClick(&window, 'q');
-        QCOMPARE(RecordsIn(file1), records + 1);
-        QCOMPARE(SumOf(file2), records + 1);
-        window.close();
+        QVERIFY(window.SetUp(logModeResume, globalShared, &klState, &slide));
+        QDir dir(folder.path());
+        QCOMPARE(dir.entryList(QDir::Files, QDir::Name),
+                 QStringList({"other.lg1.Ab3dE9", "run.lg1", "run.lg1.backup", "run.lg1.old",
+                              "run.lg1.second", "run.lg2"}));
+        QCOMPARE(window.nLogged, 1);
     }
 };
 

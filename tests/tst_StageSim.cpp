@@ -751,8 +751,10 @@ void TestStageSim::parsesCommandLine()
 {
     const TSimCommandLine line = TSimCommandLine::Parse(
         {"--link", "/tmp/ttyStage", "--serial", "S/N 1\\r", "--id=ID7", "--move-reply", "OK\\r\\n",
-         "--silent", "--unknown", "--early-firmware", "--log", "/tmp/stage.log"});
+         "--silent", "--unknown", "--early-firmware", "--log", "/tmp/stage.log", "--reply-delay",
+         "15"});
     QCOMPARE(line.error, QString());
+    QCOMPARE(line.options.replyDelayMs, 15);
     QVERIFY(!line.showHelp);
     QCOMPARE(line.linkPath, QString("/tmp/ttyStage"));
     QCOMPARE(line.options.serialText, QByteArray("S/N 1\r"));
@@ -769,6 +771,7 @@ void TestStageSim::parsesCommandLine()
     QVERIFY(!defaults.options.silent && !defaults.options.unknown &&
             !defaults.options.earlyFirmware);
     QCOMPARE(defaults.options.logFile, QString());
+    QCOMPARE(defaults.options.replyDelayMs, 0);
 }
 
 void TestStageSim::programServesThroughLinkUntilSignalled_data()
@@ -817,7 +820,8 @@ void TestStageSim::helpListsEveryOption()
     const QByteArray help = program.readAllStandardOutput();
     QCOMPARE(QString::fromLocal8Bit(help), TSimCommandLine::HelpText() + '\n');
     for (const char *option : {"--link PATH", "--serial TEXT", "--id TEXT", "--move-reply TEXT",
-                               "--silent", "--unknown", "--early-firmware", "--log FILE", "--help"})
+                               "--silent", "--unknown", "--early-firmware", "--log FILE", "--help",
+                               "--reply-delay MS"})
         QVERIFY2(help.contains(option), option);
     QVERIFY(help.contains("\\r (carriage return)"));
     QVERIFY(help.contains("noise: "));
@@ -835,6 +839,9 @@ void TestStageSim::programRefusesBadArguments_data()
                                 << "--id: unknown escape \\q";
     QTest::newRow("value for a switch")
         << QStringList{"--link", "@LINK", "--silent=yes"} << "--silent takes no value";
+    QTest::newRow("delay that is no number")
+        << QStringList{"--link", "@LINK", "--reply-delay", "soon"}
+        << "--reply-delay needs milliseconds from 0 to 10000";
 }
 
 void TestStageSim::programRefusesBadArguments()

@@ -199,6 +199,17 @@ private slots:
         QCOMPARE(stage.lastCommand, QByteArray("0X04D2+0Y0038"));
         QCOMPARE(ReportSerialNumber(&stage), QString("No Stepper detected on comms port 1 (COM1)"));
         QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.Texts().join('\n')));
+        // Nothing could be sent: the stage knows it has no contact, and says why.
+        QCOMPARE(stage.Contact(), TStageContact::lost);
+        const QString lost = stage.LostContactText();
+        QVERIFY2(lost.startsWith("The stepper on port COM1 (" + home.Path() +
+                                 "/no-such-device) does not answer: the command 0X0000 could not "
+                                 "be sent ("),
+                 qPrintable(lost));
+        QVERIFY(!stage.Reconnect());
+        QVERIFY2(stage.LostContactText().contains(": the port could not be opened again (No such "
+                                                   "file or directory)."),
+                 qPrintable(stage.LostContactText()));
     }
 
     // A device the user may not use is explained in plain words at start-up, naming the group
@@ -614,6 +625,54 @@ private slots:
         const QStringList log = rig.port.LogAfter(4);
         QCOMPARE(log, QStringList({"?", "?", "?", "?"}));
         QCOMPARE(stage.lastCommand, QByteArray("?"));
+    }
+
+    // The answers to the tries of "?" and "Q" and the answers to earlier moves are no part of
+    // the identification, and an answer longer than one read of the port is read whole.
+    void identificationReadsOneWholeAnswer_data()
+    {
+        QTest::addColumn<QByteArray>("serialText");
+        QTest::addColumn<QByteArray>("moveReply");
+        QTest::addColumn<QString>("serialNumber");
+        QTest::addColumn<int>("replyDelayMs");
+        QTest::newRow("short type text") << QByteArray("MK2") << QByteArray() << "MK2" << 0;
+        QTest::newRow("short type text, answered after 5 ms")
+            << QByteArray("MK2") << QByteArray() << "MK2" << 5;
+        QTest::newRow("six characters, answered after 5 ms")
+            << QByteArray("MK2-01") << QByteArray() << "MK2-01" << 5;
+        QTest::newRow("answer of 2 KB")
+            << QByteArray(2000, '.') + "S/N 123456789\r" << QByteArray() << "456789" << 0;
+        QTest::newRow("moves answered with 2 KB")
+            << QByteArray("S/N 123456789\r") << QByteArray(2048, '#') << "456789" << 0;
+    }
+    void identificationReadsOneWholeAnswer()
+    {
+        QFETCH(QByteArray, serialText);
+        QFETCH(QByteArray, moveReply);
+        QFETCH(QString, serialNumber);
+        QFETCH(int, replyDelayMs);
+        TStageSimOptions options;
+        options.serialText = serialText;
+        options.moveReply = moveReply;
+        options.replyDelayMs = replyDelayMs;
+        TStageRig rig(options);
+        TSteppingStage &stage = rig.Start();
+        QCOMPARE(stage.unitID, 42);
+        stage.MoveTo(1000, 2000);
+        QCOMPARE(stage.GetSerialNumber(), serialNumber);
+        QCOMPARE(stage.GetUniqueID(), QString("0042"));
+        QCOMPARE(ReportSerialNumber(&stage),
+                 "Stepper " + serialNumber + " (0042) is attached to port COM1");
+    }
+
+    void identifyStillSendsFourQuestionMarks()
+    {
+        TStageSimOptions options;
+        options.serialText = "MK2";
+        TStageRig rig(options);
+        TSteppingStage &stage = rig.Start();
+        const QStringList sent = rig.Sent([&] { stage.GetSerialNumber(); }, 4);
+        QCOMPARE(sent, QStringList({"?", "?", "?", "?"}));
     }
 
     // --- trace file

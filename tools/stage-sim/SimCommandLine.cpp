@@ -59,6 +59,16 @@ const QList<TOptionRule> &OptionRules()
          [](TSimCommandLine &l, const QByteArray &v) {
              return TakePath(l.options.logFile, v, l, "--log");
          }},
+        {"--reply-delay", true,
+         [](TSimCommandLine &l, const QByteArray &v) {
+             bool ok = false;
+             l.options.replyDelayMs = v.toInt(&ok);
+             if (!ok || l.options.replyDelayMs < 0 || l.options.replyDelayMs > 10000) {
+                 l.error = QStringLiteral("--reply-delay needs milliseconds from 0 to 10000");
+                 return false;
+             }
+             return true;
+         }},
         {"--silent", false,
          [](TSimCommandLine &l, const QByteArray &) { return l.options.silent = true; }},
         {"--unknown", false,
@@ -137,6 +147,8 @@ Options:
   --serial TEXT      Answer to "?" (default "S/N 123456789\r").
   --id TEXT          Answer to "Q" (default "ID0042").
   --move-reply TEXT  Answer to an axis command (default: no answer).
+  --reply-delay MS   Wait MS milliseconds before each answer, as a real
+                     controller takes a moment to answer (default 0).
   --silent           Answer nothing at all (wins over --unknown).
   --unknown          Answer "?" to every command.
   --early-firmware   Behave as the early controllers do: an axis target whose

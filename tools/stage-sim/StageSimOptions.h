@@ -13,5 +13,6 @@ struct TStageSimOptions
     bool silent = false;                       // answer nothing at all (wins over unknown)
     bool unknown = false;                      // answer "?" to every command
     bool earlyFirmware = false;                // reproduce the early controllers' 0x100 fault
+    int replyDelayMs = 0;                      // a real controller's time to answer
     QString logFile;                           // empty: no log file
 };

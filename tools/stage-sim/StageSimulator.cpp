@@ -8,6 +8,7 @@
 #include "StageController.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
@@ -170,6 +171,8 @@ void TStageSimulator::TServer::Handle(const QList<TStageCommand> &commands)
             reply = m_controller.Execute(command);
         }
         m_log.Append(command.LogLine());
+        if (m_options.replyDelayMs > 0 && !reply.isEmpty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(m_options.replyDelayMs));
         WriteReply(reply);
     }
 }
