@@ -2,7 +2,6 @@
 
 #include "DelphiRules.h"
 #include "Dialogs.h"
-#include "FormControls.h"
 #include "FormPlacement.h"
 #include "JogButtons.h"
 #include "KORgloblShared.h"
@@ -78,40 +77,29 @@ void TAreaOfInterestWindow::ReportError(const char *routine, const std::exceptio
     ShowMessage(QLatin1String(routine) + QStringLiteral(" error: ") + ErrorText(error));
 }
 
-QPushButton *TAreaOfInterestWindow::CreateButton(QWidget *parent, const char *name,
-                                                 const QString &caption)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setAutoDefault(false);
-    return button;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Controls
 
 QGroupBox *TAreaOfInterestWindow::CreateSlideGroup()
 {
-    grpShowSlide = new QGroupBox(this);
-    grpShowSlide->setObjectName(QStringLiteral("grpShowSlide"));
-    pnlPositionRel = new QWidget(grpShowSlide);
-    pnlPositionRel->setObjectName(QStringLiteral("pnlPositionRel"));
-    paintSlide = CreateFillingPaintBox(pnlPositionRel, "paintSlide");
+    grpShowSlide = NamedControl<QGroupBox>(this, "grpShowSlide");
+    pnlPositionRel = NamedControl<QWidget>(grpShowSlide, "pnlPositionRel");
+    paintSlide = NamedFillingPaintBox(pnlPositionRel, "paintSlide");
     paintSlide->onPaint = [this](QPainter &painter) { paintSlidePaint(painter); };
     return grpShowSlide;
 }
 
 QGroupBox *TAreaOfInterestWindow::CreateGoToGroup()
 {
-    grpGoToAoI = new QGroupBox(QStringLiteral("Go to (Area of Interest):"), this);
-    grpGoToAoI->setObjectName(QStringLiteral("grpGoToAoI"));
-    btnTopLeftAoI = CreateButton(grpGoToAoI, "btnTopLeftAoI", QStringLiteral("Top Left"));
-    btnBottomLeftAoI = CreateButton(grpGoToAoI, "btnBottomLeftAoI", QStringLiteral("Bottom Left"));
-    btnCentreAoI = CreateButton(grpGoToAoI, "btnCentreAoI", QStringLiteral("Centre"));
-    btnTopRightAoI = CreateButton(grpGoToAoI, "btnTopRightAoI", QStringLiteral("Top Right :"));
+    grpGoToAoI =
+        NamedControl<QGroupBox>(this, "grpGoToAoI", QStringLiteral("Go to (Area of Interest):"));
+    btnTopLeftAoI = NamedButton(grpGoToAoI, "btnTopLeftAoI", QStringLiteral("Top Left"));
+    btnBottomLeftAoI = NamedButton(grpGoToAoI, "btnBottomLeftAoI", QStringLiteral("Bottom Left"));
+    btnCentreAoI = NamedButton(grpGoToAoI, "btnCentreAoI", QStringLiteral("Centre"));
+    btnTopRightAoI = NamedButton(grpGoToAoI, "btnTopRightAoI", QStringLiteral("Top Right :"));
     btnBottomRightAoI =
-        CreateButton(grpGoToAoI, "btnBottomRightAoI", QStringLiteral("Bottom Right :"));
-    btnStartPosition = CreateButton(grpGoToAoI, "btnStartPosition", QStringLiteral("Start"));
+        NamedButton(grpGoToAoI, "btnBottomRightAoI", QStringLiteral("Bottom Right :"));
+    btnStartPosition = NamedButton(grpGoToAoI, "btnStartPosition", QStringLiteral("Start"));
     goToGrid = new QGridLayout(grpGoToAoI);
     ArrangeGoToButtons(false);
 
@@ -151,9 +139,9 @@ void TAreaOfInterestWindow::ArrangeGoToButtons(bool asCross)
 
 QGroupBox *TAreaOfInterestWindow::CreateReportGroup()
 {
-    QGroupBox *group = new QGroupBox(QStringLiteral("Area of Interest :"), this);
+    QGroupBox *group = NamedControl<QGroupBox>(this, "grpReportAreaOfInterest",
+                                               QStringLiteral("Area of Interest :"));
     grpReportAreaOfInterest = group;
-    group->setObjectName(QStringLiteral("grpReportAreaOfInterest"));
     lblBottomLeft = NamedControl<QLabel>(group, "lblBottomLeft", QStringLiteral("Bottom Left :"));
     lblBottomLeftValue = NamedControl<QLabel>(group, "lblBottomLeftValue");
     lblTopRight = NamedControl<QLabel>(group, "lblTopRight", QStringLiteral("Top Right :"));
@@ -190,10 +178,10 @@ QGroupBox *TAreaOfInterestWindow::CreateReportGroup()
                                    "direction = 000000"),
                     QStringLiteral("(with current AoI, steps in x direction = 000000, steps in y "
                                    "direction = 000000")});
-    btnIncrementX = CreateButton(group, "btnIncrementX", QStringLiteral("Increment X"));
-    btnIncrementY = CreateButton(group, "btnIncrementY", QStringLiteral("Increment Y"));
-    btnDecrementX = CreateButton(group, "btnDecrementX", QStringLiteral("Decrement X"));
-    btnDecrementY = CreateButton(group, "btnDecrementY", QStringLiteral("Decrement Y"));
+    btnIncrementX = NamedButton(group, "btnIncrementX", QStringLiteral("Increment X"));
+    btnIncrementY = NamedButton(group, "btnIncrementY", QStringLiteral("Increment Y"));
+    btnDecrementX = NamedButton(group, "btnDecrementX", QStringLiteral("Decrement X"));
+    btnDecrementY = NamedButton(group, "btnDecrementY", QStringLiteral("Decrement Y"));
 
     auto *grid = new QGridLayout(group);
     grid->addWidget(lblBottomLeft, 0, 0);
@@ -230,11 +218,10 @@ QGroupBox *TAreaOfInterestWindow::CreateReportGroup()
 QWidget *TAreaOfInterestWindow::CreateButtonsPanel(QPushButton *closingButton,
                                                    QPushButton *extraButton)
 {
-    pnlButtons = new QWidget(this);
-    pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
-    btnStepBack = CreateButton(pnlButtons, "btnStepBack", QStringLiteral("Step Back"));
-    btnStepForward = CreateButton(pnlButtons, "btnStepForward", QStringLiteral("Step Forward"));
-    btnHelp = CreateButton(pnlButtons, "btnHelp", QStringLiteral("Help"));
+    pnlButtons = NamedControl<QWidget>(this, "pnlButtons");
+    btnStepBack = NamedButton(pnlButtons, "btnStepBack", QStringLiteral("Step Back"));
+    btnStepForward = NamedButton(pnlButtons, "btnStepForward", QStringLiteral("Step Forward"));
+    btnHelp = NamedButton(pnlButtons, "btnHelp", QStringLiteral("Help"));
     // The closing buttons sit at the right, 8 pixels apart and 8 from the edge.
     auto *layout = new QHBoxLayout(pnlButtons);
     layout->setContentsMargins(8, 6, 8, 6);

@@ -83,7 +83,6 @@ protected:
         }
     }
     void ReportError(const char *routine, const std::exception &error);
-    QPushButton *CreateButton(QWidget *parent, const char *name, const QString &caption);
 
     QGroupBox *grpShowSlide = nullptr;
     QWidget *pnlPositionRel = nullptr;

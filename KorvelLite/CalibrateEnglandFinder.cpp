@@ -8,10 +8,10 @@
 #include "KorvelLiteLib.h"
 #include "LandmarkButtons.h"
 #include "MicroscopeSlide.h"
-#include "NamedControls.h"
+#include "NamedControl.h"
 #include "PaintBox.h"
-#include "StagePositionText.h"
 #include "SlideDrawing.h"
+#include "StagePositionText.h"
 #include "SteppingStage.h"
 #include "WrappingButton.h"
 
@@ -32,20 +32,6 @@ namespace {
 const QString illegalReference = QStringLiteral("Illegal format for England Reference");
 const QString unset = QStringLiteral("< Unset >");
 constexpr int jogGap = 4; // between the drawing and the jog buttons
-
-QLabel *NewLabel(QWidget *parent, const char *name, const QString &text = QString())
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    return label;
-}
-
-QPushButton *CreateWrappingButton(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *button = new TWrappingButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    return button;
-}
 
 QString PointText(const TEnglandFinderPoint &point)
 {
@@ -81,38 +67,43 @@ TfrmCalibrateEnglandFinder::~TfrmCalibrateEnglandFinder()
 
 QWidget *TfrmCalibrateEnglandFinder::CreatePositionPanel()
 {
-    auto *panel = new QWidget(this);
-    panel->setObjectName(QStringLiteral("pnlCurrentPosition"));
-    lblBottomLeftValue = NewLabel(panel, "lblBottomLeftValue", unset);
-    lblTopRightValue = NewLabel(panel, "lblTopRightValue", unset);
-    lblCurrentXmm = NewLabel(panel, "lblCurrentXmm");
-    lblCurrentYmm = NewLabel(panel, "lblCurrentYmm");
-    lblCurrentPositionIntrinsicUnits = NewLabel(panel, "lblCurrentPositionIntrinsicUnits");
-    lblEnglandFinderRef = NewLabel(panel, "lblEnglandFinderRef");
-    edtEnglandRef = new QLineEdit(panel);
-    edtEnglandRef->setObjectName(QStringLiteral("edtEnglandRef"));
-    btnGoTo = NewButton(panel, "btnGoTo", QStringLiteral("Go To"));
-    QLabel *reference = NewLabel(panel, "lblEnglandRef", QStringLiteral("England Reference"));
+    auto *panel = NamedControl<QWidget>(this, "pnlCurrentPosition");
+    lblBottomLeftValue = NamedControl<QLabel>(panel, "lblBottomLeftValue", unset);
+    lblTopRightValue = NamedControl<QLabel>(panel, "lblTopRightValue", unset);
+    lblCurrentXmm = NamedControl<QLabel>(panel, "lblCurrentXmm");
+    lblCurrentYmm = NamedControl<QLabel>(panel, "lblCurrentYmm");
+    lblCurrentPositionIntrinsicUnits =
+        NamedControl<QLabel>(panel, "lblCurrentPositionIntrinsicUnits");
+    lblEnglandFinderRef = NamedControl<QLabel>(panel, "lblEnglandFinderRef");
+    edtEnglandRef = NamedControl<QLineEdit>(panel, "edtEnglandRef");
+    btnGoTo = NamedAutoDefaultButton(panel, "btnGoTo", QStringLiteral("Go To"));
+    QLabel *reference =
+        NamedControl<QLabel>(panel, "lblEnglandRef", QStringLiteral("England Reference"));
     reference->setBuddy(edtEnglandRef);
 
     auto *grid = new QGridLayout(panel);
     grid->setContentsMargins(8, 8, 8, 4);
     grid->setVerticalSpacing(2);
-    grid->addWidget(NewLabel(panel, "lblCalibrationPoints", QStringLiteral("Calibration points :")),
-                    0, 0, 1, 2);
-    grid->addWidget(NewLabel(panel, "lblBottomLeft", QStringLiteral("Bottom, Left :")), 1, 0);
+    grid->addWidget(
+        NamedControl<QLabel>(panel, "lblCalibrationPoints", QStringLiteral("Calibration points :")),
+        0, 0, 1, 2);
+    grid->addWidget(NamedControl<QLabel>(panel, "lblBottomLeft", QStringLiteral("Bottom, Left :")),
+                    1, 0);
     grid->addWidget(lblBottomLeftValue, 1, 1, 1, 3);
-    grid->addWidget(NewLabel(panel, "lblTopRight", QStringLiteral("Top, Right :")), 2, 0);
-    grid->addWidget(lblTopRightValue, 2, 1, 1, 3);
-    grid->addWidget(NewLabel(panel, "lblCurrentPosition", QStringLiteral("Current Position:  ")), 3,
+    grid->addWidget(NamedControl<QLabel>(panel, "lblTopRight", QStringLiteral("Top, Right :")), 2,
                     0);
+    grid->addWidget(lblTopRightValue, 2, 1, 1, 3);
+    grid->addWidget(
+        NamedControl<QLabel>(panel, "lblCurrentPosition", QStringLiteral("Current Position:  ")), 3,
+        0);
     grid->addWidget(lblCurrentXmm, 3, 1);
     grid->addWidget(lblCurrentYmm, 3, 2, 1, 2);
     grid->addWidget(lblCurrentPositionIntrinsicUnits, 4, 1);
     grid->addWidget(lblEnglandFinderRef, 4, 2, 1, 2);
     grid->addWidget(reference, 5, 0);
     grid->addWidget(edtEnglandRef, 5, 1);
-    grid->addWidget(NewLabel(panel, "lblEnglandRefExample", QStringLiteral("e.g. K34/3")), 5, 2);
+    grid->addWidget(
+        NamedControl<QLabel>(panel, "lblEnglandRefExample", QStringLiteral("e.g. K34/3")), 5, 2);
     grid->addWidget(btnGoTo, 5, 3);
     grid->setColumnStretch(2, 1);
     return panel;
@@ -120,19 +111,14 @@ QWidget *TfrmCalibrateEnglandFinder::CreatePositionPanel()
 
 QGroupBox *TfrmCalibrateEnglandFinder::CreateDrawingGroup()
 {
-    grpCalibrationPOints = new QGroupBox(QStringLiteral("Calibration Points"), this);
-    grpCalibrationPOints->setObjectName(QStringLiteral("grpCalibrationPOints"));
+    grpCalibrationPOints =
+        NamedControl<QGroupBox>(this, "grpCalibrationPOints", QStringLiteral("Calibration Points"));
     grpCalibrationPOints->setMinimumHeight(170);
-    pnlPositionRel = new QWidget(grpCalibrationPOints);
-    pnlPositionRel->setObjectName(QStringLiteral("pnlPositionRel"));
+    pnlPositionRel = NamedControl<QWidget>(grpCalibrationPOints, "pnlPositionRel");
     pnlPositionRel->setToolTip(QStringLiteral("3\" x 1\" slide (75mm x 25 mm)"));
     pnlPositionRel->setAccessibleName(pnlPositionRel->toolTip());
-    paintSlide = new TPaintBox(pnlPositionRel);
-    paintSlide->setObjectName(QStringLiteral("paintSlide"));
+    paintSlide = NamedFillingPaintBox(pnlPositionRel, "paintSlide");
     paintSlide->onPaint = [this](QPainter &painter) { paintSlidePaint(painter); };
-    auto *fill = new QVBoxLayout(pnlPositionRel);
-    fill->setContentsMargins(0, 0, 0, 0);
-    fill->addWidget(paintSlide);
     jogButtons = new TJogButtons(grpCalibrationPOints, false);
     jogButtons->steps = FixedHundredAndThousandSteps;
     jogButtons->stage = [this]() -> TSteppingStage * {
@@ -144,20 +130,21 @@ QGroupBox *TfrmCalibrateEnglandFinder::CreateDrawingGroup()
 
 QWidget *TfrmCalibrateEnglandFinder::CreateGoToAndSetGroups()
 {
-    auto *row = new QWidget(this);
-    row->setObjectName(QStringLiteral("pnlGoToAndSet"));
+    auto *row = NamedControl<QWidget>(this, "pnlGoToAndSet");
 
-    auto *goToPoint = new QGroupBox(QStringLiteral("Go to Calibration Point:"), row);
-    goToPoint->setObjectName(QStringLiteral("grpGoToCalibrationPoint"));
-    btnBottomLeftAoI = NewButton(goToPoint, "btnBottomLeftAoI", QStringLiteral("Bottom, Left"));
-    btnTopRightAoI = NewButton(goToPoint, "btnTopRightAoI", QStringLiteral("Top Right"));
+    auto *goToPoint = NamedControl<QGroupBox>(row, "grpGoToCalibrationPoint",
+                                              QStringLiteral("Go to Calibration Point:"));
+    btnBottomLeftAoI =
+        NamedAutoDefaultButton(goToPoint, "btnBottomLeftAoI", QStringLiteral("Bottom, Left"));
+    btnTopRightAoI =
+        NamedAutoDefaultButton(goToPoint, "btnTopRightAoI", QStringLiteral("Top Right"));
     auto *points = new QVBoxLayout(goToPoint);
     points->addWidget(btnBottomLeftAoI);
     points->addWidget(btnTopRightAoI);
     points->addStretch();
 
-    auto *goToSlide = new QGroupBox(QStringLiteral("Go to (Slide):"), row);
-    goToSlide->setObjectName(QStringLiteral("grpGoToSlide"));
+    auto *goToSlide =
+        NamedControl<QGroupBox>(row, "grpGoToSlide", QStringLiteral("Go to (Slide):"));
     landmarkButtons = new TLandmarkButtons(goToSlide, EnglandFinderLandmarkCaptions());
     landmarkButtons->stage = [this]() -> TSteppingStage * {
         return mscopeSlide ? mscopeSlide->steppingStage : nullptr;
@@ -170,15 +157,15 @@ QWidget *TfrmCalibrateEnglandFinder::CreateGoToAndSetGroups()
           landmarkButtons->btnCentreOfSlide})
         landmarks->addWidget(button);
 
-    auto *setPoint = new QGroupBox(QStringLiteral("Set Calibration Point :"), row);
-    setPoint->setObjectName(QStringLiteral("grpSetAoI"));
+    auto *setPoint =
+        NamedControl<QGroupBox>(row, "grpSetAoI", QStringLiteral("Set Calibration Point :"));
     btnSetAsCalibrationPt1 =
-        CreateWrappingButton(setPoint, "btnSetAsCalibrationPt1",
-                             QStringLiteral("  Set as Calibration          point 1"));
+        NamedControl<TWrappingButton>(setPoint, "btnSetAsCalibrationPt1",
+                                      QStringLiteral("  Set as Calibration          point 1"));
     btnSetAsCalibrationPt2 =
-        CreateWrappingButton(setPoint, "btnSetAsCalibrationPt2",
-                             QStringLiteral("  Set as Calibration          point 2"));
-    btnClearCalibration = CreateWrappingButton(
+        NamedControl<TWrappingButton>(setPoint, "btnSetAsCalibrationPt2",
+                                      QStringLiteral("  Set as Calibration          point 2"));
+    btnClearCalibration = NamedControl<TWrappingButton>(
         setPoint, "btnClearCalibration", QStringLiteral("  Clear Calibration            Points"));
     btnSetAsCalibrationPt1->setToolTip(
         QStringLiteral("Marks where the stage is as calibration point 1, with the England Finder "
@@ -203,7 +190,7 @@ QWidget *TfrmCalibrateEnglandFinder::CreateGoToAndSetGroups()
 
 QWidget *TfrmCalibrateEnglandFinder::CreateButtonsPanel()
 {
-    const TDialogButtons buttons = NewDialogButtons(this);
+    const TDialogButtons buttons = NamedDialogButtons(this);
     btnOK = buttons.btnOK;
     btnCancel = buttons.btnCancel;
     btnHelp = buttons.btnHelp;

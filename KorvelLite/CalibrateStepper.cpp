@@ -8,7 +8,7 @@
 #include "KorvelError.h"
 #include "KorvelLiteLib.h"
 #include "MicroscopeSlide.h"
-#include "NamedControls.h"
+#include "NamedControl.h"
 #include "SteppingStage.h"
 
 #include <QButtonGroup>
@@ -77,7 +77,7 @@ const QStringList verticalSteps{
 
 QLineEdit *CreateEdit(QWidget *parent, const char *name)
 {
-    QLineEdit *box = NewEdit(parent, QLatin1String(name));
+    QLineEdit *box = NamedControl<QLineEdit>(parent, name);
     box->setMaximumWidth(120);
     return box;
 }
@@ -128,8 +128,7 @@ TfrmCalibrateStepper::TfrmCalibrateStepper(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmCalibrateStepper"));
     setWindowTitle(QStringLiteral("KORVEL: Stepper Calibration"));
-    auto *splitter = new QSplitter(Qt::Vertical, this);
-    splitter->setObjectName(QStringLiteral("SplitterDetails"));
+    auto *splitter = NamedControl<QSplitter>(this, "SplitterDetails", Qt::Vertical);
     splitter->setChildrenCollapsible(false);
     splitter->addWidget(CreateJogGroup());
     splitter->addWidget(CreateDetailsGroup());
@@ -156,15 +155,14 @@ TfrmCalibrateStepper::~TfrmCalibrateStepper()
 
 QWidget *TfrmCalibrateStepper::CreateStatusBar()
 {
-    auto *bar = new QStatusBar(this);
-    bar->setObjectName(QStringLiteral("stsBarTop"));
+    auto *bar = NamedControl<QStatusBar>(this, "stsBarTop");
     bar->setSizeGripEnabled(false);
     const QList<QPair<QString, int>> panels{{QStringLiteral("Camera"), 250},
                                             {QStringLiteral("Microscope"), 250},
                                             {QStringLiteral("Objective"), 50}};
     for (int i = 0; i < panels.size(); ++i) {
-        QLabel *panel =
-            NewLabel(bar, QStringLiteral("stsBarTopPanel%1").arg(i + 1), panels.at(i).first);
+        QLabel *panel = NamedControl<QLabel>(bar, QStringLiteral("stsBarTopPanel%1").arg(i + 1),
+                                             panels.at(i).first);
         // The panel's width, or more where its text needs it.
         panel->setMinimumWidth(std::max(panels.at(i).second, panel->minimumSizeHint().width()));
         bar->addWidget(panel);
@@ -175,10 +173,8 @@ QWidget *TfrmCalibrateStepper::CreateStatusBar()
 
 QGroupBox *TfrmCalibrateStepper::CreateJogGroup()
 {
-    auto *group = new QGroupBox(QStringLiteral("Origin"), this);
-    group->setObjectName(QStringLiteral("grpAllRecords"));
-    auto *picture = new QLabel(group);
-    picture->setObjectName(QStringLiteral("imgStepperCalibrate"));
+    auto *group = NamedControl<QGroupBox>(this, "grpAllRecords", QStringLiteral("Origin"));
+    auto *picture = NamedControl<QLabel>(group, "imgStepperCalibrate");
     picture->setPixmap(StepperCalibrationPicture());
     picture->setAlignment(Qt::AlignCenter);
     jogButtons = new TJogButtons(group, false);
@@ -200,29 +196,21 @@ QGroupBox *TfrmCalibrateStepper::CreateJogGroup()
 
 QGroupBox *TfrmCalibrateStepper::CreateDetailsGroup()
 {
-    auto *group = new QGroupBox(QStringLiteral("Origin"), this);
-    group->setObjectName(QStringLiteral("grpDetails"));
+    auto *group = NamedControl<QGroupBox>(this, "grpDetails", QStringLiteral("Origin"));
     grpDetails = group;
     auto *grid = new QGridLayout(group);
-    grid->addWidget(NewLabel(group, QStringLiteral("lblStep"),
+    grid->addWidget(
+        NamedControl<QLabel>(group, "lblStep",
                              QStringLiteral("Select a direction (x or y) and then complete "
                                             "each step in turn:")),
-                    0, 0, 1, 2);
-    radGrpDirection = new QGroupBox(group);
-    radGrpDirection->setObjectName(QStringLiteral("radGrpDirection"));
-    directionItems = new QButtonGroup(radGrpDirection);
-    auto *items = new QHBoxLayout(radGrpDirection);
-    const QStringList directions{QStringLiteral("Calibrate x-direction (horizontal)"),
-                                 QStringLiteral("Calibrate y-direction (vertical)")};
-    for (int i = 0; i < directions.size(); ++i) {
-        auto *item = new QRadioButton(directions.at(i), radGrpDirection);
-        item->setObjectName(QStringLiteral("radGrpDirectionItem") + QString::number(i));
-        directionItems->addButton(item, i);
-        items->addWidget(item);
-    }
+        0, 0, 1, 2);
+    radGrpDirection = NamedRadioGroup(group, "radGrpDirection", QString(),
+                                      {QStringLiteral("Calibrate x-direction (horizontal)"),
+                                       QStringLiteral("Calibrate y-direction (vertical)")},
+                                      Qt::Horizontal, directionItems);
     grid->addWidget(radGrpDirection, 1, 0, 1, 2);
     for (int i = 0; i < 8; ++i) {
-        QLabel *step = NewLabel(group, QStringLiteral("lblStep%1").arg(i + 1), QString());
+        QLabel *step = NamedControl<QLabel>(group, QStringLiteral("lblStep%1").arg(i + 1));
         step->setWordWrap(true);
         lblSteps << step;
     }
@@ -237,10 +225,10 @@ QGroupBox *TfrmCalibrateStepper::CreateDetailsGroup()
     }
     edtCalibrationX = CreateEdit(group, "edtCalibrationX");
     edtCalibrationY = CreateEdit(group, "edtCalibrationY");
-    QLabel *factorX = NewLabel(group, QStringLiteral("lblCalibrationX"),
-                               QStringLiteral("Calibration factor, X:"));
-    QLabel *factorY = NewLabel(group, QStringLiteral("lblCalibrationY"),
-                               QStringLiteral("Calibration factor, Y:"));
+    QLabel *factorX =
+        NamedControl<QLabel>(group, "lblCalibrationX", QStringLiteral("Calibration factor, X:"));
+    QLabel *factorY =
+        NamedControl<QLabel>(group, "lblCalibrationY", QStringLiteral("Calibration factor, Y:"));
     factorX->setBuddy(edtCalibrationX);
     factorY->setBuddy(edtCalibrationY);
     grid->addWidget(factorX, 10, 0, Qt::AlignRight);
@@ -255,8 +243,8 @@ QGroupBox *TfrmCalibrateStepper::CreateDetailsGroup()
 
 QWidget *TfrmCalibrateStepper::CreateButtonsPanel()
 {
-    btnClear = NewButton(this, "btnClear", QStringLiteral("Clear"));
-    const TDialogButtons buttons = NewDialogButtons(this, btnClear);
+    btnClear = NamedAutoDefaultButton(this, "btnClear", QStringLiteral("Clear"));
+    const TDialogButtons buttons = NamedDialogButtons(this, btnClear);
     btnOK = buttons.btnOK;
     btnCancel = buttons.btnCancel;
     btnHelp = buttons.btnHelp;

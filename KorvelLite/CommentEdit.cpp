@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "KORlibUtils.h"
 #include "KorvelLiteLib.h"
+#include "NamedControl.h"
 #include "TextFile.h"
 
 #include <QGuiApplication>
@@ -13,30 +14,17 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-namespace {
-
-QPushButton *CreateButton(QWidget *parent, const QString &name, const QString &caption)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
-}
-
-} // namespace
-
 TdlgCommentEdit::TdlgCommentEdit(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("dlgCommentEdit"));
     setWindowTitle(QStringLiteral("KorvelLite: Comment"));
-    edtComment = new QLineEdit(this);
-    edtComment->setObjectName(QStringLiteral("edtComment"));
+    edtComment = NamedControl<QLineEdit>(this, "edtComment");
     edtComment->setMinimumWidth(360);
 
-    btnOK = CreateButton(this, QStringLiteral("btnOK"), QStringLiteral("OK"));
+    btnOK = NamedButton(this, "btnOK", QStringLiteral("OK"));
     btnOK->setDefault(true);
-    QPushButton *cancel = CreateButton(this, QStringLiteral("btnCancel"), QStringLiteral("Cancel"));
-    QPushButton *help = CreateButton(this, QStringLiteral("btnHelp"), QStringLiteral("Help"));
+    QPushButton *cancel = NamedButton(this, "btnCancel", QStringLiteral("Cancel"));
+    QPushButton *help = NamedButton(this, "btnHelp", QStringLiteral("Help"));
     help->hide();
     connect(btnOK, &QPushButton::clicked, this, &TdlgCommentEdit::btnOKClick);
     connect(cancel, &QPushButton::clicked, this, &TdlgCommentEdit::reject);

@@ -8,7 +8,7 @@
 #include "KORlibUtils.h"
 #include "KorLibShared.h"
 #include "KorvelLiteLib.h"
-#include "NamedControls.h"
+#include "NamedControl.h"
 #include "SerialBackend.h"
 #include "SerialProbe.h"
 #include "SteppingStage.h"
@@ -65,15 +65,13 @@ TfrmConfigureStepper::TfrmConfigureStepper(QWidget *parent) : QDialog(parent)
 
 QGroupBox *TfrmConfigureStepper::CreatePortGroup()
 {
-    auto *group = new QGroupBox(QStringLiteral("Setup"), this);
-    group->setObjectName(QStringLiteral("grpProperties"));
-    lblSelectPort = NewLabel(group, "lblSelectPort", QStringLiteral("Select Port:"));
-    cmbPort = new QComboBox(group);
-    cmbPort->setObjectName(QStringLiteral("cmbPort"));
+    auto *group = NamedControl<QGroupBox>(this, "grpProperties", QStringLiteral("Setup"));
+    lblSelectPort = NamedControl<QLabel>(group, "lblSelectPort", QStringLiteral("Select Port:"));
+    cmbPort = NamedControl<QComboBox>(group, "cmbPort");
     cmbPort->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     lblSelectPort->setBuddy(cmbPort);
     // Which device the chosen entry stands for; the entries themselves stay "COM" n.
-    lblPortDevice = NewLabel(group, "lblPortDevice", QString());
+    lblPortDevice = NamedControl<QLabel>(group, "lblPortDevice");
     lblPortDevice->setWordWrap(true);
     lblPortDevice->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto *grid = new QGridLayout(group);
@@ -87,17 +85,17 @@ QGroupBox *TfrmConfigureStepper::CreatePortGroup()
 
 QGroupBox *TfrmConfigureStepper::CreateStepSizeGroup()
 {
-    auto *group = new QGroupBox(QStringLiteral("Step size (Calibration use only)"), this);
-    group->setObjectName(QStringLiteral("grpStepSize"));
-    edtXStepSize = NewEdit(group, "edtXStepSize");
-    edtYStepSize = NewEdit(group, "edtYStepSize");
+    auto *group = NamedControl<QGroupBox>(this, "grpStepSize",
+                                          QStringLiteral("Step size (Calibration use only)"));
+    edtXStepSize = NamedControl<QLineEdit>(group, "edtXStepSize");
+    edtYStepSize = NamedControl<QLineEdit>(group, "edtYStepSize");
     auto *grid = new QGridLayout(group);
-    grid->addWidget(
-        NewLabel(group, "lblStepSizeMicrons", QStringLiteral("Size of single step (microns)")), 0,
-        0, 1, 2);
-    grid->addWidget(NewLabel(group, "lblStepSizeX", QStringLiteral("X-axis")), 1, 0);
+    grid->addWidget(NamedControl<QLabel>(group, "lblStepSizeMicrons",
+                                         QStringLiteral("Size of single step (microns)")),
+                    0, 0, 1, 2);
+    grid->addWidget(NamedControl<QLabel>(group, "lblStepSizeX", QStringLiteral("X-axis")), 1, 0);
     grid->addWidget(edtXStepSize, 1, 1);
-    grid->addWidget(NewLabel(group, "lblStepSizeY", QStringLiteral("Y-axis")), 2, 0);
+    grid->addWidget(NamedControl<QLabel>(group, "lblStepSizeY", QStringLiteral("Y-axis")), 2, 0);
     grid->addWidget(edtYStepSize, 2, 1);
     grid->setRowStretch(3, 1);
     return group;
@@ -105,19 +103,21 @@ QGroupBox *TfrmConfigureStepper::CreateStepSizeGroup()
 
 QGroupBox *TfrmConfigureStepper::CreateMarginsGroup()
 {
-    auto *group = new QGroupBox(QStringLiteral("Margins (Calibration use only)"), this);
-    group->setObjectName(QStringLiteral("grpMargins"));
-    edtMinMarginX = NewEdit(group, "edtMinMarginX");
-    edtMaxMarginX = NewEdit(group, "edtMaxMarginX");
-    edtMinMarginY = NewEdit(group, "edtMinMarginY");
-    edtMaxMarginY = NewEdit(group, "edtMaxMarginY");
+    auto *group = NamedControl<QGroupBox>(this, "grpMargins",
+                                          QStringLiteral("Margins (Calibration use only)"));
+    edtMinMarginX = NamedControl<QLineEdit>(group, "edtMinMarginX");
+    edtMaxMarginX = NamedControl<QLineEdit>(group, "edtMaxMarginX");
+    edtMinMarginY = NamedControl<QLineEdit>(group, "edtMinMarginY");
+    edtMaxMarginY = NamedControl<QLineEdit>(group, "edtMaxMarginY");
     auto *grid = new QGridLayout(group);
-    grid->addWidget(NewLabel(group, "lblMinTravel", QStringLiteral("Min. travel")), 0, 1);
-    grid->addWidget(NewLabel(group, "lblMaxTravel", QStringLiteral("Max. travel")), 0, 2);
-    grid->addWidget(NewLabel(group, "lblMarginX", QStringLiteral("X-axis")), 1, 0);
+    grid->addWidget(NamedControl<QLabel>(group, "lblMinTravel", QStringLiteral("Min. travel")), 0,
+                    1);
+    grid->addWidget(NamedControl<QLabel>(group, "lblMaxTravel", QStringLiteral("Max. travel")), 0,
+                    2);
+    grid->addWidget(NamedControl<QLabel>(group, "lblMarginX", QStringLiteral("X-axis")), 1, 0);
     grid->addWidget(edtMinMarginX, 1, 1);
     grid->addWidget(edtMaxMarginX, 1, 2);
-    grid->addWidget(NewLabel(group, "lblMarginY", QStringLiteral("Y-axis")), 2, 0);
+    grid->addWidget(NamedControl<QLabel>(group, "lblMarginY", QStringLiteral("Y-axis")), 2, 0);
     grid->addWidget(edtMinMarginY, 2, 1);
     grid->addWidget(edtMaxMarginY, 2, 2);
     grid->setRowStretch(3, 1);
@@ -126,9 +126,8 @@ QGroupBox *TfrmConfigureStepper::CreateMarginsGroup()
 
 QWidget *TfrmConfigureStepper::CreateStepperAttachedPanel()
 {
-    auto *panel = new QWidget(this);
-    panel->setObjectName(QStringLiteral("pnlStepperAttached"));
-    lblStepperAttached = NewLabel(panel, "lblStepperAttached", QString());
+    auto *panel = NamedControl<QWidget>(this, "pnlStepperAttached");
+    lblStepperAttached = NamedControl<QLabel>(panel, "lblStepperAttached");
     QFont bold = lblStepperAttached->font();
     bold.setBold(true);
     lblStepperAttached->setFont(bold);
@@ -144,7 +143,7 @@ QWidget *TfrmConfigureStepper::CreateStepperAttachedPanel()
 
 QWidget *TfrmConfigureStepper::CreateButtonsPanel()
 {
-    const TDialogButtons buttons = NewDialogButtons(this);
+    const TDialogButtons buttons = NamedDialogButtons(this);
     btnOK = buttons.btnOK;
     btnCancel = buttons.btnCancel;
     btnHelp = buttons.btnHelp;

@@ -6,6 +6,7 @@
 #include "Dialogs.h"
 #include "KORgloblShared.h"
 #include "KorvelLiteState.h"
+#include "NamedControl.h"
 #include "PaintBox.h"
 #include "ShareChart.h"
 
@@ -30,13 +31,6 @@ namespace {
 const QStringList estimateHeadings{QStringLiteral("Key"), QStringLiteral("Count"),
                                    QStringLiteral("Share %"), QStringLiteral("95 % interval"),
                                    QStringLiteral("2σ"), QStringLiteral("Needed")};
-
-QLabel *CreateLabel(QWidget *parent, const char *name)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(QString::fromLatin1(name));
-    return label;
-}
 
 bool WriteBytes(const QString &path, const QByteArray &bytes, QString *error)
 {
@@ -75,7 +69,7 @@ void TfrmCountStatistics::BuildControls()
     grdEstimates->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdEstimates->setSelectionMode(QAbstractItemView::NoSelection);
     grdEstimates->setFocusPolicy(Qt::NoFocus);
-    lblApart = CreateLabel(this, "lblApart");
+    lblApart = NamedControl<QLabel>(this, "lblApart");
     lblApart->setWordWrap(true);
     paintChart = new TPaintBox(this);
     paintChart->setObjectName(QStringLiteral("paintChart"));
@@ -85,7 +79,7 @@ void TfrmCountStatistics::BuildControls()
         PaintShareChart(painter, paintChart->rect().adjusted(4, 4, -4, -4), summary);
     };
 
-    lblPrecision = CreateLabel(this, "lblPrecision");
+    lblPrecision = NamedControl<QLabel>(this, "lblPrecision");
     lblPrecision->setText(QStringLiteral("Precision at 95 %:"));
     spinPrecision = new QDoubleSpinBox(this);
     spinPrecision->setObjectName(QStringLiteral("spinPrecision"));
@@ -104,22 +98,17 @@ void TfrmCountStatistics::BuildControls()
         if (parentWidget())
             parentWidget()->activateWindow();
     });
-    lblPointsNeeded = CreateLabel(this, "lblPointsNeeded");
+    lblPointsNeeded = NamedControl<QLabel>(this, "lblPointsNeeded");
     lblPointsNeeded->setWordWrap(true);
-    lblPrecisionReached = CreateLabel(this, "lblPrecisionReached");
+    lblPrecisionReached = NamedControl<QLabel>(this, "lblPrecisionReached");
     lblPrecisionReached->setWordWrap(true);
     lblPrecisionReached->hide();
 
-    btnExportSummary = new QPushButton(QStringLiteral("Export summary…"), this);
-    btnExportSummary->setObjectName(QStringLiteral("btnExportSummary"));
-    btnExportSummary->setFocusPolicy(Qt::NoFocus);
-    btnExportSummary->setAutoDefault(false);
+    btnExportSummary =
+        NamedButtonWithoutFocus(this, "btnExportSummary", QStringLiteral("Export summary…"));
     connect(btnExportSummary, &QPushButton::clicked, this,
             &TfrmCountStatistics::btnExportSummaryClick);
-    btnClose = new QPushButton(QStringLiteral("Close"), this);
-    btnClose->setObjectName(QStringLiteral("btnClose"));
-    btnClose->setFocusPolicy(Qt::NoFocus);
-    btnClose->setAutoDefault(false);
+    btnClose = NamedButtonWithoutFocus(this, "btnClose", QStringLiteral("Close"));
     connect(btnClose, &QPushButton::clicked, this, &QWidget::hide);
 
     auto *precisionRow = new QHBoxLayout;

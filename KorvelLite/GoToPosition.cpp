@@ -2,7 +2,6 @@
 
 #include "DelphiRules.h"
 #include "Dialogs.h"
-#include "FormControls.h"
 #include "KorvelError.h"
 #include "KorvelLiteLib.h"
 #include "MicroscopeSlide.h"
@@ -91,27 +90,19 @@ TfrmGoToPosition::TfrmGoToPosition(QWidget *parent) : TSlidePositionDialog(paren
 
 void TfrmGoToPosition::CreateModeGroup()
 {
-    radGrpSelectMode = new QGroupBox(QStringLiteral("Choose Selection Mode:"), this);
-    radGrpSelectMode->setObjectName(QStringLiteral("radGrpSelectMode"));
-    selectModeItems = new QButtonGroup(radGrpSelectMode);
-    auto *columns = new QHBoxLayout(radGrpSelectMode);
-    const QStringList items{QStringLiteral("Absolute Coords"), QStringLiteral("England Finder"),
-                            QStringLiteral("Named Position")};
-    for (int i = 0; i < items.size(); ++i) {
-        auto *item = new QRadioButton(items[i], radGrpSelectMode);
-        item->setObjectName(QStringLiteral("radGrpSelectModeItem") + QString::number(i));
-        selectModeItems->addButton(item, i);
-        columns->addWidget(item);
-    }
+    radGrpSelectMode =
+        NamedRadioGroup(this, "radGrpSelectMode", QStringLiteral("Choose Selection Mode:"),
+                        {QStringLiteral("Absolute Coords"), QStringLiteral("England Finder"),
+                         QStringLiteral("Named Position")},
+                        Qt::Horizontal, selectModeItems);
     connect(selectModeItems, &QButtonGroup::idClicked, this,
             &TfrmGoToPosition::radGrpSelectModeClick);
 }
 
 void TfrmGoToPosition::CreateAbsoluteGroup()
 {
-    grpAbsoluteCoordinates =
-        new QGroupBox(QStringLiteral("Absolute (intrinsic) Coordinates: "), this);
-    grpAbsoluteCoordinates->setObjectName(QStringLiteral("grpAbsoluteCoordinates"));
+    grpAbsoluteCoordinates = NamedControl<QGroupBox>(
+        this, "grpAbsoluteCoordinates", QStringLiteral("Absolute (intrinsic) Coordinates: "));
     edtX = NamedControl<QLineEdit>(grpAbsoluteCoordinates, "edtX");
     edtY = NamedControl<QLineEdit>(grpAbsoluteCoordinates, "edtY");
     edtX->setEnabled(false);
@@ -130,8 +121,8 @@ void TfrmGoToPosition::CreateAbsoluteGroup()
 
 void TfrmGoToPosition::CreateEnglandFinderGroup()
 {
-    grpEnglandFinder = new QGroupBox(QStringLiteral("\"England Finder\" Coordinates: "), this);
-    grpEnglandFinder->setObjectName(QStringLiteral("grpEnglandFinder"));
+    grpEnglandFinder = NamedControl<QGroupBox>(this, "grpEnglandFinder",
+                                               QStringLiteral("\"England Finder\" Coordinates: "));
     edtEnglandRef = NamedControl<QLineEdit>(grpEnglandFinder, "edtEnglandRef");
     edtEnglandRef->setEnabled(false);
     edtEnglandRef->installEventFilter(this);
@@ -153,10 +144,9 @@ void TfrmGoToPosition::CreateEnglandFinderGroup()
 
 void TfrmGoToPosition::CreateNamedPositionGroup()
 {
-    grpNamedPosition = new QGroupBox(QStringLiteral("Named Position: "), this);
-    grpNamedPosition->setObjectName(QStringLiteral("grpNamedPosition"));
-    cmbNamedPosition = new QComboBox(grpNamedPosition);
-    cmbNamedPosition->setObjectName(QStringLiteral("cmbNamedPosition"));
+    grpNamedPosition =
+        NamedControl<QGroupBox>(this, "grpNamedPosition", QStringLiteral("Named Position: "));
+    cmbNamedPosition = NamedControl<QComboBox>(grpNamedPosition, "cmbNamedPosition");
     cmbNamedPosition->setEditable(true);
     // The list holds the stored names only; what is typed never becomes an entry.
     cmbNamedPosition->setInsertPolicy(QComboBox::NoInsert);
@@ -172,11 +162,10 @@ void TfrmGoToPosition::CreateNamedPositionGroup()
 
 void TfrmGoToPosition::CreateButtonsPanel()
 {
-    pnlButtons = new QWidget(this);
-    pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
-    btnGoTo = CreatePushButton(pnlButtons, "btnGoTo", QStringLiteral("Go To"));
-    btnClose = CreatePushButton(pnlButtons, "btnClose", QStringLiteral("Close"));
-    btnHelp = CreatePushButton(pnlButtons, "btnHelp", QStringLiteral("Help"));
+    pnlButtons = NamedControl<QWidget>(this, "pnlButtons");
+    btnGoTo = NamedButton(pnlButtons, "btnGoTo", QStringLiteral("Go To"));
+    btnClose = NamedButton(pnlButtons, "btnClose", QStringLiteral("Close"));
+    btnHelp = NamedButton(pnlButtons, "btnHelp", QStringLiteral("Help"));
     // Help 8 pixels from the right edge, Close 8 pixels left of it.
     auto *layout = new QHBoxLayout(pnlButtons);
     layout->setContentsMargins(0, 6, 0, 6);

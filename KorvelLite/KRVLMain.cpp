@@ -21,6 +21,7 @@
 #include "KorvelNews.h"
 #include "LoggingOptions.h"
 #include "MicroscopeSlide.h"
+#include "NamedControl.h"
 #include "PointCountRebuild.h"
 #include "PointCounting.h"
 #include "PointLogger.h"
@@ -328,9 +329,7 @@ void TfrmKRVLMain::BuildPanel()
     grpCurrentSetup = new QGroupBox(QStringLiteral("Current Setup"), this);
     grpCurrentSetup->setObjectName(QStringLiteral("grpCurrentSetup"));
     auto label = [this](const char *name, const QString &text = QString()) {
-        auto *l = new QLabel(text, grpCurrentSetup);
-        l->setObjectName(QString::fromLatin1(name));
-        return l;
+        return NamedControl<QLabel>(grpCurrentSetup, name, text);
     };
     lblStepper = label("lblStepper");
     lblStepper->setWordWrap(true);
@@ -347,8 +346,8 @@ void TfrmKRVLMain::BuildPanel()
     lblCoordinateSystem->hide();
     lblCurrentPosition = label("lblCurrentPosition");
     lblCurrentPosition->hide();
-    btnBreakDemoMode = new QPushButton(QStringLiteral("Break Demo"), grpCurrentSetup);
-    btnBreakDemoMode->setObjectName(QStringLiteral("btnBreakDemoMode"));
+    btnBreakDemoMode =
+        NamedButton(grpCurrentSetup, "btnBreakDemoMode", QStringLiteral("Break Demo"));
     btnBreakDemoMode->hide();
     connect(btnBreakDemoMode, &QPushButton::clicked, this, [this] { continueLoop = false; });
 

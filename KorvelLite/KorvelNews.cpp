@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "KorvelLiteLib.h"
+#include "NamedControl.h"
 #include "SystemInfo.h"
 #include "TextFile.h"
 
@@ -33,8 +34,7 @@ void TfrmKorvelNews::FormCreate()
 {
     setObjectName(QStringLiteral("frmKorvelNews"));
     setWindowTitle(QStringLiteral("Korvel News"));
-    memoNews = new QPlainTextEdit(this);
-    memoNews->setObjectName(QStringLiteral("memoNews"));
+    memoNews = NamedControl<QPlainTextEdit>(this, "memoNews");
     memoNews->setReadOnly(true);
     memoNews->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     // A text file is laid out for a fixed-pitch font: its underlines and indents line up.

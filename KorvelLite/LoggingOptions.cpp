@@ -5,6 +5,7 @@
 #include "Dialogs.h"
 #include "KORlibUtils.h"
 #include "KorvelLiteLib.h"
+#include "NamedControl.h"
 #include "TextFile.h"
 
 #include <QAction>
@@ -33,24 +34,6 @@ const qint32 kSpaceBar = 32;
 const qint32 kEnterKey = 10;
 const qint32 kComma = 44;
 
-// A titled group of radio buttons whose checked item is known by its index, the buttons named
-// after the group ("radGrpLogModeItem1").
-QGroupBox *CreateRadioGroup(QWidget *parent, const QString &name, const QString &title,
-                            const QStringList &items, QButtonGroup *&buttons)
-{
-    auto *group = new QGroupBox(title, parent);
-    group->setObjectName(name);
-    buttons = new QButtonGroup(group);
-    auto *layout = new QVBoxLayout(group);
-    for (int i = 0; i < items.size(); ++i) {
-        auto *button = new QRadioButton(items[i], group);
-        button->setObjectName(name + QStringLiteral("Item") + QString::number(i));
-        buttons->addButton(button, i);
-        layout->addWidget(button);
-    }
-    return group;
-}
-
 // An index without an item leaves no item checked.
 void CheckItem(QButtonGroup *buttons, int index)
 {
@@ -62,28 +45,6 @@ void CheckItem(QButtonGroup *buttons, int index)
     for (QAbstractButton *button : buttons->buttons())
         button->setChecked(false);
     buttons->setExclusive(true);
-}
-
-QCheckBox *CreateCheckBox(QWidget *parent, const QString &name, const QString &caption)
-{
-    auto *box = new QCheckBox(caption, parent);
-    box->setObjectName(name);
-    return box;
-}
-
-QLabel *CreateLabel(QWidget *parent, const QString &name, const QString &caption)
-{
-    auto *label = new QLabel(caption, parent);
-    label->setObjectName(name);
-    return label;
-}
-
-QPushButton *CreateButton(QWidget *parent, const QString &name, const QString &caption)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
 }
 
 // The delimiter as the character box shows it; a code that is no character shows nothing.
@@ -142,28 +103,26 @@ TfrmLoggingOptions::TfrmLoggingOptions(QWidget *parent) : QDialog(parent)
     layout->addWidget(CreateEnvironmentPanel());
     layout->addWidget(CreateSpecifyKeysGroup());
     layout->addWidget(CreateSpecialKeysGroup());
-    radCaseSignificant = CreateRadioGroup(
-        this, QStringLiteral("radCaseSignificant"), QStringLiteral("Case Significant?"),
+    radCaseSignificant = NamedRadioGroup(
+        this, "radCaseSignificant", QStringLiteral("Case Significant?"),
         {QStringLiteral("Treat lowercase and uppercase characters identically (i.e. ignore "
                         "\"Shift\")"),
          QStringLiteral("Add an extra 26 possible keys by treating shifted alpha-keys as "
                         "different to unshifted")},
-        caseSignificantItems);
+        Qt::Vertical, caseSignificantItems);
     layout->addWidget(radCaseSignificant);
-    radNumericKeypad =
-        CreateRadioGroup(this, QStringLiteral("radNumericKeypad"), QStringLiteral("Numeric Keypad"),
-                         {QStringLiteral("Ignore numeric keypad"),
-                          QStringLiteral("Treat numeric keypad keys as numbers"),
-                          QStringLiteral("Treat numeric keypad keys as different "
-                                         "keys")},
-                         numericKeypadItems);
+    radNumericKeypad = NamedRadioGroup(this, "radNumericKeypad", QStringLiteral("Numeric Keypad"),
+                                       {QStringLiteral("Ignore numeric keypad"),
+                                        QStringLiteral("Treat numeric keypad keys as numbers"),
+                                        QStringLiteral("Treat numeric keypad keys as different "
+                                                       "keys")},
+                                       Qt::Vertical, numericKeypadItems);
     radNumericKeypad->hide();
     layout->addWidget(radNumericKeypad);
-    radGrpLogMode =
-        CreateRadioGroup(this, QStringLiteral("radGrpLogMode"), QStringLiteral("Logging Mode"),
-                         {QStringLiteral("Point Counting (normal mode)"),
-                          QStringLiteral("Point Logging (Ridadevav)")},
-                         logModeItems);
+    radGrpLogMode = NamedRadioGroup(this, "radGrpLogMode", QStringLiteral("Logging Mode"),
+                                    {QStringLiteral("Point Counting (normal mode)"),
+                                     QStringLiteral("Point Logging (Ridadevav)")},
+                                    Qt::Vertical, logModeItems);
     layout->addWidget(radGrpLogMode);
     layout->addWidget(CreateButtonsPanel());
     ConnectImmediateChanges();
@@ -171,11 +130,10 @@ TfrmLoggingOptions::TfrmLoggingOptions(QWidget *parent) : QDialog(parent)
 
 QWidget *TfrmLoggingOptions::CreateDebugPanel()
 {
-    pnlDebug_Hidden = new QWidget(this);
-    pnlDebug_Hidden->setObjectName(QStringLiteral("pnlDebug_Hidden"));
+    pnlDebug_Hidden = NamedControl<QWidget>(this, "pnlDebug_Hidden");
     chkDebug_Hidden =
-        CreateCheckBox(pnlDebug_Hidden, QStringLiteral("chkDebug_Hidden"),
-                       QStringLiteral("Debug (write commands to file DebugLogging.dbg)"));
+        NamedControl<QCheckBox>(pnlDebug_Hidden, "chkDebug_Hidden",
+                                QStringLiteral("Debug (write commands to file DebugLogging.dbg)"));
     auto *layout = new QVBoxLayout(pnlDebug_Hidden);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(chkDebug_Hidden);
@@ -185,26 +143,23 @@ QWidget *TfrmLoggingOptions::CreateDebugPanel()
 
 QWidget *TfrmLoggingOptions::CreateEnvironmentPanel()
 {
-    auto *panel = new QWidget(this);
-    panel->setObjectName(QStringLiteral("pnlEnvironment"));
-    chkBeepInvalidKeys = CreateCheckBox(panel, QStringLiteral("chkBeepInvalidKeys"),
-                                        QStringLiteral("Beep when invalid key is pressed"));
-    edtDelimiter = new QLineEdit(panel);
-    edtDelimiter->setObjectName(QStringLiteral("edtDelimiter"));
+    auto *panel = NamedControl<QWidget>(this, "pnlEnvironment");
+    chkBeepInvalidKeys = NamedControl<QCheckBox>(
+        panel, "chkBeepInvalidKeys", QStringLiteral("Beep when invalid key is pressed"));
+    edtDelimiter = NamedControl<QLineEdit>(panel, "edtDelimiter");
     // One character is the whole delimiter; the user empties the box and types the new one.
     edtDelimiter->setMaxLength(1);
     edtDelimiter->setFixedWidth(32);
-    edtDelimiterASCII = new QLineEdit(panel);
-    edtDelimiterASCII->setObjectName(QStringLiteral("edtDelimiterASCII"));
+    edtDelimiterASCII = NamedControl<QLineEdit>(panel, "edtDelimiterASCII");
     edtDelimiterASCII->setFixedWidth(56);
-    chkLoggingAlwaysOnTop = CreateCheckBox(panel, QStringLiteral("chkLoggingAlwaysOnTop"),
-                                           QStringLiteral("Keep logging window on top"));
+    chkLoggingAlwaysOnTop = NamedControl<QCheckBox>(panel, "chkLoggingAlwaysOnTop",
+                                                    QStringLiteral("Keep logging window on top"));
 
     auto *delimiterRow = new QHBoxLayout;
     delimiterRow->addWidget(edtDelimiter);
     delimiterRow->addWidget(edtDelimiterASCII);
-    delimiterRow->addWidget(CreateLabel(
-        panel, QStringLiteral("lblDelimiter"),
+    delimiterRow->addWidget(NamedControl<QLabel>(
+        panel, "lblDelimiter",
         QStringLiteral("Character to use as delimiter in logging files - ASCII  code")));
     delimiterRow->addStretch();
 
@@ -218,12 +173,11 @@ QWidget *TfrmLoggingOptions::CreateEnvironmentPanel()
 
 QGroupBox *TfrmLoggingOptions::CreateSpecifyKeysGroup()
 {
-    grpSpecifyKeys = new QGroupBox(QStringLiteral("Specify Keys To Use"), this);
-    grpSpecifyKeys->setObjectName(QStringLiteral("grpSpecifyKeys"));
-    edtSpecificKeysFile = new QLineEdit(grpSpecifyKeys);
-    edtSpecificKeysFile->setObjectName(QStringLiteral("edtSpecificKeysFile"));
-    QPushButton *browse = CreateButton(grpSpecifyKeys, QStringLiteral("btnBrowseSpecificKeysFiles"),
-                                       QStringLiteral("..."));
+    grpSpecifyKeys =
+        NamedControl<QGroupBox>(this, "grpSpecifyKeys", QStringLiteral("Specify Keys To Use"));
+    edtSpecificKeysFile = NamedControl<QLineEdit>(grpSpecifyKeys, "edtSpecificKeysFile");
+    QPushButton *browse =
+        NamedButton(grpSpecifyKeys, "btnBrowseSpecificKeysFiles", QStringLiteral("..."));
     connect(browse, &QPushButton::clicked, this,
             &TfrmLoggingOptions::btnBrowseSpecificKeysFilesClick);
     auto *layout = new QHBoxLayout(grpSpecifyKeys);
@@ -235,30 +189,28 @@ QGroupBox *TfrmLoggingOptions::CreateSpecifyKeysGroup()
 
 QGroupBox *TfrmLoggingOptions::CreateSpecialKeysGroup()
 {
-    auto *group = new QGroupBox(QStringLiteral("Special Keys"), this);
-    group->setObjectName(QStringLiteral("grpSpecialKeys"));
-    cmbSkipKey = new QComboBox(group);
-    cmbSkipKey->setObjectName(QStringLiteral("cmbSkipKey"));
+    auto *group = NamedControl<QGroupBox>(this, "grpSpecialKeys", QStringLiteral("Special Keys"));
+    cmbSkipKey = NamedControl<QComboBox>(group, "cmbSkipKey");
     cmbSkipKey->addItems({QStringLiteral("Space bar"), QStringLiteral("\"Enter\" key"), QString()});
-    chkUsebackArrow =
-        CreateCheckBox(group, QStringLiteral("chkUsebackArrow"),
-                       QStringLiteral("Use \"Back Arrow\" key as \"Undo last\" while logging"));
-    chkUseBackspace =
-        CreateCheckBox(group, QStringLiteral("chkUseBackspace"),
-                       QStringLiteral("Use \"Backspace\" key as \"Undo last\" while logging"));
+    chkUsebackArrow = NamedControl<QCheckBox>(
+        group, "chkUsebackArrow",
+        QStringLiteral("Use \"Back Arrow\" key as \"Undo last\" while logging"));
+    chkUseBackspace = NamedControl<QCheckBox>(
+        group, "chkUseBackspace",
+        QStringLiteral("Use \"Backspace\" key as \"Undo last\" while logging"));
 
     auto *skipKeyRow = new QHBoxLayout;
     skipKeyRow->addWidget(cmbSkipKey);
-    skipKeyRow->addWidget(
-        CreateLabel(group, QStringLiteral("lblSkipKey"),
-                    QStringLiteral("\"Skip\" key (use this key to skip bad or missing material)")));
+    skipKeyRow->addWidget(NamedControl<QLabel>(
+        group, "lblSkipKey",
+        QStringLiteral("\"Skip\" key (use this key to skip bad or missing material)")));
     skipKeyRow->addStretch();
 
     auto *layout = new QVBoxLayout(group);
     layout->addLayout(skipKeyRow);
-    layout->addWidget(
-        CreateLabel(group, QStringLiteral("lblSkipKeyNote"),
-                    QStringLiteral("(Currently, there are only 2 choices; more coming soon)")));
+    layout->addWidget(NamedControl<QLabel>(
+        group, "lblSkipKeyNote",
+        QStringLiteral("(Currently, there are only 2 choices; more coming soon)")));
     layout->addWidget(CreateIsolatedChannelsPanel());
     layout->addWidget(chkUsebackArrow);
     layout->addWidget(chkUseBackspace);
@@ -267,17 +219,13 @@ QGroupBox *TfrmLoggingOptions::CreateSpecialKeysGroup()
 
 QWidget *TfrmLoggingOptions::CreateIsolatedChannelsPanel()
 {
-    auto *panel = new QWidget(this);
-    panel->setObjectName(QStringLiteral("pnlIsolatedChannels"));
-    lblIsolatedChannels = CreateLabel(panel, QStringLiteral("lblIsolatedChannels"), QString());
-    cmbIsolatedChannels = new QComboBox(panel);
-    cmbIsolatedChannels->setObjectName(QStringLiteral("cmbIsolatedChannels"));
-    QPushButton *add =
-        CreateButton(panel, QStringLiteral("btnAddToList"), QStringLiteral("Add to List ->"));
+    auto *panel = NamedControl<QWidget>(this, "pnlIsolatedChannels");
+    lblIsolatedChannels = NamedControl<QLabel>(panel, "lblIsolatedChannels");
+    cmbIsolatedChannels = NamedControl<QComboBox>(panel, "cmbIsolatedChannels");
+    QPushButton *add = NamedButton(panel, "btnAddToList", QStringLiteral("Add to List ->"));
     connect(add, &QPushButton::clicked, this, &TfrmLoggingOptions::btnAddToListClick);
 
-    lstIsolatedKeys = new QListWidget(panel);
-    lstIsolatedKeys->setObjectName(QStringLiteral("lstIsolatedKeys"));
+    lstIsolatedKeys = NamedControl<QListWidget>(panel, "lstIsolatedKeys");
     lstIsolatedKeys->setFixedSize(64, 96);
     popUpMnuIsolatedKeys = new QMenu(lstIsolatedKeys);
     popUpMnuIsolatedKeys->setObjectName(QStringLiteral("popUpMnuIsolatedKeys"));
@@ -307,13 +255,11 @@ QWidget *TfrmLoggingOptions::CreateIsolatedChannelsPanel()
 
 QWidget *TfrmLoggingOptions::CreateButtonsPanel()
 {
-    auto *panel = new QWidget(this);
-    panel->setObjectName(QStringLiteral("pnlButtons"));
-    btnOK = CreateButton(panel, QStringLiteral("btnOK"), QStringLiteral("OK"));
+    auto *panel = NamedControl<QWidget>(this, "pnlButtons");
+    btnOK = NamedButton(panel, "btnOK", QStringLiteral("OK"));
     btnOK->setDefault(true);
-    QPushButton *cancel =
-        CreateButton(panel, QStringLiteral("btnCancel"), QStringLiteral("Cancel"));
-    QPushButton *help = CreateButton(panel, QStringLiteral("btnHelp"), QStringLiteral("Help"));
+    QPushButton *cancel = NamedButton(panel, "btnCancel", QStringLiteral("Cancel"));
+    QPushButton *help = NamedButton(panel, "btnHelp", QStringLiteral("Help"));
     connect(btnOK, &QPushButton::clicked, this, &TfrmLoggingOptions::btnOKClick);
     connect(cancel, &QPushButton::clicked, this, &TfrmLoggingOptions::reject);
     connect(help, &QPushButton::clicked, this, &TfrmLoggingOptions::btnHelpClick);

@@ -18,6 +18,7 @@
 #include "KorvelLiteLib.h"
 #include "KorvelLiteState.h"
 #include "MicroscopeSlide.h"
+#include "NamedControl.h"
 #include "PointCountRebuild.h"
 #include "Process.h"
 #include "SteppingStage.h"
@@ -66,23 +67,6 @@ QStringList ReadLinesOrThrow(const QString &name)
     if (!ReadTextLines(name, lines, &error))
         throw EKorvelError(QStringLiteral("Cannot open file \"%1\". %2").arg(name, error));
     return lines;
-}
-
-QPushButton *CreateButton(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
-    // Buttons never take the keyboard: every key belongs to the run.
-    button->setFocusPolicy(Qt::NoFocus);
-    return button;
-}
-
-QLabel *CreateLabel(QWidget *parent, const char *name)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(QString::fromLatin1(name));
-    return label;
 }
 
 } // namespace
@@ -182,12 +166,12 @@ QWidget *TfrmPointCounting::BuildTopPanel()
 {
     auto *panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("pnlTop"));
-    txtTarget = CreateLabel(panel, "txtTarget");
-    txtSkipKey = CreateLabel(panel, "txtSkipKey");
-    txtIsolatedChannelsTotal = CreateLabel(panel, "txtIsolatedChannelsTotal");
-    txtIsolatedChannelsList = CreateLabel(panel, "txtIsolatedChannelsList");
-    txtRunningTotal = CreateLabel(panel, "txtRunningTotal");
-    txtTotalChange = CreateLabel(panel, "txtTotalChange");
+    txtTarget = NamedControl<QLabel>(panel, "txtTarget");
+    txtSkipKey = NamedControl<QLabel>(panel, "txtSkipKey");
+    txtIsolatedChannelsTotal = NamedControl<QLabel>(panel, "txtIsolatedChannelsTotal");
+    txtIsolatedChannelsList = NamedControl<QLabel>(panel, "txtIsolatedChannelsList");
+    txtRunningTotal = NamedControl<QLabel>(panel, "txtRunningTotal");
+    txtTotalChange = NamedControl<QLabel>(panel, "txtTotalChange");
     auto *grid = new QGridLayout(panel);
     grid->setContentsMargins(8, 6, 8, 6);
     grid->addWidget(txtTarget, 0, 0);
@@ -203,15 +187,15 @@ QWidget *TfrmPointCounting::BuildButtonPanel()
 {
     auto *panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("pnlButtons"));
-    btnBack = CreateButton(panel, "btnBack", QStringLiteral("Back"));
-    btnAnnotate = CreateButton(panel, "btnAnnotate", QStringLiteral("Annotate"));
+    btnBack = NamedButtonWithoutFocus(panel, "btnBack", QStringLiteral("Back"));
+    btnAnnotate = NamedButtonWithoutFocus(panel, "btnAnnotate", QStringLiteral("Annotate"));
     btnAnnotate->setToolTip(QStringLiteral("Will be applied to the next logged point; to "
                                            "annotate a previous point, use RMB menu"));
-    btnStatistics = CreateButton(panel, "btnStatistics", QStringLiteral("Statistics"));
+    btnStatistics = NamedButtonWithoutFocus(panel, "btnStatistics", QStringLiteral("Statistics"));
     btnStatistics->setToolTip(QStringLiteral("Shares with their 95 % intervals, the points still "
                                              "needed, the composition chart and the summary"));
-    btnExit = CreateButton(panel, "btnExit", QStringLiteral("Exit"));
-    btnHelp = CreateButton(panel, "btnHelp", QStringLiteral("Help"));
+    btnExit = NamedButtonWithoutFocus(panel, "btnExit", QStringLiteral("Exit"));
+    btnHelp = NamedButtonWithoutFocus(panel, "btnHelp", QStringLiteral("Help"));
     connect(btnBack, &QPushButton::clicked, this, &TfrmPointCounting::btnBackClick);
     connect(btnAnnotate, &QPushButton::clicked, this, &TfrmPointCounting::btnAnnotateClick);
     connect(btnStatistics, &QPushButton::clicked, this, &TfrmPointCounting::btnStatisticsClick);

@@ -41,14 +41,6 @@ constexpr int nColumns = 4;
 // the point is added.
 constexpr int commentMaxLength = 25;
 
-// Buttons leave Enter to the default button (OK).
-QPushButton *CreateButton(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *button = NamedControl<QPushButton>(parent, name, caption);
-    button->setAutoDefault(false);
-    return button;
-}
-
 QString PositionText(qint32 x, qint32 y)
 {
     return QStringLiteral("(%1, %2)").arg(x).arg(y);
@@ -119,8 +111,8 @@ QWidget *TfrmPointLogger::BuildOriginGroup()
         NamedControl<QLabel>(group, "lblOriginNote",
                              QStringLiteral("(in the stepper's own intrinsic coordinate system)"));
     btnSetOrigin =
-        CreateButton(group, "btnSetOrigin", QStringLiteral("Set Current Position as Origin"));
-    btnGoToOrigin = CreateButton(group, "btnGoToOrigin", QStringLiteral("Go to Origin"));
+        NamedButton(group, "btnSetOrigin", QStringLiteral("Set Current Position as Origin"));
+    btnGoToOrigin = NamedButton(group, "btnGoToOrigin", QStringLiteral("Go to Origin"));
     QLabel *nameLabel = NamedControl<QLabel>(group, "lblFileName", QStringLiteral("File name"));
     edtFileName = NamedControl<QLineEdit>(group, "edtFileName");
     edtFileName->setValidator(new TFileTextValidator(edtFileName));
@@ -161,7 +153,7 @@ QWidget *TfrmPointLogger::BuildRecordGroup()
     edtComment->setMaxLength(commentMaxLength);
     edtComment->setValidator(new TFileTextValidator(edtComment));
     commentLabel->setBuddy(edtComment);
-    btnAddPoint = CreateButton(group, "btnAddPoint", QStringLiteral("Add Point"));
+    btnAddPoint = NamedButton(group, "btnAddPoint", QStringLiteral("Add Point"));
     btnAddPoint->setShortcut(QKeySequence(Qt::ALT | Qt::Key_A));
     btnAddPoint->setEnabled(false);
 
@@ -207,8 +199,7 @@ QWidget *TfrmPointLogger::BuildJogCross()
 
 void TfrmPointLogger::BuildTable()
 {
-    strGridLoggedPoints = new QTableWidget(0, nColumns, this);
-    strGridLoggedPoints->setObjectName(QStringLiteral("strGridLoggedPoints"));
+    strGridLoggedPoints = NamedControl<QTableWidget>(this, "strGridLoggedPoints", 0, nColumns);
     strGridLoggedPoints->setHorizontalHeaderLabels(
         {QStringLiteral("UNIX filename"), QStringLiteral("    X"), QStringLiteral("    Y"),
          QStringLiteral("    Description")});
@@ -257,11 +248,11 @@ QWidget *TfrmPointLogger::BuildButtonPanel()
 {
     auto *panel = NamedControl<QWidget>(this, "pnlButtons");
     lblPositionInInternalCoords = NamedControl<QLabel>(panel, "lblPositionInInternalCoords");
-    btnOK = CreateButton(panel, "btnOK", QStringLiteral("OK"));
+    btnOK = NamedButton(panel, "btnOK", QStringLiteral("OK"));
     btnOK->setDefault(true);
-    btnCancel = CreateButton(panel, "btnCancel", QStringLiteral("Cancel"));
+    btnCancel = NamedButton(panel, "btnCancel", QStringLiteral("Cancel"));
     btnCancel->setToolTip(QStringLiteral("Leaves the file as it was on entry to this window."));
-    btnHelp = CreateButton(panel, "btnHelp", QStringLiteral("Help"));
+    btnHelp = NamedButton(panel, "btnHelp", QStringLiteral("Help"));
     auto *layout = new QHBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(lblPositionInInternalCoords, 1);

@@ -1,5 +1,7 @@
 #include "ReportErrors.h"
 
+#include "NamedControl.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -13,15 +15,13 @@ constexpr int edgeMargin = 8;
 } // namespace
 
 TdlgReportErrors::TdlgReportErrors(QWidget *parent)
-    : QDialog(parent), lstErrors(new QListWidget(this)),
-      btnCopyToClipboard(new QPushButton(QStringLiteral("Copy to Clipboard"), this)),
-      btnOK(new QPushButton(QStringLiteral("OK"), this))
+    : QDialog(parent), lstErrors(NamedControl<QListWidget>(this, "lstErrors")),
+      btnCopyToClipboard(
+          NamedAutoDefaultButton(this, "btnCopyToClipboard", QStringLiteral("Copy to Clipboard"))),
+      btnOK(NamedAutoDefaultButton(this, "btnOK", QStringLiteral("OK")))
 {
     setObjectName(QStringLiteral("dlgReportErrors"));
     setWindowTitle(QStringLiteral("KorvelLite: Reporting errors"));
-    lstErrors->setObjectName(QStringLiteral("lstErrors"));
-    btnCopyToClipboard->setObjectName(QStringLiteral("btnCopyToClipboard"));
-    btnOK->setObjectName(QStringLiteral("btnOK"));
     btnOK->setDefault(true);
 
     auto *buttons = new QHBoxLayout;

@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 #include "JogButtons.h"
 #include "KORgloblShared.h"
+#include "NamedControl.h"
 #include "PaintBox.h"
 #include "SteppingStage.h"
 #include "SystemInfo.h"
@@ -65,9 +66,9 @@ TfrmSetAreaOfInterest::TfrmSetAreaOfInterest(QWidget *parent)
     jogButtons->stage = [this] { return mscopeSlide ? mscopeSlide->steppingStage : nullptr; };
     connect(jogButtons, &TJogButtons::Moved, this, [this] { UpdateAoIDisplay(); });
 
-    btnOK = CreateButton(this, "btnOK", QStringLiteral("OK"));
+    btnOK = NamedButton(this, "btnOK", QStringLiteral("OK"));
     btnOK->setDefault(true);
-    btnCancel = CreateButton(this, "btnCancel", QStringLiteral("Cancel"));
+    btnCancel = NamedButton(this, "btnCancel", QStringLiteral("Cancel"));
     connect(btnOK, &QPushButton::clicked, this, &TfrmSetAreaOfInterest::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmSetAreaOfInterest::btnCancelClick);
 
@@ -86,14 +87,13 @@ TfrmSetAreaOfInterest::TfrmSetAreaOfInterest(QWidget *parent)
 
 QWidget *TfrmSetAreaOfInterest::CreateSettingPanel()
 {
-    auto *panel = new QWidget(this);
-    panel->setObjectName(QStringLiteral("pnlSetAreaOfInterest"));
+    auto *panel = NamedControl<QWidget>(this, "pnlSetAreaOfInterest");
     btnSetAsBottomLeft =
-        CreateButton(panel, "btnSetAsBottomLeft", QStringLiteral("Set as Bottom Left"));
-    btnSetAsTopRight = CreateButton(panel, "btnSetAsTopRight", QStringLiteral("Set as Top Right"));
-    btnClearAOI = CreateButton(panel, "btnClearAOI", QStringLiteral("Clear AoI"));
+        NamedButton(panel, "btnSetAsBottomLeft", QStringLiteral("Set as Bottom Left"));
+    btnSetAsTopRight = NamedButton(panel, "btnSetAsTopRight", QStringLiteral("Set as Top Right"));
+    btnClearAOI = NamedButton(panel, "btnClearAOI", QStringLiteral("Clear AoI"));
     btnCopyToClipboard =
-        CreateButton(panel, "btnCopyToClipboard", QStringLiteral("Copy to Clipboard"));
+        NamedButton(panel, "btnCopyToClipboard", QStringLiteral("Copy to Clipboard"));
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     for (QPushButton *button :

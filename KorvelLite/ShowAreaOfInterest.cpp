@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "LandmarkButtons.h"
+#include "NamedControl.h"
 #include "PaintBox.h"
 #include "ShowStringList.h"
 #include "SteppingStage.h"
@@ -26,7 +27,7 @@ TfrmShowAreaOfInterest::TfrmShowAreaOfInterest(QWidget *parent)
     fill->setContentsMargins(12, 12, 12, 12);
     fill->addWidget(pnlPositionRel);
 
-    btnOK = CreateButton(this, "btnOK", QStringLiteral("OK"));
+    btnOK = NamedButton(this, "btnOK", QStringLiteral("OK"));
     btnOK->setDefault(true);
     connect(btnOK, &QPushButton::clicked, this, &TfrmShowAreaOfInterest::btnCancelClick);
 
@@ -47,8 +48,8 @@ TfrmShowAreaOfInterest::TfrmShowAreaOfInterest(QWidget *parent)
 
 QWidget *TfrmShowAreaOfInterest::CreateLandmarkGroup()
 {
-    auto *group = new QGroupBox(QStringLiteral("Go to (Stepper travel):"), this);
-    group->setObjectName(QStringLiteral("grpGoToSlide"));
+    auto *group =
+        NamedControl<QGroupBox>(this, "grpGoToSlide", QStringLiteral("Go to (Stepper travel):"));
     landmarkButtons = new TLandmarkButtons(group, ShowAreaOfInterestLandmarkCaptions());
     landmarkButtons->stage = [this] { return mscopeSlide ? mscopeSlide->steppingStage : nullptr; };
     connect(landmarkButtons, &TLandmarkButtons::Moved, this, [this] { UpdateAoIDisplay(); });
@@ -63,24 +64,19 @@ QWidget *TfrmShowAreaOfInterest::CreateLandmarkGroup()
 
 QWidget *TfrmShowAreaOfInterest::CreatePointsPanel()
 {
-    auto *panel = new QWidget(this);
-    panel->setObjectName(QStringLiteral("pnlPoints"));
-    btnListPoints = CreateButton(panel, "btnListPoints", QStringLiteral("List Points"));
-    auto *spin = new QWidget(panel);
-    spin->setObjectName(QStringLiteral("spinSymbolSize"));
-    spinSymbolSizeUp = new QToolButton(spin);
-    spinSymbolSizeUp->setObjectName(QStringLiteral("spinSymbolSizeUp"));
+    auto *panel = NamedControl<QWidget>(this, "pnlPoints");
+    btnListPoints = NamedButton(panel, "btnListPoints", QStringLiteral("List Points"));
+    auto *spin = NamedControl<QWidget>(panel, "spinSymbolSize");
+    spinSymbolSizeUp = NamedControl<QToolButton>(spin, "spinSymbolSizeUp");
     spinSymbolSizeUp->setArrowType(Qt::UpArrow);
-    spinSymbolSizeDown = new QToolButton(spin);
-    spinSymbolSizeDown->setObjectName(QStringLiteral("spinSymbolSizeDown"));
+    spinSymbolSizeDown = NamedControl<QToolButton>(spin, "spinSymbolSizeDown");
     spinSymbolSizeDown->setArrowType(Qt::DownArrow);
     auto *arrows = new QVBoxLayout(spin);
     arrows->setContentsMargins(0, 0, 0, 0);
     arrows->setSpacing(0);
     arrows->addWidget(spinSymbolSizeUp);
     arrows->addWidget(spinSymbolSizeDown);
-    auto *label = new QLabel(QStringLiteral("Symbol size"), panel);
-    label->setObjectName(QStringLiteral("lblSymbolSize"));
+    auto *label = NamedControl<QLabel>(panel, "lblSymbolSize", QStringLiteral("Symbol size"));
 
     auto *layout = new QHBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -2,6 +2,7 @@
 
 #include "DLibStringGrid.h"
 #include "Dialogs.h"
+#include "NamedControl.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -20,15 +21,13 @@ constexpr int buttonAllowance = 24;
 } // namespace
 
 TfrmShowStringList::TfrmShowStringList(QWidget *parent)
-    : QDialog(parent), lstBox(new QListWidget(this)), strGrd(new QTableWidget(this)),
-      btnCopyToClipboard(new QPushButton(QStringLiteral("Copy to Clipboard"), this)),
-      btnClose(new QPushButton(QStringLiteral("Close"), this))
+    : QDialog(parent), lstBox(NamedControl<QListWidget>(this, "lstBox")),
+      strGrd(NamedControl<QTableWidget>(this, "strGrd")),
+      btnCopyToClipboard(
+          NamedAutoDefaultButton(this, "btnCopyToClipboard", QStringLiteral("Copy to Clipboard"))),
+      btnClose(NamedAutoDefaultButton(this, "btnClose", QStringLiteral("Close")))
 {
     setObjectName(QStringLiteral("frmShowStringList"));
-    lstBox->setObjectName(QStringLiteral("lstBox"));
-    strGrd->setObjectName(QStringLiteral("strGrd"));
-    btnCopyToClipboard->setObjectName(QStringLiteral("btnCopyToClipboard"));
-    btnClose->setObjectName(QStringLiteral("btnClose"));
     lstBox->hide();
     strGrd->hide();
     strGrd->horizontalHeader()->hide();

@@ -7,6 +7,7 @@
 #include "KorvelError.h"
 #include "KorvelLiteLib.h"
 #include "MicroscopeSlide.h"
+#include "NamedControl.h"
 #include "SteppingStage.h"
 
 #include <QButtonGroup>
@@ -26,27 +27,11 @@
 
 namespace {
 
-QLabel *CreateLabel(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *label = new QLabel(caption, parent);
-    label->setObjectName(QLatin1String(name));
-    return label;
-}
-
 QLineEdit *CreateEdit(QWidget *parent, const char *name)
 {
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(QLatin1String(name));
+    auto *edit = NamedControl<QLineEdit>(parent, name);
     edit->setFixedWidth(80);
     return edit;
-}
-
-QPushButton *CreateButton(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setAutoDefault(false);
-    return button;
 }
 
 QString Trimmed(const QLineEdit *box)
@@ -87,74 +72,68 @@ TfrmSlideConfigure::TfrmSlideConfigure(QWidget *parent) : QDialog(parent)
 
 QGroupBox *TfrmSlideConfigure::CreateSlideGroup()
 {
-    auto *group = new QGroupBox(QStringLiteral("Configure slide"), this);
-    group->setObjectName(QStringLiteral("grpConfigureSlide"));
+    auto *group =
+        NamedControl<QGroupBox>(this, "grpConfigureSlide", QStringLiteral("Configure slide"));
     auto *grid = new QGridLayout(group);
 
-    lblNSteps = CreateLabel(group, "lblNSteps", QStringLiteral("Number of steps"));
+    lblNSteps = NamedControl<QLabel>(group, "lblNSteps", QStringLiteral("Number of steps"));
     edtNSteps = CreateEdit(group, "edtNSteps");
     grid->addWidget(lblNSteps, 0, 0);
     grid->addWidget(edtNSteps, 0, 1);
     grid->addWidget(
-        CreateLabel(group, "lblLeaveBlank",
-                    QStringLiteral("(leave blank to determine from AoI and step size)")),
+        NamedControl<QLabel>(group, "lblLeaveBlank",
+                             QStringLiteral("(leave blank to determine from AoI and step size)")),
         0, 2, 1, 3);
 
-    grid->addWidget(CreateLabel(group, "lblStepSize", QStringLiteral("Step sizes")), 1, 0);
-    grid->addWidget(CreateLabel(group, "lblStepSizeX", QStringLiteral("x-step")), 1, 1);
-    lblStepSizeY = CreateLabel(group, "lblStepSizeY", QStringLiteral("y-step"));
+    grid->addWidget(NamedControl<QLabel>(group, "lblStepSize", QStringLiteral("Step sizes")), 1, 0);
+    grid->addWidget(NamedControl<QLabel>(group, "lblStepSizeX", QStringLiteral("x-step")), 1, 1);
+    lblStepSizeY = NamedControl<QLabel>(group, "lblStepSizeY", QStringLiteral("y-step"));
     grid->addWidget(lblStepSizeY, 1, 2);
     edtStepSizeX_microns = CreateEdit(group, "edtStepSizeX_microns");
     edtStepSizeY_microns = CreateEdit(group, "edtStepSizeY_microns");
-    lblCmStepY = CreateLabel(group, "lblCmStepY", QStringLiteral("microns"));
+    lblCmStepY = NamedControl<QLabel>(group, "lblCmStepY", QStringLiteral("microns"));
     grid->addWidget(edtStepSizeX_microns, 2, 1);
     grid->addWidget(edtStepSizeY_microns, 2, 2);
     grid->addWidget(lblCmStepY, 2, 3);
     edtStepSizeXincs = CreateEdit(group, "edtStepSizeXincs");
     edtStepSizeYincs = CreateEdit(group, "edtStepSizeYincs");
-    lblIncrements = CreateLabel(group, "lblIncrements", QStringLiteral("increments"));
+    lblIncrements = NamedControl<QLabel>(group, "lblIncrements", QStringLiteral("increments"));
     grid->addWidget(edtStepSizeXincs, 3, 1);
     grid->addWidget(edtStepSizeYincs, 3, 2);
     grid->addWidget(lblIncrements, 3, 3);
-    grid->addWidget(
-        CreateLabel(group, "lblStepSizeIfBlank",
-                    QStringLiteral("(leave blank to determine from AoI and no. of steps)")),
-        4, 1, 1, 4);
+    grid->addWidget(NamedControl<QLabel>(
+                        group, "lblStepSizeIfBlank",
+                        QStringLiteral("(leave blank to determine from AoI and no. of steps)")),
+                    4, 1, 1, 4);
 
-    grid->addWidget(CreateLabel(group, "lblSlideSize", QStringLiteral("Slide size")), 5, 0);
-    grid->addWidget(CreateLabel(group, "lblLength", QStringLiteral("Length (x-axis)")), 5, 1);
-    grid->addWidget(CreateLabel(group, "lblHeight", QStringLiteral("Height (y-axis)")), 5, 2);
+    grid->addWidget(NamedControl<QLabel>(group, "lblSlideSize", QStringLiteral("Slide size")), 5,
+                    0);
+    grid->addWidget(NamedControl<QLabel>(group, "lblLength", QStringLiteral("Length (x-axis)")), 5,
+                    1);
+    grid->addWidget(NamedControl<QLabel>(group, "lblHeight", QStringLiteral("Height (y-axis)")), 5,
+                    2);
     edtLength = CreateEdit(group, "edtLength");
     edtHeight = CreateEdit(group, "edtHeight");
     grid->addWidget(edtLength, 6, 1);
-    auto *times = CreateLabel(group, "lblX", QStringLiteral("X"));
+    auto *times = NamedControl<QLabel>(group, "lblX", QStringLiteral("X"));
     grid->addWidget(edtHeight, 6, 2);
-    grid->addWidget(CreateLabel(group, "lblCm", QStringLiteral("cm.")), 6, 3);
+    grid->addWidget(NamedControl<QLabel>(group, "lblCm", QStringLiteral("cm.")), 6, 3);
     grid->addWidget(times, 6, 0, Qt::AlignRight);
 
     grid->addWidget(
-        CreateLabel(group, "lblAoIShape", QStringLiteral("Area of Interest (AoI) shape:")), 7, 0, 1,
-        2);
-    cmbAoIShape = new QComboBox(group);
-    cmbAoIShape->setObjectName(QStringLiteral("cmbAoIShape"));
+        NamedControl<QLabel>(group, "lblAoIShape", QStringLiteral("Area of Interest (AoI) shape:")),
+        7, 0, 1, 2);
+    cmbAoIShape = NamedControl<QComboBox>(group, "cmbAoIShape");
     cmbAoIShape->addItems({QStringLiteral("Rectangular"), QStringLiteral("Single Line"),
                            QStringLiteral("Elliptical"), QStringLiteral("Oversize rectangle")});
     grid->addWidget(cmbAoIShape, 7, 2, 1, 2);
 
-    radGrpHandlingSkips = new QGroupBox(
-        QStringLiteral("Where to put extra points if too many points are skipped:"), group);
-    radGrpHandlingSkips->setObjectName(QStringLiteral("radGrpHandlingSkips"));
-    handlingSkipsItems = new QButtonGroup(radGrpHandlingSkips);
-    auto *skipsLayout = new QVBoxLayout(radGrpHandlingSkips);
-    const QStringList items{
-        QStringLiteral("Keep the step size the same and use an infill pattern if necessary"),
-        QStringLiteral("After each skip, re-adjust the step size to fit all remaining points")};
-    for (int i = 0; i < items.size(); ++i) {
-        auto *item = new QRadioButton(items[i], radGrpHandlingSkips);
-        item->setObjectName(QStringLiteral("radGrpHandlingSkipsItem") + QString::number(i));
-        handlingSkipsItems->addButton(item, i);
-        skipsLayout->addWidget(item);
-    }
+    radGrpHandlingSkips = NamedRadioGroup(
+        group, "radGrpHandlingSkips",
+        QStringLiteral("Where to put extra points if too many points are skipped:"),
+        {QStringLiteral("Keep the step size the same and use an infill pattern if necessary"),
+         QStringLiteral("After each skip, re-adjust the step size to fit all remaining points")},
+        Qt::Vertical, handlingSkipsItems);
     radGrpHandlingSkips->hide();
     grid->addWidget(radGrpHandlingSkips, 8, 0, 1, 5);
     grid->setColumnStretch(4, 1);
@@ -164,12 +143,11 @@ QGroupBox *TfrmSlideConfigure::CreateSlideGroup()
 
 QWidget *TfrmSlideConfigure::CreateButtonsPanel()
 {
-    auto *panel = new QWidget(this);
-    panel->setObjectName(QStringLiteral("pnlButtons"));
-    btnOK = CreateButton(panel, "btnOK", QStringLiteral("OK"));
+    auto *panel = NamedControl<QWidget>(this, "pnlButtons");
+    btnOK = NamedButton(panel, "btnOK", QStringLiteral("OK"));
     btnOK->setDefault(true);
-    btnCancel = CreateButton(panel, "btnCancel", QStringLiteral("Cancel"));
-    btnHelp = CreateButton(panel, "btnHelp", QStringLiteral("Help"));
+    btnCancel = NamedButton(panel, "btnCancel", QStringLiteral("Cancel"));
+    btnHelp = NamedButton(panel, "btnHelp", QStringLiteral("Help"));
     // Right-aligned with 8 pixels between the buttons and after the last.
     auto *layout = new QHBoxLayout(panel);
     layout->setContentsMargins(8, 6, 8, 6);

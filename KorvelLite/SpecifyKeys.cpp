@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "KorvelLiteLib.h"
+#include "NamedControl.h"
 #include "TextFile.h"
 
 #include <QFileInfo>
@@ -15,14 +16,6 @@
 
 namespace {
 
-QPushButton *CreateButton(QWidget *parent, const QString &name, const QString &caption)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
-}
-
 // Row 0 and column 0 are the table's fixed header cells.
 void MarkAsHeader(QTableWidgetItem *item)
 {
@@ -34,13 +27,11 @@ void MarkAsHeader(QTableWidgetItem *item)
 // The file is chosen in the logging options, so the group only names it.
 QGroupBox *TfrmSpecifyKeys::CreateKeyMappingFileGroup()
 {
-    auto *group = new QGroupBox(QStringLiteral("Key-mapping file"), this);
-    group->setObjectName(QStringLiteral("grpKeyMappingFile"));
-    edtKeyMappingFile = new QLineEdit(group);
-    edtKeyMappingFile->setObjectName(QStringLiteral("edtKeyMappingFile"));
+    auto *group =
+        NamedControl<QGroupBox>(this, "grpKeyMappingFile", QStringLiteral("Key-mapping file"));
+    edtKeyMappingFile = NamedControl<QLineEdit>(group, "edtKeyMappingFile");
     edtKeyMappingFile->setReadOnly(true);
-    QPushButton *browse =
-        CreateButton(group, QStringLiteral("btnBrowseKeyMappingFile"), QStringLiteral("..."));
+    QPushButton *browse = NamedButton(group, "btnBrowseKeyMappingFile", QStringLiteral("..."));
     browse->setEnabled(false);
     auto *layout = new QHBoxLayout(group);
     layout->addWidget(edtKeyMappingFile);
@@ -52,16 +43,15 @@ TfrmSpecifyKeys::TfrmSpecifyKeys(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmSpecifyKeys"));
     setWindowTitle(QStringLiteral("KorvelLite: Specify Keys for Logging"));
-    strGrdKeyMapping = new QTableWidget(1, 2, this);
-    strGrdKeyMapping->setObjectName(QStringLiteral("strGrdKeyMapping"));
+    strGrdKeyMapping = NamedControl<QTableWidget>(this, "strGrdKeyMapping", 1, 2);
     strGrdKeyMapping->horizontalHeader()->hide();
     strGrdKeyMapping->verticalHeader()->hide();
     strGrdKeyMapping->horizontalHeader()->setStretchLastSection(true);
     strGrdKeyMapping->setEditTriggers(QAbstractItemView::NoEditTriggers);
     strGrdKeyMapping->setSelectionMode(QAbstractItemView::NoSelection);
 
-    QPushButton *help = CreateButton(this, QStringLiteral("btnHelp"), QStringLiteral("Help"));
-    QPushButton *close = CreateButton(this, QStringLiteral("btnClose"), QStringLiteral("Close"));
+    QPushButton *help = NamedButton(this, "btnHelp", QStringLiteral("Help"));
+    QPushButton *close = NamedButton(this, "btnClose", QStringLiteral("Close"));
     close->setDefault(true);
     connect(help, &QPushButton::clicked, this, &TfrmSpecifyKeys::btnHelpClick);
     // A Close button that left the window open would only puzzle the operator; it closes the

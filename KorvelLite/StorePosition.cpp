@@ -1,7 +1,6 @@
 #include "StorePosition.h"
 
 #include "Dialogs.h"
-#include "FormControls.h"
 #include "KORlibUtils.h"
 #include "KorvelError.h"
 #include "KorvelLiteLib.h"
@@ -43,12 +42,11 @@ TfrmStorePosition::TfrmStorePosition(QWidget *parent) : TSlidePositionDialog(par
     lblCurrentY = NamedControl<QLabel>(this, "lblCurrentY");
     lblEnglandFinderReference = NamedControl<QLabel>(this, "lblEnglandFinderReference");
 
-    pnlButtons = new QWidget(this);
-    pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
-    btnCancel = CreatePushButton(pnlButtons, "btnCancel", QStringLiteral("Cancel"));
-    btnOK = CreatePushButton(pnlButtons, "btnOK", QStringLiteral("OK"));
+    pnlButtons = NamedControl<QWidget>(this, "pnlButtons");
+    btnCancel = NamedButton(pnlButtons, "btnCancel", QStringLiteral("Cancel"));
+    btnOK = NamedButton(pnlButtons, "btnOK", QStringLiteral("OK"));
     btnOK->setDefault(true);
-    btnHelp = CreatePushButton(pnlButtons, "btnHelp", QStringLiteral("Help"));
+    btnHelp = NamedButton(pnlButtons, "btnHelp", QStringLiteral("Help"));
     // From the right: Help 8 pixels from the edge, then OK and Cancel 8 pixels apart.
     auto *buttons = new QHBoxLayout(pnlButtons);
     buttons->setContentsMargins(8, 6, 8, 6);

@@ -2,6 +2,7 @@
 
 #include "DelphiRules.h"
 #include "Dialogs.h"
+#include "NamedControl.h"
 #include "SteppingStage.h"
 
 #include <QIcon>
@@ -62,8 +63,7 @@ QIcon ArrowIcon(TJogDirection direction, TGlyph glyph)
 
 QToolButton *CreateButton(QWidget *parent, const char *name, const QIcon &icon)
 {
-    auto *button = new QToolButton(parent);
-    button->setObjectName(QLatin1String(name));
+    auto *button = NamedControl<QToolButton>(parent, name);
     button->setIcon(icon);
     button->setFixedSize(buttonSize, buttonSize);
     button->setFocusPolicy(Qt::StrongFocus);

@@ -2,6 +2,7 @@
 
 #include "DelphiRules.h"
 #include "Dialogs.h"
+#include "NamedControl.h"
 #include "SteppingStage.h"
 
 #include <QPushButton>
@@ -66,9 +67,7 @@ TLandmarkButtons::TLandmarkButtons(QWidget *parent, const QStringList &captions)
 QPushButton *TLandmarkButtons::CreateButton(QWidget *parent, const char *name,
                                             const QString &caption, TLandmark landmark)
 {
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setAutoDefault(false);
+    QPushButton *button = NamedButton(parent, name, caption);
     connect(button, &QPushButton::clicked, this, [this, landmark] { GoTo(landmark); });
     return button;
 }

@@ -2,7 +2,6 @@
 
 #include "DelphiRules.h"
 #include "Dialogs.h"
-#include "FormControls.h"
 #include "JogButtons.h"
 #include "KORlibUtils.h"
 #include "KorvelError.h"
@@ -68,8 +67,7 @@ TfrmStepperControlKeyboard::TfrmStepperControlKeyboard(QWidget *parent) : QDialo
 
 void TfrmStepperControlKeyboard::CreatePositionPanel()
 {
-    pnlCurrentPosition = new QWidget(this);
-    pnlCurrentPosition->setObjectName(QStringLiteral("pnlCurrentPosition"));
+    pnlCurrentPosition = NamedControl<QWidget>(this, "pnlCurrentPosition");
     lblCurrentPosition =
         NamedControl<QLabel>(pnlCurrentPosition, "lblCurrentPosition", QStringLiteral("Current Position:  "));
     lblCurrentXmm = NamedControl<QLabel>(pnlCurrentPosition, "lblCurrentXmm");
@@ -88,23 +86,21 @@ void TfrmStepperControlKeyboard::CreatePositionPanel()
     layout->addWidget(lblCurrentPositionIntrinsicUnits);
     layout->addStretch();
 
-    pnlKeyPressed = new QWidget(this);
-    pnlKeyPressed->setObjectName(QStringLiteral("pnlKeyPressed"));
+    pnlKeyPressed = NamedControl<QWidget>(this, "pnlKeyPressed");
     pnlKeyPressed->hide();
 }
 
 void TfrmStepperControlKeyboard::CreateMoveGroup()
 {
-    grpMoveStepper = new QGroupBox(QStringLiteral("Move stepper"), this);
-    grpMoveStepper->setObjectName(QStringLiteral("grpMoveStepper"));
+    grpMoveStepper =
+        NamedControl<QGroupBox>(this, "grpMoveStepper", QStringLiteral("Move stepper"));
     // Room for a small drawing and a jog button on each side of it.
     grpMoveStepper->setMinimumSize(6 * jogButtonSize, 6 * jogButtonSize);
     grpMoveStepper->installEventFilter(this);
-    pnlPositionRel = new QWidget(grpMoveStepper);
-    pnlPositionRel->setObjectName(QStringLiteral("pnlPositionRel"));
+    pnlPositionRel = NamedControl<QWidget>(grpMoveStepper, "pnlPositionRel");
     // The panel's caption: the drawing covers the panel, so it shows as the drawing's hint.
     pnlPositionRel->setToolTip(QStringLiteral("3\" x 1\" slide (75mm x 25 mm)"));
-    paintSlide = CreateFillingPaintBox(pnlPositionRel, "paintSlide");
+    paintSlide = NamedFillingPaintBox(pnlPositionRel, "paintSlide");
     paintSlide->onPaint = [this](QPainter &painter) { paintSlidePaint(painter); };
 
     jogButtons = new TJogButtons(grpMoveStepper, false);
@@ -124,8 +120,7 @@ QLineEdit *TfrmStepperControlKeyboard::CreateStepSizeField(QWidget *parent, cons
 
 void TfrmStepperControlKeyboard::CreateStepSizePanel()
 {
-    pnlStepSize = new QWidget(this);
-    pnlStepSize->setObjectName(QStringLiteral("pnlStepSize"));
+    pnlStepSize = NamedControl<QWidget>(this, "pnlStepSize");
     edtSmallStepSizeX = CreateStepSizeField(pnlStepSize, "edtSmallStepSizeX");
     edtLargeStepSizeX = CreateStepSizeField(pnlStepSize, "edtLargeStepSizeX");
     edtSmallStepSizeY = CreateStepSizeField(pnlStepSize, "edtSmallStepSizeY");
@@ -162,8 +157,7 @@ void TfrmStepperControlKeyboard::CreateStepSizePanel()
 
 void TfrmStepperControlKeyboard::CreateGoToGroup()
 {
-    grpGoTo = new QGroupBox(QStringLiteral("Go to:"), this);
-    grpGoTo->setObjectName(QStringLiteral("grpGoTo"));
+    grpGoTo = NamedControl<QGroupBox>(this, "grpGoTo", QStringLiteral("Go to:"));
     landmarkButtons = new TLandmarkButtons(grpGoTo, KeyboardControlLandmarkCaptions());
     landmarkButtons->stage = [this] { return Stage(); };
     connect(landmarkButtons, &TLandmarkButtons::Moved, this, [this] { UpdatePositionDisplay(); });
@@ -172,7 +166,7 @@ void TfrmStepperControlKeyboard::CreateGoToGroup()
     edtGoToExactX->installEventFilter(this);
     edtGoToExactY->installEventFilter(this);
     btnGoToExactPosition =
-        CreatePushButton(grpGoTo, "btnGoToExactPosition", QStringLiteral("Go To This &Position"));
+        NamedButton(grpGoTo, "btnGoToExactPosition", QStringLiteral("Go To This &Position"));
 
     auto *grid = new QGridLayout(grpGoTo);
     grid->addWidget(landmarkButtons->btnTopLeftOfSlide, 0, 0);
@@ -201,10 +195,9 @@ void TfrmStepperControlKeyboard::CreateGoToGroup()
 
 void TfrmStepperControlKeyboard::CreateButtonsPanel()
 {
-    pnlButtons = new QWidget(this);
-    pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
-    btnClose = CreatePushButton(pnlButtons, "btnClose", QStringLiteral("&Close"));
-    btnHelp = CreatePushButton(pnlButtons, "btnHelp", QStringLiteral("&Help"));
+    pnlButtons = NamedControl<QWidget>(this, "pnlButtons");
+    btnClose = NamedButton(pnlButtons, "btnClose", QStringLiteral("&Close"));
+    btnHelp = NamedButton(pnlButtons, "btnHelp", QStringLiteral("&Help"));
     // Help 8 pixels from the right edge, Close 8 pixels left of it, whatever the width.
     auto *layout = new QHBoxLayout(pnlButtons);
     layout->setContentsMargins(8, 6, 8, 6);

@@ -2,7 +2,6 @@
 
 #include "DelphiRules.h"
 #include "Dialogs.h"
-#include "FormControls.h"
 #include "KorvelError.h"
 #include "KorvelLiteLib.h"
 #include "MicroscopeSlide.h"
@@ -85,8 +84,7 @@ TfrmStepperControlMouse::TfrmStepperControlMouse(QWidget *parent) : QDialog(pare
                                         "paintSlideRel", paintSlideRel);
     grpPositionAbs = CreateDrawingGroup("grpPositionAbs", QStringLiteral("Absolute movement"),
                                         "paintSlideAbs", paintSlideAbs);
-    Splitter1 = new QSplitter(Qt::Vertical, this);
-    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Splitter1 = NamedControl<QSplitter>(this, "Splitter1", Qt::Vertical);
     Splitter1->setChildrenCollapsible(false);
     Splitter1->addWidget(grpPositionRel);
     Splitter1->addWidget(grpPositionAbs);
@@ -115,8 +113,7 @@ TfrmStepperControlMouse::TfrmStepperControlMouse(QWidget *parent) : QDialog(pare
 
 void TfrmStepperControlMouse::CreateControlPanel()
 {
-    pnlControl = new QWidget(this);
-    pnlControl->setObjectName(QStringLiteral("pnlControl"));
+    pnlControl = NamedControl<QWidget>(this, "pnlControl");
     lblRangeX = NamedControl<QLabel>(pnlControl, "lblRangeX");
     lblRangeY = NamedControl<QLabel>(pnlControl, "lblRangeY");
     lblCurrentX = NamedControl<QLabel>(pnlControl, "lblCurrentX");
@@ -134,37 +131,30 @@ void TfrmStepperControlMouse::CreateControlPanel()
 QGroupBox *TfrmStepperControlMouse::CreateDrawingGroup(const char *name, const QString &title,
                                                        const char *boxName, TPaintBox *&box)
 {
-    auto *group = new QGroupBox(title, this);
-    group->setObjectName(QLatin1String(name));
+    auto *group = NamedControl<QGroupBox>(this, name, title);
     group->setMinimumSize(120, 60);
     group->installEventFilter(this);
-    box = new TPaintBox(group);
-    box->setObjectName(QLatin1String(boxName));
+    box = NamedControl<TPaintBox>(group, boxName);
     box->setCursor(Qt::CrossCursor);
     return group;
 }
 
-QPushButton *TfrmStepperControlMouse::CreateButton(const char *name, const QString &caption)
-{
-    return CreatePushButton(pnlButtons, name, caption);
-}
-
 void TfrmStepperControlMouse::CreateButtonsPanel()
 {
-    pnlButtons = new QWidget(this);
-    pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
+    pnlButtons = NamedControl<QWidget>(this, "pnlButtons");
     btnSetAsMinUsableX =
-        CreateButton("btnSetAsMinUsableX", QStringLiteral("Set as Min.     Usable X"));
+        NamedButton(pnlButtons, "btnSetAsMinUsableX", QStringLiteral("Set as Min.     Usable X"));
     btnSetAsMinUsableY =
-        CreateButton("btnSetAsMinUsableY", QStringLiteral("Set as Min.     Usable Y"));
+        NamedButton(pnlButtons, "btnSetAsMinUsableY", QStringLiteral("Set as Min.     Usable Y"));
     btnSetAsMaxUsableX =
-        CreateButton("btnSetAsMaxUsableX", QStringLiteral("Set as Max.     Usable X"));
+        NamedButton(pnlButtons, "btnSetAsMaxUsableX", QStringLiteral("Set as Max.     Usable X"));
     btnSetAsMaxUsableY =
-        CreateButton("btnSetAsMaxUsableY", QStringLiteral("Set as Max.     Usable Y"));
-    btnStorePosition = CreateButton("btnStorePosition", QStringLiteral("  Store Position"));
-    btnGoToPosition = CreateButton("btnGoToPosition", QStringLiteral(" Go To Position"));
-    btnClose = CreateButton("btnClose", QStringLiteral("Close"));
-    btnHelp = CreateButton("btnHelp", QStringLiteral("Help"));
+        NamedButton(pnlButtons, "btnSetAsMaxUsableY", QStringLiteral("Set as Max.     Usable Y"));
+    btnStorePosition =
+        NamedButton(pnlButtons, "btnStorePosition", QStringLiteral("  Store Position"));
+    btnGoToPosition = NamedButton(pnlButtons, "btnGoToPosition", QStringLiteral(" Go To Position"));
+    btnClose = NamedButton(pnlButtons, "btnClose", QStringLiteral("Close"));
+    btnHelp = NamedButton(pnlButtons, "btnHelp", QStringLiteral("Help"));
 
     // Help 8 pixels from the right edge and Close 8 pixels left of it, whatever the width.
     auto *layout = new QHBoxLayout(pnlButtons);

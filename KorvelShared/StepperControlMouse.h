@@ -83,7 +83,6 @@ private:
     QGroupBox *CreateDrawingGroup(const char *name, const QString &title, const char *boxName,
                                   TPaintBox *&box);
     void CreateButtonsPanel();
-    QPushButton *CreateButton(const char *name, const QString &caption);
 
     TSteppingStage *Stage() const;
     void FormShow();

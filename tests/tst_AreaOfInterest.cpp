@@ -6,6 +6,7 @@
 #include "SetAreaOfInterest.h"
 #include "ShowAreaOfInterest.h"
 #include "SlideOnStage.h"
+#include "WindowDriving.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -21,14 +22,6 @@
 #include <memory>
 
 namespace {
-
-template <typename T> T *Child(QObject *window, const char *name)
-{
-    T *child = window->findChild<T *>(QLatin1String(name));
-    if (!child)
-        qFatal("no control %s in %s", name, qPrintable(window->objectName()));
-    return child;
-}
 
 QString Hex4(qint32 value)
 {

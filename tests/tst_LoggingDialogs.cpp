@@ -5,6 +5,7 @@
 #include "RecordingDialogs.h"
 #include "SpecifyKeys.h"
 #include "TestSupport.h"
+#include "WindowDriving.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -25,14 +26,6 @@
 #include <unistd.h>
 
 namespace {
-
-template <typename T> T *Child(QObject *window, const char *name)
-{
-    T *child = window->findChild<T *>(QLatin1String(name));
-    if (!child)
-        qFatal("no control %s in %s", name, qPrintable(window->objectName()));
-    return child;
-}
 
 void Click(QObject *window, const char *name)
 {

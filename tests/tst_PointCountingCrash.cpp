@@ -29,15 +29,10 @@ const QByteArray header1 = "KORVEL lite logging file 1\r\n01/01/2026 10:00:00\r\
 const QByteArray header2 = "KORVEL lite logging file 2\r\n01/01/2026 10:00:00\r\n";
 constexpr int confirmedKeys = 20;
 
+// The loggable area, with a target far beyond the points the child logs.
 void GiveSlideAnArea(TMicroscopeSlide &slide)
 {
-    slide.areaOfInterest.Left = 1000;
-    slide.areaOfInterest.Right = 21000;
-    slide.areaOfInterest.Bottom = 1000;
-    slide.areaOfInterest.Top = 11000;
-    slide.coverageShape = csRectangular;
-    slide.xStepSet = smDerived;
-    slide.yStepSet = smDerived;
+    GiveSlideALoggableArea(slide);
     slide.nTarget = 1000;
 }
 

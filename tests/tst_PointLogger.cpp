@@ -30,17 +30,6 @@ namespace {
 
 const QByteArray originHeader = "sample1 (1000,2000) 01/01/2026 10:00:00\r\n";
 
-QString Hex4(qint32 value)
-{
-    return QStringLiteral("%1").arg(value, 4, 16, QLatin1Char('0')).toUpper();
-}
-
-// The two axis commands of a move to (x, y).
-QStringList MoveTo(qint32 x, qint32 y)
-{
-    return {"0X" + Hex4(x), "0Y" + Hex4(y)};
-}
-
 QList<QByteArray> Lines(const QByteArray &bytes)
 {
     QList<QByteArray> lines = bytes.split('\n');
@@ -220,7 +209,7 @@ private slots:
         MoveStage(1500, 1800);
         OpenQuietly();
         TypeCoordinates("0", "0");
-        QCOMPARE(rig->Sent(2), MoveTo(1000, 2000));
+        QCOMPARE(rig->Sent(2), AxisCommands(1000, 2000));
         QCOMPARE(Label("lblPositionInInternalCoords"),
                  QStringLiteral("Current position = (1000, 2000)"));
         QCOMPARE(Edit("edtX")->text(), QStringLiteral("0"));
@@ -273,11 +262,11 @@ private slots:
         Edit("edtX")->setFocus();
         Edit("edtX")->setText("100");
         Edit("edtY")->setFocus();
-        QCOMPARE(rig->Sent(2), MoveTo(1500, 1900));
+        QCOMPARE(rig->Sent(2), AxisCommands(1500, 1900));
         rig->ClearSent();
         Edit("edtY")->setText("300");
         QTest::keyClick(Edit("edtY"), Qt::Key_Return);
-        QCOMPARE(rig->Sent(2), MoveTo(1300, 1900));
+        QCOMPARE(rig->Sent(2), AxisCommands(1300, 1900));
         QVERIFY2(window->isVisible(), "Enter in a coordinate box closed the window");
     }
 
@@ -307,7 +296,7 @@ private slots:
         OpenQuietly();
         Button("btnAddPoint")->setEnabled(false);
         window->findChild<QToolButton *>(button)->click();
-        QCOMPARE(rig->Sent(2), MoveTo(x, y));
+        QCOMPARE(rig->Sent(2), AxisCommands(x, y));
         QCOMPARE(Edit("edtX")->text(), QString::number(2000 - y));
         QCOMPARE(Edit("edtY")->text(), QString::number(x - 1000));
         QVERIFY(Button("btnAddPoint")->isEnabled());
@@ -512,7 +501,7 @@ private slots:
         UseFixture("written.lg1");
         OpenQuietly();
         DoubleClickRow(1);
-        QCOMPARE(rig->Sent(2), MoveTo(0, 14345));
+        QCOMPARE(rig->Sent(2), AxisCommands(0, 14345));
         QCOMPARE(Edit("edtComment")->text(), QStringLiteral("twinned plagioclase 2"));
         QCOMPARE(Edit("edtX")->text(), QStringLiteral("-12345"));
         QCOMPARE(Edit("edtY")->text(), QStringLiteral("-1000"));
@@ -545,7 +534,7 @@ private slots:
 
         PressRow(2, Qt::RightButton);
         window->mnuGoToPointClick();
-        QCOMPARE(rig->Sent(2), MoveTo(52500, 36900));
+        QCOMPARE(rig->Sent(2), AxisCommands(52500, 36900));
         QCOMPARE(Edit("edtX")->text(), QStringLiteral("-34900"));
         QCOMPARE(Edit("edtY")->text(), QStringLiteral("51500"));
         QCOMPARE(Edit("edtComment")->text(), QString());
@@ -574,7 +563,7 @@ private slots:
         MoveStage(30000, 20000);
         OpenQuietly();
         Button("btnGoToOrigin")->click();
-        QCOMPARE(rig->Sent(2), MoveTo(1000, 2000));
+        QCOMPARE(rig->Sent(2), AxisCommands(1000, 2000));
         QCOMPARE(Edit("edtX")->text(), QStringLiteral("0"));
         QCOMPARE(Edit("edtY")->text(), QStringLiteral("0"));
     }
@@ -602,7 +591,7 @@ private slots:
         for (int r = 0; r < positions.size(); ++r) {
             rig->ClearSent();
             DoubleClickRow(r);
-            QCOMPARE(rig->Sent(2), MoveTo(positions[r].x(), positions[r].y()));
+            QCOMPARE(rig->Sent(2), AxisCommands(positions[r].x(), positions[r].y()));
         }
         // The file keeps the new origin with the converted points.
         Button("btnOK")->click();

@@ -4,6 +4,7 @@
 #include "KorvelError.h"
 #include "SlideConfigure.h"
 #include "SlideOnStage.h"
+#include "WindowDriving.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -14,14 +15,6 @@
 #include <memory>
 
 namespace {
-
-template <typename T> T *Child(QObject *window, const char *name)
-{
-    T *child = window->findChild<T *>(QLatin1String(name));
-    if (!child)
-        qFatal("no control %s in %s", name, qPrintable(window->objectName()));
-    return child;
-}
 
 const QString notAnInteger = QStringLiteral("Error: no. of steps must be an integer");
 const QString notPositive = QStringLiteral("Error: no. of steps must be > 0");

@@ -37,7 +37,6 @@ public:
     std::unique_ptr<TMicroscopeSlide> slide;
 };
 
-// Writes one string value under \Software\KorvelShared.
 // A rectangle of 20 000 x 10 000 at (1000, 1000) with a target of 100 points: an area that
 // lets logging start.
 void GiveSlideALoggableArea(TMicroscopeSlide &slide);
@@ -46,6 +45,7 @@ void GiveSlideALoggableArea(TMicroscopeSlide &slide);
 // four hexadecimal digits.
 QStringList AxisCommands(qint32 x, qint32 y);
 
+// Writes one string value under \Software\KorvelShared.
 void StoreSharedValue(const QString &name, const QString &value);
 
 // An area of interest given by its corners.
