@@ -145,17 +145,26 @@ bool RebuildCumulativeFile(const QString &file1, const QString &file2, const CKL
     return WriteTextFileAtomically(file2, lines, &error);
 }
 
-bool OfferToRebuildCumulativeFile(const CKLState &klState, qint32 checkResult,
-                                  const QStringList &errors)
+bool CumulativeFileRebuildMends(const CKLState &klState, qint32 checkResult,
+                                const QStringList &errors, QStringList &uncountable)
 {
+    uncountable.clear();
     if (!CumulativeFileCanBeRebuilt(checkResult, errors))
         return false;
     QStringList itemised;
-    QString error;
-    if (!ReadTextLines(klState.lgFileName1, itemised, &error))
+    if (!ReadTextLines(klState.lgFileName1, itemised))
         return false;
-    const QStringList uncountable = UncountableItemisedRecords(itemised, klState);
-    if (!uncountable.isEmpty()) {
+    uncountable = UncountableItemisedRecords(itemised, klState);
+    return uncountable.isEmpty();
+}
+
+bool OfferToRebuildCumulativeFile(const CKLState &klState, qint32 checkResult,
+                                  const QStringList &errors)
+{
+    QStringList uncountable;
+    if (!CumulativeFileRebuildMends(klState, checkResult, errors, uncountable)) {
+        if (uncountable.isEmpty())
+            return false;
         MessageDlg(QStringLiteral("The cumulative file ") + klState.lgFileName2 +
                        QStringLiteral(" cannot be rebuilt from the itemised file ") +
                        klState.lgFileName1 +
@@ -168,6 +177,7 @@ bool OfferToRebuildCumulativeFile(const CKLState &klState, qint32 checkResult,
     if (MessageDlg(RebuildCumulativeFileQuestion(klState.lgFileName1, klState.lgFileName2),
                    TMsgDlgType::mtConfirmation, TMsgDlgButtons::mbYesNo) != mrYes)
         return false;
+    QString error;
     if (RebuildCumulativeFile(klState.lgFileName1, klState.lgFileName2, klState, error))
         return true;
     MessageDlg(RebuildFailedMessage(klState.lgFileName2, error), TMsgDlgType::mtError,

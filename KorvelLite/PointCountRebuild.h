@@ -34,6 +34,12 @@ QStringList RebuiltCumulativeRecords(const QStringList &itemisedLines,
 bool RebuildCumulativeFile(const QString &file1, const QString &file2, const CKLState &klState,
                            QString &error);
 
+// Whether a rebuild of klState's cumulative file mends what a consistency check found: the
+// problems are all the cumulative file's and a rebuild counts every itemised record. When
+// it does not because of records a rebuild cannot count, uncountable names them.
+bool CumulativeFileRebuildMends(const CKLState &klState, qint32 checkResult,
+                                const QStringList &errors, QStringList &uncountable);
+
 // After a consistency check that found problems: when a rebuild would mend them, asks the
 // operator and rebuilds; when the itemised file holds records no rebuild can count, says which.
 // True when the cumulative file was rebuilt.
