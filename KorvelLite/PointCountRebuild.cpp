@@ -29,6 +29,24 @@ bool HasCumulativeHeader(const QStringList &lines, int headerLines)
            lines.first().startsWith(QStringLiteral("KORVEL lite logging file 2"));
 }
 
+// Whether a row of key, written with the delimiter, is read back with that key. A row left by
+// a count under another delimiter may not be: its key can hold the delimiter, or be it.
+bool KeyReadsBack(const QString &key, qint32 delimiter)
+{
+    TCumulativeTable probe;
+    probe.AppendRow(key, QStringLiteral("0"), QString(), QString());
+    const QString record = probe.Records(QChar(char16_t(delimiter))).constFirst();
+    QString readKey;
+    double percent = 0;
+    qint32 sum = 0;
+    return ParseCumulativeCountRecord(record, CumulativeRecordDelimiter(record, delimiter),
+                                      readKey, percent, sum) &&
+           readKey == key;
+}
+
+// A row whose key the rebuilt file could not give back is left out: no itemised record read
+// with this delimiter counts it (its count would be 0), and its record would leave the
+// rebuilt file unreadable.
 void AddRowsOfExistingFile(TCumulativeTable &table, const QStringList &cumulativeLines,
                            int headerLines, qint32 delimiter)
 {
@@ -40,7 +58,8 @@ void AddRowsOfExistingFile(TCumulativeTable &table, const QStringList &cumulativ
         double percent = 0;
         qint32 sum = 0;
         if (!ParseCumulativeCountRecord(line, CumulativeRecordDelimiter(line, delimiter), key,
-                                        percent, sum))
+                                        percent, sum) ||
+            !KeyReadsBack(key, delimiter))
             continue;
         bool present = false;
         for (int r = 0; r < table.RowCount() && !present; ++r)

@@ -24,8 +24,9 @@ QString RebuildCumulativeFileQuestion(const QString &file1, const QString &file2
 QString RebuildFailedMessage(const QString &file2, const QString &error);
 
 // The records of the rebuilt cumulative file, without its header: the rows of the existing
-// file in their order (a key no longer logged keeps its row with 0), then the keys met only
-// in the itemised records, in the order they were first logged.
+// file in their order (a key no longer logged keeps its row with 0; a row whose key would not
+// read back with the delimiter, left by a count under another, is dropped), then the keys met
+// only in the itemised records, in the order they were first logged.
 QStringList RebuiltCumulativeRecords(const QStringList &itemisedLines,
                                      const QStringList &cumulativeLines, const CKLState &klState);
 
