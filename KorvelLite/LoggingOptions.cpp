@@ -73,6 +73,19 @@ bool IsPartOfRecords(qint32 code)
     return (code >= '0' && code <= '9') || code == '-' || code == '\'' || code == 0xA7;
 }
 
+// Why OK sets the comma back in place of a delimiter the files cannot use.
+QString RefusedDelimiterWarning(qint32 code)
+{
+    if (!IsUsableDelimiter(code))
+        return QStringLiteral("Delimiter code ") + QString::number(code) +
+               QStringLiteral(" cannot separate fields in the logging files; re-setting to 44 "
+                              "(comma)");
+    return QStringLiteral("Delimiter code ") + QString::number(code) +
+           QStringLiteral(" cannot separate fields in the logging files (digits, \"-\", \"'\" "
+                          "and \"\u00A7\" are part of the records they hold); re-setting to 44 "
+                          "(comma)");
+}
+
 // The skip-key list's item for a skip key: the space bar, the Enter key, or the empty item for
 // any other (none, or a code stored outside this dialog).
 int SkipKeyItem(qint32 skipKeyAscii)
@@ -91,6 +104,11 @@ QString WithDefaultExtension(const QString &name, const QString &extension)
 }
 
 } // namespace
+
+bool LoggingOptionsAcceptDelimiter(qint32 code)
+{
+    return IsUsableDelimiter(code) && !IsPartOfRecords(code);
+}
 
 TfrmLoggingOptions::TfrmLoggingOptions(QWidget *parent) : QDialog(parent)
 {
@@ -464,18 +482,8 @@ void TfrmLoggingOptions::btnOKClick()
     klState->loggingAlwaysOnTop = chkLoggingAlwaysOnTop->isChecked();
     // A code typed on the way to another ("10" before "100") is harmless while the dialog is
     // open; what leaves it must be a delimiter the logging files can hold.
-    if (!IsUsableDelimiter(klState->delimiterAscii)) {
-        ResetDelimiterToComma(QStringLiteral("Delimiter code ") +
-                              QString::number(klState->delimiterAscii) +
-                              QStringLiteral(" cannot separate fields in the logging files; "
-                                             "re-setting to 44 (comma)"));
-        ShowDelimiter();
-    } else if (IsPartOfRecords(klState->delimiterAscii)) {
-        ResetDelimiterToComma(QStringLiteral("Delimiter code ") +
-                              QString::number(klState->delimiterAscii) +
-                              QStringLiteral(" cannot separate fields in the logging files "
-                                             "(digits, \"-\", \"'\" and \"\u00A7\" are part of "
-                                             "the records they hold); re-setting to 44 (comma)"));
+    if (!LoggingOptionsAcceptDelimiter(klState->delimiterAscii)) {
+        ResetDelimiterToComma(RefusedDelimiterWarning(klState->delimiterAscii));
         ShowDelimiter();
     }
     WarnWhenOpenFilesUseTheOldDelimiter();

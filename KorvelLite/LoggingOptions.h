@@ -7,6 +7,11 @@
 
 #include <QDialog>
 
+// Whether OK keeps a delimiter code: a character of the logging files' code page that ends
+// no line and is no part of the records (digits, "-", "'", "§"). OK sets any other back to
+// the comma.
+bool LoggingOptionsAcceptDelimiter(qint32 code);
+
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;

@@ -29,6 +29,24 @@ bool HasCumulativeHeader(const QStringList &lines, int headerLines)
            lines.first().startsWith(QStringLiteral("KORVEL lite logging file 2"));
 }
 
+// Whether a row of key, written with the delimiter, is read back with that key. A row left by
+// a count under another delimiter may not be: its key can hold the delimiter, or be it.
+bool KeyReadsBack(const QString &key, qint32 delimiter)
+{
+    TCumulativeTable probe;
+    probe.AppendRow(key, QStringLiteral("0"), QString(), QString());
+    const QString record = probe.Records(QChar(char16_t(delimiter))).constFirst();
+    QString readKey;
+    double percent = 0;
+    qint32 sum = 0;
+    return ParseCumulativeCountRecord(record, CumulativeRecordDelimiter(record, delimiter),
+                                      readKey, percent, sum) &&
+           readKey == key;
+}
+
+// A row whose key the rebuilt file could not give back is left out: no itemised record read
+// with this delimiter counts it (its count would be 0), and its record would leave the
+// rebuilt file unreadable.
 void AddRowsOfExistingFile(TCumulativeTable &table, const QStringList &cumulativeLines,
                            int headerLines, qint32 delimiter)
 {
@@ -40,7 +58,8 @@ void AddRowsOfExistingFile(TCumulativeTable &table, const QStringList &cumulativ
         double percent = 0;
         qint32 sum = 0;
         if (!ParseCumulativeCountRecord(line, CumulativeRecordDelimiter(line, delimiter), key,
-                                        percent, sum))
+                                        percent, sum) ||
+            !KeyReadsBack(key, delimiter))
             continue;
         bool present = false;
         for (int r = 0; r < table.RowCount() && !present; ++r)
@@ -145,17 +164,26 @@ bool RebuildCumulativeFile(const QString &file1, const QString &file2, const CKL
     return WriteTextFileAtomically(file2, lines, &error);
 }
 
-bool OfferToRebuildCumulativeFile(const CKLState &klState, qint32 checkResult,
-                                  const QStringList &errors)
+bool CumulativeFileRebuildMends(const CKLState &klState, qint32 checkResult,
+                                const QStringList &errors, QStringList &uncountable)
 {
+    uncountable.clear();
     if (!CumulativeFileCanBeRebuilt(checkResult, errors))
         return false;
     QStringList itemised;
-    QString error;
-    if (!ReadTextLines(klState.lgFileName1, itemised, &error))
+    if (!ReadTextLines(klState.lgFileName1, itemised))
         return false;
-    const QStringList uncountable = UncountableItemisedRecords(itemised, klState);
-    if (!uncountable.isEmpty()) {
+    uncountable = UncountableItemisedRecords(itemised, klState);
+    return uncountable.isEmpty();
+}
+
+bool OfferToRebuildCumulativeFile(const CKLState &klState, qint32 checkResult,
+                                  const QStringList &errors)
+{
+    QStringList uncountable;
+    if (!CumulativeFileRebuildMends(klState, checkResult, errors, uncountable)) {
+        if (uncountable.isEmpty())
+            return false;
         MessageDlg(QStringLiteral("The cumulative file ") + klState.lgFileName2 +
                        QStringLiteral(" cannot be rebuilt from the itemised file ") +
                        klState.lgFileName1 +
@@ -168,6 +196,7 @@ bool OfferToRebuildCumulativeFile(const CKLState &klState, qint32 checkResult,
     if (MessageDlg(RebuildCumulativeFileQuestion(klState.lgFileName1, klState.lgFileName2),
                    TMsgDlgType::mtConfirmation, TMsgDlgButtons::mbYesNo) != mrYes)
         return false;
+    QString error;
     if (RebuildCumulativeFile(klState.lgFileName1, klState.lgFileName2, klState, error))
         return true;
     MessageDlg(RebuildFailedMessage(klState.lgFileName2, error), TMsgDlgType::mtError,

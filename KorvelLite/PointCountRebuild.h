@@ -24,8 +24,9 @@ QString RebuildCumulativeFileQuestion(const QString &file1, const QString &file2
 QString RebuildFailedMessage(const QString &file2, const QString &error);
 
 // The records of the rebuilt cumulative file, without its header: the rows of the existing
-// file in their order (a key no longer logged keeps its row with 0), then the keys met only
-// in the itemised records, in the order they were first logged.
+// file in their order (a key no longer logged keeps its row with 0; a row whose key would not
+// read back with the delimiter, left by a count under another, is dropped), then the keys met
+// only in the itemised records, in the order they were first logged.
 QStringList RebuiltCumulativeRecords(const QStringList &itemisedLines,
                                      const QStringList &cumulativeLines, const CKLState &klState);
 
@@ -33,6 +34,12 @@ QStringList RebuiltCumulativeRecords(const QStringList &itemisedLines,
 // the file has one). False, with the reason, when a file cannot be read or written.
 bool RebuildCumulativeFile(const QString &file1, const QString &file2, const CKLState &klState,
                            QString &error);
+
+// Whether a rebuild of klState's cumulative file mends what a consistency check found: the
+// problems are all the cumulative file's and a rebuild counts every itemised record. When
+// it does not because of records a rebuild cannot count, uncountable names them.
+bool CumulativeFileRebuildMends(const CKLState &klState, qint32 checkResult,
+                                const QStringList &errors, QStringList &uncountable);
 
 // After a consistency check that found problems: when a rebuild would mend them, asks the
 // operator and rebuilds; when the itemised file holds records no rebuild can count, says which.

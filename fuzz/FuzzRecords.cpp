@@ -1,11 +1,36 @@
 #include "FuzzRecords.h"
 
 #include "KORlibUtils.h"
+#include "LoggingOptions.h"
 #include "TextFile.h"
+
+#include <QList>
+
+namespace {
+
+QList<QChar> AcceptedDelimiters()
+{
+    QList<QChar> accepted;
+    for (qint32 code = 1; code <= 0xFFFF; ++code) {
+        if (LoggingOptionsAcceptDelimiter(code))
+            accepted << QChar(char16_t(code));
+    }
+    return accepted;
+}
+
+} // namespace
 
 QChar FuzzDelimiter(TFuzzInput &input)
 {
-    return input.Flag() ? QLatin1Char('\t') : QLatin1Char(',');
+    static const QList<QChar> accepted = AcceptedDelimiters();
+    switch (input.Choice(4)) {
+    case 0:
+        return QLatin1Char(',');
+    case 1:
+        return QLatin1Char('\t');
+    default:
+        return accepted[input.Byte() % accepted.size()];
+    }
 }
 
 bool FuzzLoggedKey(TFuzzInput &input, const TPointCountKeyRules &rules, qint32 &code,

@@ -6,7 +6,8 @@
 
 #include <QString>
 
-// The delimiters the program writes its pairs with by default.
+// A delimiter the logging options accept: often the comma or the tab the program starts
+// with, otherwise any other the options dialog lets through.
 QChar FuzzDelimiter(TFuzzInput &input);
 // A key the run accepts and the character and code it logs; false when the bytes name none.
 bool FuzzLoggedKey(TFuzzInput &input, const TPointCountKeyRules &rules, qint32 &code,

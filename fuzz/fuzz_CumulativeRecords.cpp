@@ -13,13 +13,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     PrepareFuzzRun();
     TFuzzInput input(data, size);
     if (input.Flag()) {
-        const qint32 delimiter = input.Flag() ? 9 : input.Byte();
+        const qint32 delimiter = input.Flag() ? FuzzDelimiter(input).unicode() : input.Byte();
         const QString line = Win1252::Decode(input.Rest());
         QString key;
         double percent = 0;
         qint32 sum = 0;
         ParseCumulativeCountRecord(line, delimiter, key, percent, sum);
         DetectDelimiter(line);
+        CumulativeRecordDelimiter(line, delimiter);
         return 0;
     }
     const QChar d = FuzzDelimiter(input);
@@ -46,9 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         QString key;
         double percent = 0;
         qint32 sum = 0;
-        FUZZ_CHECK(DetectDelimiter(line) == d.unicode(), line);
-        FUZZ_CHECK(ParseCumulativeCountRecord(line, DetectDelimiter(line), key, percent, sum),
-                   line);
+        // Read as the check and the rebuild read it, knowing the configured delimiter.
+        const qint32 delimiter = CumulativeRecordDelimiter(line, d.unicode());
+        FUZZ_CHECK(delimiter == d.unicode(), line);
+        FUZZ_CHECK(ParseCumulativeCountRecord(line, delimiter, key, percent, sum), line);
         FUZZ_CHECK(key == table.Cell(row, TCumulativeTable::colKey), line + " | " + key);
         FUZZ_CHECK(QString::number(sum) == table.Cell(row, TCumulativeTable::colSum), line);
         total += sum;

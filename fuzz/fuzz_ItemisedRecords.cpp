@@ -32,9 +32,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QChar key;
     if (!FuzzLoggedKey(input, rules, code, key))
         return 0;
-    // The splitter takes the apostrophe key's record only with a comma behind the code.
-    if (code == 39 && d != QLatin1Char(','))
-        return 0;
     const qint32 x = input.Integer();
     const qint32 y = input.Integer();
     const QString comment = input.Flag() ? FuzzComment(input) : QString();

@@ -1,8 +1,9 @@
-// The consistency check of a pair on any two files ends; and where it finds that a rebuild of
-// the cumulative file would mend the pair, the rebuilt pair passes the check.
+// The consistency check of a pair on any two files, with any delimiter the logging options
+// accept, ends; and where a rebuild of the cumulative file is offered (the program finds that
+// it mends the pair), the rebuilt pair passes the check.
 
-#include "DelphiRules.h"
-#include "FuzzSupport.h"
+#include "FuzzRecords.h"
+#include "ItemisedLog.h"
 #include "KorvelLiteLib.h"
 #include "KorvelLiteState.h"
 #include "PointCountRebuild.h"
@@ -14,22 +15,28 @@
 
 namespace {
 
-// Records of control keys (a code below 32, or a control character in the record): the check
-// and the rebuild do not yet read them alike, so the rebuild can be offered for a pair it does
-// not mend. Left out until they do.
-bool HoldsControlKeyRecord(const QByteArray &itemised, char delimiter)
+// Itemised records shaped as the run writes them, though not always with what a count logs:
+// any code (control keys too), any key character (the delimiter, "§", a control character),
+// any positions, sometimes a comment, sometimes a line of loose bytes.
+QByteArray ShapedItemisedRecords(TFuzzInput &input, QChar d)
 {
-    for (const QByteArray &line : itemised.split('\n')) {
-        for (const char c : line) {
-            if (quint8(c) < 32 && c != '\t' && c != '\r')
-                return true;
+    QStringList records;
+    const int count = input.Choice(8);
+    for (int i = 0; i < count && !input.AtEnd(); ++i) {
+        if (input.Choice(8) == 0) {
+            records << Win1252::Decode(input.Bytes(40));
+            continue;
         }
-        qint32 code = 0;
-        const QString first = QString::fromLatin1(line.left(line.indexOf(delimiter)));
-        if (Delphi::TryStrToInt(first.trimmed(), code) && code < 32)
-            return true;
+        const qint32 code = input.Flag() ? qint32(input.Byte()) : input.Integer();
+        const QString key = input.Flag() ? Win1252::Decode(QByteArray(1, char(code)))
+                                         : Win1252::Decode(QByteArray(1, char(input.Byte())));
+        QString record = QString::number(code) + d + key + d + QString::number(input.Integer()) +
+                         d + QString::number(input.Integer());
+        if (input.Flag())
+            record += d + QuotedComment(FuzzComment(input));
+        records << record;
     }
-    return false;
+    return Win1252::Encode(records.join("\r\n")) + "\r\n";
 }
 
 } // namespace
@@ -39,14 +46,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     PrepareFuzzRun();
     static CKLState *klState = new CKLState;
     TFuzzInput input(data, size);
-    klState->delimiterAscii = input.Flag() ? 9 : 44;
-    const QByteArray bytes1 = input.Bytes(4096);
+    const QChar d = FuzzDelimiter(input);
+    klState->delimiterAscii = d.unicode();
+    const QByteArray bytes1 = input.Flag() ? ShapedItemisedRecords(input, d) : input.Bytes(4096);
     const QByteArray bytes2 = input.Rest();
-    if (HoldsControlKeyRecord(bytes1, char(klState->delimiterAscii)))
-        return 0;
     static const QString folder = QDir::homePath();
     const QString file1 = folder + "/pair.lg1";
     const QString file2 = folder + "/pair.lg2";
+    klState->lgFileName1 = file1;
+    klState->lgFileName2 = file2;
     const QByteArray header1 = "KORVEL lite logging file 1\r\n01/01/2026 10:00:00\r\n";
     const QByteArray header2 = "KORVEL lite logging file 2\r\n01/01/2026 10:00:00\r\n";
     WriteBytesAtomically(file1, header1 + bytes1);
@@ -56,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const qint32 records =
         CheckPointCountFilesConsistent(file1, file2, 2, errors, klState->delimiterAscii);
     FUZZ_CHECK(records >= 0, errors.join(" / "));
-    if (errors.isEmpty() || !CumulativeFileCanBeRebuilt(records, errors))
+    QStringList uncountable;
+    if (errors.isEmpty() || !CumulativeFileRebuildMends(*klState, records, errors, uncountable))
         return 0;
     QString error;
     FUZZ_CHECK(RebuildCumulativeFile(file1, file2, *klState, error), error);

@@ -1,7 +1,7 @@
 // The readers a resumed count uses, on any record: the position, the key and the comment. They
 // end, and the itemised list keeps the file's bytes equal to its lines.
 
-#include "FuzzSupport.h"
+#include "FuzzRecords.h"
 #include "ItemisedLog.h"
 #include "TextFile.h"
 
@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     PrepareFuzzRun();
     TFuzzInput input(data, size);
-    const QChar d = input.Flag() ? QLatin1Char('\t') : QChar(input.Byte());
+    const QChar d = input.Flag() ? FuzzDelimiter(input) : QChar(input.Byte());
     QStringList lines = SplitTextLines(input.Rest());
     for (const QString &line : lines) {
         qint32 x = 0, y = 0;

@@ -259,6 +259,44 @@ private slots:
         QCOMPARE(texts.size(), 3);
     }
 
+    // A row the cumulative file was left with under the old delimiter, whose key is the new
+    // one, reads only with the old: the rebuild drops it (no record of the itemised file counts
+    // it), so that the rebuilt file reads back and the pair is whole.
+    void aRebuiltPairReadsBackWithTheNewDelimiter_data()
+    {
+        QTest::addColumn<int>("delimiter");
+        QTest::addColumn<QByteArray>("oldRow");
+        QTest::newRow("semicolon key of a comma file, semicolon now") << 59 << QByteArray(";,1,50.0,1");
+        QTest::newRow("comma key of a tab file, comma now") << 44 << QByteArray(",\t1\t50.0\t1");
+    }
+    void aRebuiltPairReadsBackWithTheNewDelimiter()
+    {
+        QFETCH(int, delimiter);
+        QFETCH(QByteArray, oldRow);
+        const QByteArray d(1, char(delimiter));
+        const QString file1 = Documents("switched.lg1");
+        const QString file2 = Documents("switched.lg2");
+        QVERIFY(WriteFileBytes(file1, header1 + "65" + d + "A" + d + "1000" + d + "1000\r\n" +
+                                          "81" + d + "Q" + d + "2000" + d + "1000\r\n" +
+                                          "65" + d + "A" + d + "3000" + d + "1000\r\n"));
+        QVERIFY(WriteFileBytes(file2, header2 + oldRow + "\r\n" + "A" + d + "1" + d + "50.0" + d +
+                                          "1\r\n"));
+        StartProgram();
+        window->klState->delimiterAscii = delimiter;
+        dialogs->openFileNames << file1;
+        dialogs->answers << mrYes;
+        window->mnuFileReopenClick();
+        const QStringList texts = dialogs->Texts();
+        QCOMPARE(texts.value(0), "Error in file " + file2 +
+                                     ": Sums do not match: 1st file (itemised, lg1) has 3 items "
+                                     "logged, second file (cumulative, lg2) has 2");
+        QVERIFY(texts.value(1).startsWith("The cumulative file " + file2 + " does not agree"));
+        QCOMPARE(texts.size(), 2);
+        QCOMPARE(ReadFileBytes(file2), header2 + "A" + d + "2" + d + "66.7" + d + "0.2500\r\n" +
+                                           "Q" + d + "1" + d + "33.3" + d + "1\r\n");
+        QVERIFY(Action("mnuLoggingResume")->isEnabled());
+    }
+
     // Messages that name what is wrong and where.
     void reopenSaysWhatIsWrongAndWhere_data()
     {
