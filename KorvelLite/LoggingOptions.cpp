@@ -70,7 +70,9 @@ bool IsUsableDelimiter(qint32 code)
 // at one of them could not be read back.
 bool IsPartOfRecords(qint32 code)
 {
-    return (code >= '0' && code <= '9') || code == '-' || code == '\'' || code == 0xA7;
+    // The full stop is in every share of the cumulative file ("66.7").
+    return (code >= '0' && code <= '9') || code == '.' || code == '-' || code == '\'' ||
+           code == 0xA7;
 }
 
 // Why OK sets the comma back in place of a delimiter the files cannot use.
@@ -81,8 +83,8 @@ QString RefusedDelimiterWarning(qint32 code)
                QStringLiteral(" cannot separate fields in the logging files; re-setting to 44 "
                               "(comma)");
     return QStringLiteral("Delimiter code ") + QString::number(code) +
-           QStringLiteral(" cannot separate fields in the logging files (digits, \"-\", \"'\" "
-                          "and \"\u00A7\" are part of the records they hold); re-setting to 44 "
+           QStringLiteral(" cannot separate fields in the logging files (digits, \".\", \"-\", "
+                          "\"'\" and \"\u00A7\" are part of the records they hold); re-setting to 44 "
                           "(comma)");
 }
 

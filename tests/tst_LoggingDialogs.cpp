@@ -410,13 +410,13 @@ private slots:
             << QStringList{QStringLiteral("Delimiter code 937 cannot separate fields in the "
                                           "logging files; re-setting to 44 (comma)")};
         // Characters the files hold in their fields cannot also separate them.
-        for (const int code : {int('0'), int('7'), int('-'), int('\''), 0xA7}) {
+        for (const int code : {int('0'), int('7'), int('.'), int('-'), int('\''), 0xA7}) {
             QTest::addRow("code %d", code)
                 << QString::number(code) << code << QString(QChar(code)) << 44
                 << QStringList{QStringLiteral("Delimiter code %1 cannot separate fields in the "
-                                              "logging files (digits, \"-\", \"'\" and \"\u00A7\" "
-                                              "are part of the records they hold); re-setting to "
-                                              "44 (comma)")
+                                              "logging files (digits, \".\", \"-\", \"'\" and "
+                                              "\"\u00A7\" are part of the records they hold); "
+                                              "re-setting to 44 (comma)")
                                    .arg(code)};
         }
         QTest::newRow("vertical bar") << "124" << 124 << "|" << 124 << QStringList{};
