@@ -40,9 +40,10 @@ private:
     int count = 0;
 };
 
+// The travel's far edge is a position the stage goes to (Far Right, Top), so it is kept.
 bool InRange(qint32 value, qint32 limit)
 {
-    return value >= 0 && value < limit;
+    return value >= 0 && value <= limit;
 }
 
 // A good line gives its position; a bad one is reported and gives false.

@@ -123,9 +123,10 @@ int TfrmStorePosition::IndexOfName(const QString &name) const
 
 void TfrmStorePosition::btnOKClick()
 {
-    // The name is kept exactly as typed, blanks included.
+    // The name is kept exactly as typed, blanks included; a name of blanks alone is no name,
+    // since the positions file could not give it back at the next start.
     const QString name = edtName->text();
-    if (!name.isEmpty() && mscopeSlide) {
+    if (!TrimmedText(name).isEmpty() && mscopeSlide) {
         try {
             StoreCurrentPosition(name);
         } catch (const std::exception &error) {

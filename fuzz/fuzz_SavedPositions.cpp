@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (input.Flag()) {
         WriteBytesAtomically(file, input.Rest());
         for (const TNamedPosition &p : LoadSavedPositions(file, travelX, travelY))
-            FUZZ_CHECK(p.x >= 0 && p.x < travelX && p.y >= 0 && p.y < travelY, Describe({p}));
+            FUZZ_CHECK(p.x >= 0 && p.x <= travelX && p.y >= 0 && p.y <= travelY, Describe({p}));
         return 0;
     }
     QList<TNamedPosition> written;
@@ -46,8 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         p.name = TrimmedText(p.name);
         if (p.name.isEmpty())
             continue;
-        p.x = qint32(quint32(input.Integer()) % quint32(travelX));
-        p.y = qint32(quint32(input.Integer()) % quint32(travelY));
+        p.x = qint32(quint32(input.Integer()) % quint32(travelX + 1));
+        p.y = qint32(quint32(input.Integer()) % quint32(travelY + 1));
         written << p;
     }
     QString name = file;

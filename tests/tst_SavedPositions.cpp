@@ -135,9 +135,13 @@ private slots:
         QTest::newRow("negative x") << "\"Home\",-1,20"
                                     << "Bad record \"Home\",-1,20"
                                     << "";
-        QTest::newRow("x at the extension") << "\"Home\",52500,20"
-                                            << "Bad record \"Home\",52500,20"
-                                            << "";
+        // Far Right and Top put the stage on the travel's edge: a position stored there stays.
+        QTest::newRow("x at the extension") << "\"Far right\",52500,36900"
+                                            << ""
+                                            << "Far right";
+        QTest::newRow("x beyond the extension") << "\"Home\",52501,20"
+                                                << "Bad record \"Home\",52501,20"
+                                                << "";
         QTest::newRow("y beyond the extension") << "\"Home\",1,40000"
                                                 << "Bad record \"Home\",1,40000"
                                                 << "";

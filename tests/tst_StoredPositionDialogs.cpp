@@ -163,8 +163,8 @@ private slots:
         QTest::newRow("a leading blank is another name")
             << a << " A" << int(mrNone) << QList<TStored>{{"A", 100, 200}, {" A", 300, 400}}
             << false;
-        QTest::newRow("blanks only") << QList<TStored>{} << "   " << int(mrNone)
-                                     << QList<TStored>{{"   ", 300, 400}} << false;
+        // The positions file gives names back trimmed: blanks alone would be lost there.
+        QTest::newRow("blanks only stores nothing") << a << "   " << int(mrNone) << a << false;
         QTest::newRow("empty stores nothing") << a << "" << int(mrNone) << a << false;
         QTest::newRow("the first of two")
             << QList<TStored>{{"B", 1, 2}, {"B", 3, 4}} << "b" << int(mrYes)
