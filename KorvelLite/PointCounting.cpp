@@ -1047,15 +1047,22 @@ void TfrmPointCounting::btnStatisticsClick()
         return;
     }
     statistics->Refresh();
-    // Beside the run, to its right where the screen has room, else over its right half.
+    // Beside the run, to its right, narrowed to the room there when it can be; else against the
+    // screen's right edge, above the run.
     const QRect frame = frameGeometry();
     const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect();
     QPoint at(frame.right() + 1, frame.top());
-    if (!screen.isEmpty() && at.x() + statistics->width() > screen.right())
-        at.setX(std::max(screen.left(), screen.right() - statistics->width()));
+    if (!screen.isEmpty()) {
+        const int room = screen.right() - frame.right();
+        if (room < statistics->width() && room >= statistics->minimumSizeHint().width())
+            statistics->resize(room, statistics->height());
+        if (at.x() + statistics->width() > screen.right() + 1)
+            at.setX(std::max(screen.left(), screen.right() + 1 - statistics->width()));
+    }
     statistics->move(at);
     statistics->show();
-    activateWindow();
+    statistics->raise();
+    // The run keeps the keyboard; the statistics window takes none when it appears.
     setFocus();
 }
 
