@@ -251,8 +251,8 @@ void TfrmKRVLMain::showEvent(QShowEvent *event)
 void TfrmKRVLMain::FirstShow()
 {
     Setup();
-    OfferToMendRememberedPair();
-    SetMenu();
+    // A pair a crash left disagreeing is offered its rebuild before the check forgets it.
+    UpdateMenu(true);
     ReadSavedPositions(*klState, microscopeSlide);
 }
 
@@ -568,6 +568,11 @@ void TfrmKRVLMain::ShowLoggingMode()
 
 void TfrmKRVLMain::SetMenu()
 {
+    UpdateMenu(false);
+}
+
+void TfrmKRVLMain::UpdateMenu(bool offerRebuild)
+{
     bool ok = false;
     if (microscopeSlide) {
         try {
@@ -592,13 +597,7 @@ void TfrmKRVLMain::SetMenu()
             if (PointCountingFilesEmpty()) {
                 logNew = true;
             } else {
-                QStringList errors;
-                const qint32 next = CheckPointCountFilesConsistent(
-                    klState->lgFileName1, klState->lgFileName2, klState->nHeaderLines, errors,
-                    klState->delimiterAscii);
-                if (next <= 0)
-                    errors << QStringLiteral("\"Next point to log\" is wrong (= %1)").arg(next) +
-                                  NextPointHint(next, klState->nHeaderLines);
+                const QStringList errors = CheckPairForMenu(offerRebuild);
                 if (errors.isEmpty()) {
                     resume = true;
                 } else {
@@ -894,18 +893,25 @@ QString TfrmKRVLMain::FileOfErrors(const QStringList &errors) const
 
 // After a crash between the two rewrites the registry still names a pair that disagrees: the
 // rebuild Re-open and Resume offer comes before the menu check forgets the names.
-void TfrmKRVLMain::OfferToMendRememberedPair()
+// The errors that keep a pair with records from being resumed. With offerRebuild, a pair whose
+// cumulative file disagrees is first offered the rebuild that Re-open and Resume offer.
+QStringList TfrmKRVLMain::CheckPairForMenu(bool offerRebuild)
 {
-    if (klState->logMode != lmPointCount || TrimmedText(klState->lgFileName1).isEmpty() ||
-        TrimmedText(klState->lgFileName2).isEmpty() ||
-        !Process::FileExists(klState->lgFileName1) || !Process::FileExists(klState->lgFileName2))
-        return;
     QStringList errors;
-    const qint32 result =
-        CheckPointCountFilesConsistent(klState->lgFileName1, klState->lgFileName2,
-                                       klState->nHeaderLines, errors, klState->delimiterAscii);
-    if (!errors.isEmpty())
-        OfferToRebuildCumulativeFile(*klState, result, errors);
+    qint32 next = CheckPointCountFilesConsistent(klState->lgFileName1, klState->lgFileName2,
+                                                 klState->nHeaderLines, errors,
+                                                 klState->delimiterAscii);
+    if (offerRebuild && !errors.isEmpty() &&
+        OfferToRebuildCumulativeFile(*klState, next, errors)) {
+        errors.clear();
+        next = CheckPointCountFilesConsistent(klState->lgFileName1, klState->lgFileName2,
+                                              klState->nHeaderLines, errors,
+                                              klState->delimiterAscii);
+    }
+    if (next <= 0)
+        errors << QStringLiteral("\"Next point to log\" is wrong (= %1)").arg(next) +
+                      NextPointHint(next, klState->nHeaderLines);
+    return errors;
 }
 
 void TfrmKRVLMain::ReportReopenErrors(const QStringList &errors)

@@ -81,10 +81,10 @@ private:
     bool ReopenPointCountingPair();
     void ReportReopenErrors(const QStringList &errors);
     QString FileOfErrors(const QStringList &errors) const;
-    void OfferToMendRememberedPair();
     void RunPointCounting(int logMode, const QString &errorPrefix);
     void RunPointLogger();
-    void CheckPairForMenu();
+    void UpdateMenu(bool offerRebuild);
+    QStringList CheckPairForMenu(bool offerRebuild);
     void ExplainLoggingEntries(bool areaReady, bool filesReady, bool logNew, bool resume);
     void ReleaseModelObjects();
     void FirstShow();
