@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "FormPlacement.h"
+#include "Hourglass.h"
 #include "KORgloblShared.h"
 #include "KORlibUtils.h"
 #include "KorvelLiteLib.h"
@@ -46,15 +47,6 @@ QPixmap KorvelIcon()
     painter.drawLine(QPointF(8, 32), QPointF(56, 32));
     return icon;
 }
-
-// The hourglass for as long as the object lives.
-struct THourglass
-{
-    THourglass() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~THourglass() { QGuiApplication::restoreOverrideCursor(); }
-    THourglass(const THourglass &) = delete;
-    THourglass &operator=(const THourglass &) = delete;
-};
 
 } // namespace
 

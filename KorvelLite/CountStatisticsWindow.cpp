@@ -9,6 +9,7 @@
 #include "NamedControl.h"
 #include "PaintBox.h"
 #include "ShareChart.h"
+#include "TextFile.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -20,7 +21,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -31,15 +31,6 @@ namespace {
 const QStringList estimateHeadings{QStringLiteral("Key"), QStringLiteral("Count"),
                                    QStringLiteral("Share %"), QStringLiteral("95 % interval"),
                                    QStringLiteral("2σ"), QStringLiteral("Needed")};
-
-bool WriteBytes(const QString &path, const QByteArray &bytes, QString *error)
-{
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
-        return true;
-    *error = file.errorString();
-    return false;
-}
 
 } // namespace
 
@@ -269,7 +260,7 @@ void TfrmCountStatistics::btnExportSummaryClick()
     if (csv.isEmpty())
         return;
     QString error;
-    if (!WriteBytes(csv, SummaryCsv(summary), &error)) {
+    if (!WriteBytesAtomically(csv, SummaryCsv(summary), &error)) {
         ShowError(QStringLiteral("Cannot save file \"") + csv + QStringLiteral("\". ") + error);
         return;
     }

@@ -3,8 +3,9 @@
 #include "CountStatistics.h"
 #include "MicroscopeSlide.h"
 #include "ShareChart.h"
+#include "TextFile.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QFontMetrics>
 #include <QPageSize>
 #include <QPainter>
@@ -56,27 +57,36 @@ QStringList CountReportHeading(const TCountReportSource &source)
     return lines;
 }
 
+namespace {
+bool PaintCountReport(QIODevice &device, const TCountReportSource &source);
+} // namespace
+
+// The page is made in memory and the file replaced in one step, as the program replaces its
+// other files: a failure leaves an earlier summary of that name as it was.
 bool WriteCountReportPdf(const QString &path, const TCountReportSource &source, QString *error)
 {
-    {
-        QFile probe(path);
-        if (!probe.open(QIODevice::WriteOnly)) {
-            if (error)
-                *error = probe.errorString();
-            return false;
-        }
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    if (!PaintCountReport(pdf, source)) {
+        if (error)
+            *error = QStringLiteral("the PDF could not be made");
+        return false;
     }
-    QPdfWriter writer(path);
+    pdf.close();
+    return WriteBytesAtomically(path, pdf.data(), error);
+}
+
+namespace {
+bool PaintCountReport(QIODevice &device, const TCountReportSource &source)
+{
+    QPdfWriter writer(&device);
     writer.setPageSize(QPageSize(QPageSize::A4));
     writer.setResolution(300);
     writer.setTitle(QStringLiteral("KorvelLite point count summary"));
     writer.setCreator(QStringLiteral("KorvelLite"));
     QPainter painter;
-    if (!painter.begin(&writer)) {
-        if (error)
-            *error = QStringLiteral("the PDF could not be started");
+    if (!painter.begin(&writer))
         return false;
-    }
     const QRect page = painter.viewport().adjusted(150, 150, -150, -150);
     QFont font(QStringLiteral("DejaVu Sans"), 10);
     painter.setFont(font);
@@ -128,3 +138,4 @@ bool WriteCountReportPdf(const QString &path, const TCountReportSource &source, 
         PaintShareChart(painter, QRect(page.left(), y, page.width(), chartHeight), summary);
     return painter.end();
 }
+} // namespace
