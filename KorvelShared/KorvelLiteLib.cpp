@@ -455,10 +455,10 @@ QString DefaultHelpFile()
 {
     const QString installed =
         QStringLiteral(KORVEL_INSTALL_DATADIR "/Help/") + QLatin1String(manualName);
-    const QStringList candidates{
-        QCoreApplication::applicationDirPath() + QStringLiteral("/../share/korvellite/Help/") +
-            QLatin1String(manualName),
-        installed, QStringLiteral(KORVEL_BUILD_HELP_DIR) + QLatin1String(manualName)};
+    QStringList candidates;
+    for (const QString &folder : InstalledDataFolders())
+        candidates << folder + QStringLiteral("/Help/") + QLatin1String(manualName);
+    candidates << QStringLiteral(KORVEL_BUILD_HELP_DIR) + QLatin1String(manualName);
     for (const QString &candidate : candidates) {
         if (QFileInfo(candidate).isFile())
             return QFileInfo(candidate).absoluteFilePath();
@@ -573,8 +573,13 @@ QString SupportEmail()
     return QStringLiteral(KORVEL_SUPPORT_EMAIL);
 }
 
-QStringList DataFolders()
+QStringList InstalledDataFolders()
 {
     return {QCoreApplication::applicationDirPath() + QStringLiteral("/../share/korvellite"),
-            QStringLiteral(KORVEL_INSTALL_DATADIR), QStringLiteral(KORVEL_SOURCE_ROOT "docs")};
+            QStringLiteral(KORVEL_INSTALL_DATADIR)};
+}
+
+QStringList DataFolders()
+{
+    return InstalledDataFolders() << QStringLiteral(KORVEL_SOURCE_ROOT "docs");
 }

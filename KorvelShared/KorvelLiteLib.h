@@ -52,9 +52,11 @@ qint32 CheckPointCountFilesConsistent(const QString &file1, const QString &file2
 
 // The support e-mail address users write to.
 QString SupportEmail();
-// Where the program's data files (the manual, the news) are looked for, in this order: the
-// installation beside the program (<bin>/../share/korvellite), the installation prefix the
-// program was built for, and the source tree's docs folder for a development build.
+// Where an installed copy keeps its data files (the manual, the news), in the order they are
+// looked for: beside the program (<bin>/../share/korvellite), then the installation prefix the
+// program was built for.
+QStringList InstalledDataFolders();
+// The same, then the source tree's docs folder for a development build.
 QStringList DataFolders();
 
 // The manual installed with the program (<prefix>/share/korvellite/Help/KorvelLiteManual.pdf,
