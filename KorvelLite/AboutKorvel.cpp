@@ -9,6 +9,7 @@
 #include "KorvelNews.h"
 #include "MicroscopeSlide.h"
 #include "NamedControl.h"
+#include "ProgramIcon.h"
 #include "SteppingStage.h"
 #include "SupportReport.h"
 
@@ -18,37 +19,9 @@
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QLabel>
-#include <QPainter>
-#include <QPixmap>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
-
-namespace {
-
-// The product's mark: a field of view with its cross-hairs over a grid of counting points.
-QPixmap KorvelIcon()
-{
-    QPixmap icon(64, 64);
-    icon.fill(Qt::transparent);
-    QPainter painter(&icon);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(0x1f, 0x3a, 0x68), 3));
-    painter.setBrush(QColor(0xe8, 0xee, 0xf6));
-    painter.drawEllipse(QRectF(3, 3, 58, 58));
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0x6a, 0x8c, 0xc0));
-    for (int row = 0; row < 4; ++row) {
-        for (int column = 0; column < 4; ++column)
-            painter.drawEllipse(QPointF(17.5 + column * 10, 17.5 + row * 10), 2, 2);
-    }
-    painter.setPen(QPen(QColor(0xb0, 0x20, 0x20), 2));
-    painter.drawLine(QPointF(32, 8), QPointF(32, 56));
-    painter.drawLine(QPointF(8, 32), QPointF(56, 32));
-    return icon;
-}
-
-} // namespace
 
 TfrmAboutKorvel::TfrmAboutKorvel(QWidget *parent) : QDialog(parent)
 {
@@ -59,7 +32,7 @@ void TfrmAboutKorvel::FormCreate()
 {
     setObjectName(QStringLiteral("frmAboutKorvel"));
     imgKorvelIcon = NamedControl<QLabel>(this, "imgKorvelIcon");
-    imgKorvelIcon->setPixmap(KorvelIcon());
+    imgKorvelIcon->setPixmap(ProgramIcon().pixmap(64, 64));
     lblProductName = NamedControl<QLabel>(this, "lblProductName");
     QFont productFont = lblProductName->font();
     productFont.setBold(true);

@@ -4,9 +4,9 @@
 #include "Dialogs.h"
 #include "KRVLMain.h"
 #include "Process.h"
+#include "ProgramIcon.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <QWidget>
 
 bool TakeSingleInstanceGuard(TSingleInstanceGuard &guard)
@@ -30,8 +30,7 @@ int RunKorvelLite(QApplication &application)
     // The desktop entry's id ties the windows to the installed entry and its icon; a copy run
     // from the build tree shows the icon built into the program.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.korvellite.KorvelLite"));
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.korvellite.KorvelLite"),
-                                                 QIcon(QStringLiteral(":/icons/korvellite.png"))));
+    QApplication::setWindowIcon(ProgramIcon());
 
     // Held until the process ends.
     TSingleInstanceGuard guard(QStringLiteral("KorvelLite"));
