@@ -262,21 +262,25 @@ private slots:
         const QByteArray record = "65,A,1000,1000\r\n";
         QVERIFY(WriteFileBytes(file1, header1 + record));
         QVERIFY(WriteFileBytes(file2, header2 + "A,1,100.0,1\r\n"));
-        const QDateTime saved = QFileInfo(file1).lastModified();
-        const auto writeAged = [&](const QString &name, const QByteArray &bytes, int seconds) {
+        // Ages are counted from the file each copy sits beside: the two files of the pair may
+        // have been saved a clock tick apart.
+        const auto writeAged = [&](const QString &name, const QByteArray &bytes,
+                                   const QString &beside, int seconds) {
+            const QDateTime saved = QFileInfo(beside).lastModified();
             QFile file(folder.filePath(name));
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(bytes);
             QVERIFY(file.flush());
             QVERIFY(file.setFileTime(saved.addSecs(seconds), QFileDevice::FileModificationTime));
         };
-        writeAged("run.lg1.Ab3dE9", header1 + record + record, 1);
-        writeAged("run.lg2.Qz81Kp", header2 + "A,2,100.0,0\r\n", 0);
+        writeAged("run.lg1.Ab3dE9", header1 + record + record, file1, 1);
+        writeAged("run.lg2.Qz81Kp", header2 + "A,2,100.0,0\r\n", file2, 0);
         // The user's own files: an earlier copy, another count, other names.
-        writeAged("run.lg1.backup", header1 + record, -60);
-        writeAged("run.lg1.second", "KORVEL lite logging file 1\r\n02/01/2026 09:00:00\r\n", 5);
-        writeAged("run.lg1.old", header1 + record, 5);
-        writeAged("other.lg1.Ab3dE9", header1 + record, 5);
+        writeAged("run.lg1.backup", header1 + record, file1, -60);
+        writeAged("run.lg1.second", "KORVEL lite logging file 1\r\n02/01/2026 09:00:00\r\n",
+                  file1, 5);
+        writeAged("run.lg1.old", header1 + record, file1, 5);
+        writeAged("other.lg1.Ab3dE9", header1 + record, file1, 5);
 
         CKLState klState;
         klState.delimiterAscii = 44;
