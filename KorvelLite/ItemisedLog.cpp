@@ -7,6 +7,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <cstring>
 
 QChar RetrieveKeyFromRecord(const QString &record, QChar delimiter)
 {
@@ -29,9 +30,7 @@ QString TItemisedLog::Line(int index) const
 {
     if (index < 0 || index >= Count())
         return QString();
-    const qsizetype start = lineStarts[index];
-    return Win1252::Decode(QByteArray::fromRawData(bytes.constData() + start,
-                                                   LineEnd(index) - start));
+    return Decoded(LineStart(index));
 }
 
 QString TItemisedLog::LastLine() const
@@ -43,45 +42,95 @@ QStringList TItemisedLog::Lines() const
 {
     QStringList all;
     all.reserve(Count());
-    for (int i = 0; i < Count(); ++i)
-        all.append(Line(i));
+    for (qsizetype start = 0; start < bytes.size(); start = NextLineStart(start))
+        all.append(Decoded(start));
     return all;
 }
 
-qsizetype TItemisedLog::LineEnd(int index) const
+qsizetype TItemisedLog::LineStart(int index) const
 {
-    const qsizetype next = index + 1 < Count() ? lineStarts[index + 1] : bytes.size();
-    return next - 2; // before its CR LF
+    if (index >= Count())
+        return bytes.size();
+    qsizetype start = marks[index / linesPerMark];
+    for (int walk = index % linesPerMark; walk > 0; --walk)
+        start = NextLineStart(start);
+    return start;
+}
+
+qsizetype TItemisedLog::NextLineStart(qsizetype start) const
+{
+    const void *lf = std::memchr(bytes.constData() + start, '\n', size_t(bytes.size() - start));
+    return lf ? static_cast<const char *>(lf) - bytes.constData() + 1 : bytes.size();
+}
+
+QString TItemisedLog::Decoded(qsizetype start) const
+{
+    const qsizetype end = NextLineStart(start) - 2; // before its CR LF
+    return Win1252::Decode(QByteArray::fromRawData(bytes.constData() + start, end - start));
 }
 
 void TItemisedLog::EncodeAt(int index, const QString &line)
 {
-    const QByteArray encoded = Win1252::Encode(line) + "\r\n";
+    QByteArray encoded = Win1252::Encode(line);
+    // A line is one line of the file: a line feed inside it would split it in two when the
+    // file is read back (the program's own lines never hold one).
+    encoded.replace('\n', ' ');
+    encoded += "\r\n";
     if (index == Count()) {
-        lineStarts.append(bytes.size());
+        if (index % linesPerMark == 0)
+            marks.append(bytes.size());
+        // Grown by a sixteenth at a time rather than doubled: a long count keeps little more
+        // room than its records, and the rare move of the bytes is a small part of a key.
+        if (bytes.size() + encoded.size() > bytes.capacity())
+            bytes.reserve(bytes.size() + encoded.size() + bytes.size() / 16 + 4096);
         bytes += encoded;
+        ++lineCount;
         return;
     }
-    const qsizetype start = lineStarts[index];
-    const qsizetype oldLength = LineEnd(index) + 2 - start;
+    const qsizetype start = LineStart(index);
+    const qsizetype oldLength = NextLineStart(start) - start;
     bytes.replace(start, oldLength, encoded);
-    ShiftStartsAfter(index, encoded.size() - oldLength);
+    ShiftMarksAfter(index, encoded.size() - oldLength);
 }
 
-void TItemisedLog::ShiftStartsAfter(int index, qsizetype by)
+void TItemisedLog::ShiftMarksAfter(int index, qsizetype by)
 {
     if (by == 0)
         return;
-    for (int i = index + 1; i < Count(); ++i)
-        lineStarts[i] += by;
+    for (qsizetype k = index / linesPerMark + 1; k < marks.size(); ++k)
+        marks[k] += by;
+}
+
+void TItemisedLog::RemarkFrom(int index)
+{
+    // The lines before index did not move, so the mark of its block still holds.
+    marks.resize(std::min<qsizetype>(marks.size(), index / linesPerMark + 1));
+    while (!marks.isEmpty() && (marks.size() - 1) * linesPerMark >= lineCount)
+        marks.removeLast();
+    if (marks.isEmpty() && lineCount > 0)
+        marks.append(0);
+    if (marks.isEmpty())
+        return;
+    qsizetype start = marks.last();
+    for (int line = int(marks.size() - 1) * linesPerMark + 1; line < lineCount; ++line) {
+        start = NextLineStart(start);
+        if (line % linesPerMark == 0)
+            marks.append(start);
+    }
 }
 
 void TItemisedLog::Load(const QStringList &newLines)
 {
     beginResetModel();
     bytes.clear();
-    lineStarts.clear();
-    lineStarts.reserve(newLines.size());
+    marks.clear();
+    lineCount = 0;
+    // One byte a character and a CR LF a line: the bytes are reserved once, at their size.
+    qsizetype size = 0;
+    for (const QString &line : newLines)
+        size += line.size() + 2;
+    bytes.reserve(size);
+    marks.reserve(newLines.size() / linesPerMark + 1);
     for (const QString &line : newLines)
         EncodeAt(Count(), line);
     endResetModel();
@@ -97,20 +146,19 @@ void TItemisedLog::Append(const QString &line)
     beginInsertRows(QModelIndex(), index, index);
     EncodeAt(index, line);
     endInsertRows();
-    CountKey(index, +1);
+    CountKey(index, Line(index), +1);
 }
 
 void TItemisedLog::RemoveAt(int index)
 {
     if (index < 0 || index >= Count())
         return;
-    CountKey(index, -1);
+    const qsizetype start = LineStart(index);
+    CountKey(index, Decoded(start), -1);
     beginRemoveRows(QModelIndex(), index, index);
-    const qsizetype start = lineStarts[index];
-    const qsizetype length = LineEnd(index) + 2 - start;
-    bytes.remove(start, length);
-    ShiftStartsAfter(index, -length);
-    lineStarts.remove(index);
+    bytes.remove(start, NextLineStart(start) - start);
+    --lineCount;
+    RemarkFrom(index);
     endRemoveRows();
     ForgetSavedFrom(index);
 }
@@ -119,18 +167,18 @@ void TItemisedLog::ReplaceAt(int index, const QString &line)
 {
     if (index < 0 || index >= Count())
         return;
-    CountKey(index, -1);
+    CountKey(index, Line(index), -1);
     EncodeAt(index, line);
-    CountKey(index, +1);
+    CountKey(index, Line(index), +1);
     ForgetSavedFrom(index);
     emit dataChanged(this->index(index), this->index(index));
 }
 
-void TItemisedLog::CountKey(int index, int by)
+void TItemisedLog::CountKey(int index, const QString &line, int by)
 {
     if (!IsRecord(index))
         return;
-    const QChar key = RetrieveKeyFromRecord(Line(index), delimiter);
+    const QChar key = RetrieveKeyFromRecord(line, delimiter);
     qint32 &count = recordsPerKey[key];
     count += by;
     if (count == 0)
@@ -140,8 +188,9 @@ void TItemisedLog::CountKey(int index, int by)
 void TItemisedLog::RecountKeys()
 {
     recordsPerKey.clear();
-    for (int i = headerLines; i < Count(); ++i)
-        CountKey(i, +1);
+    int index = 0;
+    for (qsizetype start = 0; start < bytes.size(); start = NextLineStart(start), ++index)
+        CountKey(index, Decoded(start), +1);
 }
 
 qint32 TItemisedLog::RecordsWithKeysIn(const QStringList &channels) const
@@ -171,7 +220,7 @@ bool TItemisedLog::SaveTo(const QString &path, QString *error)
     const bool onlyAppended = savedLines > 0 && path == savedPath && savedLines <= Count();
     bool saved = false;
     if (onlyAppended) {
-        const qsizetype savedSize = savedLines < Count() ? lineStarts[savedLines] : bytes.size();
+        const qsizetype savedSize = LineStart(savedLines);
         saved = AppendBytesDurably(
             path, savedSize,
             QByteArray::fromRawData(bytes.constData() + savedSize, bytes.size() - savedSize),

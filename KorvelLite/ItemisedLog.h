@@ -1,8 +1,9 @@
 #pragma once
 // The itemised list of a point count: every line of the itemised file, the two header lines
-// first, then one record per logged point. The lines are held as the file's own bytes (and
-// where each begins), so a count costs its file's size in memory, a key appends one record to
-// the file, and the counts of isolated channels need no pass over the records.
+// first, then one record per logged point. The lines are held as the file's own bytes, with
+// where every 64th line begins, so a count costs little more than its file's size in memory, a
+// key appends one record to the file, and the counts of isolated channels need no pass over the
+// records.
 
 #include <QAbstractListModel>
 #include <QByteArray>
@@ -29,7 +30,7 @@ public:
     void RemoveAt(int index);
     void ReplaceAt(int index, const QString &line);
 
-    int Count() const { return int(lineStarts.size()); }
+    int Count() const { return lineCount; }
     QString Line(int index) const;
     QString LastLine() const;
     QStringList Lines() const;
@@ -51,21 +52,31 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
 private:
-    void CountKey(int index, int by);
+    void CountKey(int index, const QString &line, int by);
     void RecountKeys();
-    qsizetype LineEnd(int index) const;
+    // Where line index begins (the end of the bytes for index Count()), and where the line
+    // after the one beginning at start begins.
+    qsizetype LineStart(int index) const;
+    qsizetype NextLineStart(qsizetype start) const;
+    QString Decoded(qsizetype start) const;
     // Encodes line as line index, replacing it, or adding it when index is Count().
     void EncodeAt(int index, const QString &line);
-    void ShiftStartsAfter(int index, qsizetype by);
+    void ShiftMarksAfter(int index, qsizetype by);
+    // Marks the lines again from the block of line index on, after a line there went.
+    void RemarkFrom(int index);
     void ForgetSavedFrom(int index);
 
     int headerLines = 2;
     QChar delimiter = QLatin1Char(',');
     QHash<QChar, qint32> recordsPerKey;
 
-    // Every line in Windows-1252 followed by CR LF; line i begins at lineStarts[i].
+    // Every line in Windows-1252 followed by CR LF (a line holds no LF of its own); line
+    // k * linesPerMark begins at marks[k], and a line between two marks is found by walking
+    // the few short lines after its mark.
+    static constexpr int linesPerMark = 64;
     QByteArray bytes;
-    QVector<qsizetype> lineStarts;
+    QVector<qsizetype> marks;
+    int lineCount = 0;
 
     // The first savedLines lines are in the file savedPath exactly as they are here.
     QString savedPath;

@@ -170,7 +170,10 @@ struct TLevel
     TFigures perKey, floor, settled, withStatistics;
     double resumeMs = 0;
     double checkMs = 0;
+    // The heap the resumed count takes, and the same after the timed keys and the statistics
+    // window, per point logged before them.
     double heapPerPoint = 0;
+    double heapWithKeysPerPoint = 0;
     double filePerPoint = 0;
 };
 
@@ -197,6 +200,9 @@ TLevel RunLevel(int logged, int keys)
     if (!errors.isEmpty())
         std::fprintf(stderr, "the pair does not check: %s\n", qPrintable(errors.first()));
 
+    // The stepping pattern belongs to the area, not to the points logged: it is laid out before
+    // the heap is read (the run lays it out again, in the same room).
+    slide.SetAreaOfInterestParameters();
     const double heapBefore = HeapInUse();
     TfrmPointCounting window;
     QElapsedTimer resume;
@@ -209,12 +215,13 @@ TLevel RunLevel(int logged, int keys)
     if (!QTest::qWaitForWindowExposed(&window))
         std::fprintf(stderr, "the window was not exposed\n");
     level.resumeMs = double(resume.nsecsElapsed()) / 1e6;
+    level.heapPerPoint = (HeapInUse() - heapBefore) / logged;
     TimeKeys(window, 10); // warm-up
     level.perKey = Summarise(TimeKeys(window, keys));
     level.settled = Summarise(TimeKeys(window, keys, true));
     window.findChild<QPushButton *>(QStringLiteral("btnStatistics"))->click();
     level.withStatistics = Summarise(TimeKeys(window, keys, true));
-    level.heapPerPoint = (HeapInUse() - heapBefore) / logged;
+    level.heapWithKeysPerPoint = (HeapInUse() - heapBefore) / logged;
     level.filePerPoint = double(QFile(klState.lgFileName1).size()) / logged;
     const long rss = ResidentKilobytes();
     const TFigures perMove = Summarise(TimeMoves(*rig.stage, keys));
@@ -222,11 +229,11 @@ TLevel RunLevel(int logged, int keys)
     level.floor = Summarise(TimeFloor(rig.home.DocumentsPath(), keys));
     std::printf("%7d points logged: key to files and move median %6.3f ms, p99 %6.3f ms; floor "
                 "median %6.3f ms; the two moves alone median %6.3f ms; the two files replaced "
-                "whole median %7.3f ms; re-open check %8.1f ms; resume %8.1f ms; heap %6.1f bytes a point (the file "
-                "%4.1f); resident %ld kB\n",
+                "whole median %7.3f ms; re-open check %8.1f ms; resume %8.1f ms; heap %6.1f bytes a point, %6.1f "
+                "after the keys (the file %4.1f); resident %ld kB\n",
                 logged, level.perKey.median, level.perKey.p99, level.floor.median,
                 perMove.median, perSave.median, level.checkMs, level.resumeMs, level.heapPerPoint,
-                level.filePerPoint, rss);
+                level.heapWithKeysPerPoint, level.filePerPoint, rss);
     std::fflush(stdout);
     window.close();
     return level;
@@ -249,14 +256,15 @@ int main(int argc, char **argv)
     }
     std::printf("\nA key until both files are on the disk and the move is sent; beside it, the same "
                 "key until the screen has followed, without and with the statistics window.\n");
-    std::printf("%9s %10s %10s %10s %9s %11s %11s %14s %14s\n", "logged", "median ms",
-                "p99 ms", "floor ms", "x floor", "x at 100", "heap B/pt", "screen med ms",
-                "+stats med ms");
+    std::printf("%9s %10s %10s %10s %9s %11s %11s %11s %9s %14s %14s\n", "logged", "median ms",
+                "p99 ms", "floor ms", "x floor", "x at 100", "heap B/pt", "+keys B/pt",
+                "file B/pt", "screen med ms", "+stats med ms");
     for (const TLevel &level : levels)
-        std::printf("%9d %10.3f %10.3f %10.3f %9.2f %11.2f %11.1f %14.3f %14.3f\n", level.logged,
-                    level.perKey.median, level.perKey.p99, level.floor.median,
+        std::printf("%9d %10.3f %10.3f %10.3f %9.2f %11.2f %11.1f %11.1f %9.1f %14.3f %14.3f\n",
+                    level.logged, level.perKey.median, level.perKey.p99, level.floor.median,
                     level.perKey.median / level.floor.median,
                     level.perKey.median / levels.front().perKey.median, level.heapPerPoint,
+                    level.heapWithKeysPerPoint, level.filePerPoint,
                     level.settled.median, level.withStatistics.median);
     return 0;
 }
