@@ -4,9 +4,9 @@
 // gives them.
 
 #include "ItemisedLog.h"
+#include "TestSupport.h"
 #include "TextFile.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -47,12 +47,6 @@ void CompareWithLines(const TItemisedLog &log, const QStringList &lines)
     QCOMPARE(log.FileBytes(), JoinTextLines(lines));
     for (const QChar key : {QLatin1Char('A'), QLatin1Char('C'), QLatin1Char('E')})
         QCOMPARE(log.RecordsWithKeysIn({QString(key)}), RecordsWithKey(lines, key));
-}
-
-QByteArray FileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
 }
 
 } // namespace
@@ -134,21 +128,21 @@ private slots:
         log.SetLayout(2, QLatin1Char(','));
         log.Load(lines);
         QVERIFY(log.SaveTo(path));
-        QCOMPARE(FileBytes(path), JoinTextLines(lines));
+        QCOMPARE(ReadFileBytes(path), JoinTextLines(lines));
         for (int i = 0; i < 5; ++i) {
             log.Append(Record(500 + i));
             lines << Record(500 + i);
             QVERIFY(log.SaveTo(path));
-            QCOMPARE(FileBytes(path), JoinTextLines(lines));
+            QCOMPARE(ReadFileBytes(path), JoinTextLines(lines));
         }
         log.RemoveAt(64);
         lines.removeAt(64);
         QVERIFY(log.SaveTo(path));
-        QCOMPARE(FileBytes(path), JoinTextLines(lines));
+        QCOMPARE(ReadFileBytes(path), JoinTextLines(lines));
         log.Append(Record(9));
         lines << Record(9);
         QVERIFY(log.SaveTo(path));
-        QCOMPARE(FileBytes(path), JoinTextLines(lines));
+        QCOMPARE(ReadFileBytes(path), JoinTextLines(lines));
     }
 };
 
