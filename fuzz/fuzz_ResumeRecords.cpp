@@ -1,5 +1,5 @@
 // The readers a resumed count uses, on any record: the position, the key and the comment. They
-// end, and the itemised list keeps the file's bytes equal to its lines.
+// end, and the itemised list keeps its lines, and the file's bytes equal to them, as lines go.
 
 #include "FuzzRecords.h"
 #include "ItemisedLog.h"
@@ -25,7 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     log.SetLayout(2, d);
     log.Load(lines);
     while (log.Count() > 0) {
-        FUZZ_CHECK(log.FileBytes() == JoinTextLines(log.Lines()), log.Lines().join('\n'));
+        FUZZ_CHECK(log.Lines() == lines, log.Lines().join('\n'));
+        FUZZ_CHECK(log.FileBytes() == JoinTextLines(lines), log.Lines().join('\n'));
+        FUZZ_CHECK(log.Line(log.Count() - 1) == lines.last(), lines.last());
+        lines.removeAt(log.Count() / 2);
         log.RemoveAt(log.Count() / 2);
     }
     return 0;
