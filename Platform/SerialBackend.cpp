@@ -746,6 +746,11 @@ std::unique_ptr<ISerialDevice> CreateSerialDevice()
 {
     if (DeviceFactory())
         return DeviceFactory()();
+    return CreateSystemSerialDevice();
+}
+
+std::unique_ptr<ISerialDevice> CreateSystemSerialDevice()
+{
     return std::make_unique<TPosixSerialDevice>();
 }
 

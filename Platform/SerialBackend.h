@@ -112,6 +112,8 @@ public:
 };
 
 std::unique_ptr<ISerialDevice> CreateSerialDevice();
+// The system's own device, whatever factory is set: for a test's device that wraps it.
+std::unique_ptr<ISerialDevice> CreateSystemSerialDevice();
 // Tests hand every new port a device of their own (one that fails in a chosen way); an empty
 // factory gives the system's devices again.
 using TSerialDeviceFactory = std::function<std::unique_ptr<ISerialDevice>()>;

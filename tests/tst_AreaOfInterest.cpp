@@ -196,7 +196,7 @@ private slots:
         QVERIFY(setDialog->Setup(slide));
         QVERIFY(!setDialog->bottomLeftSet);
         QVERIFY(setDialog->topRightSet);
-        QTest::qWait(5 * TStageSimulator::idleGapMs);
+        QVERIFY(rig->port.WaitUntilLogged());
         QCOMPARE(rig->port.sim.Log(), QStringList());
         QVERIFY(!Child<QPushButton>(setDialog.get(), "btnBottomLeftAoI")->isEnabled());
         QVERIFY(Child<QPushButton>(setDialog.get(), "btnTopRightAoI")->isEnabled());
@@ -394,7 +394,7 @@ private slots:
             QCOMPARE(stage->x, 7900);
             rig->ClearSent();
             Click(setDialog.get(), "bitBtnRightAllTheWay");
-            QTest::qWait(5 * TStageSimulator::idleGapMs);
+            QVERIFY(rig->port.WaitUntilLogged());
             QCOMPARE(rig->port.sim.Log(), QStringList());
             QCOMPARE(Label(setDialog.get(), "lblCurrentPositionIntrinsicUnits"),
                      QStringLiteral("(7900 , 3200)"));

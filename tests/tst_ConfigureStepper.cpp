@@ -81,10 +81,10 @@ struct TTwoLinks
         slide.reset();
         stage.reset();
     }
-    // Lets the line go quiet, then forgets what each controller has received so far.
+    // Waits until each controller has logged what it was sent, then forgets it.
     void ClearLogs()
     {
-        QTest::qWait(3 * TStageSimulator::idleGapMs);
+        QVERIFY(first.WaitUntilLogged() && second.WaitUntilLogged());
         first.sim.ClearLog();
         second.sim.ClearLog();
     }
@@ -293,7 +293,7 @@ private slots:
         QCOMPARE(returned, stageObject);
         links.slide->steppingStage->MoveTo(1234, 2345);
         QCOMPARE(links.second.LogAfter(2), (QStringList{"0X04D2", "0Y0929"}));
-        QTest::qWait(3 * TStageSimulator::idleGapMs);
+        QVERIFY(links.first.WaitUntilLogged());
         QVERIFY(links.first.sim.Log().isEmpty());
     }
 
@@ -446,7 +446,7 @@ private slots:
         Child<QPushButton>("btnCancel")->click();
         QCOMPARE(dialog->result(), int(mrCancel));
         QCOMPARE(links.stage->maxExtensionX, 40000);
-        QTest::qWait(3 * TStageSimulator::idleGapMs);
+        QVERIFY(links.first.WaitUntilLogged());
         QVERIFY(links.first.sim.Log().isEmpty());
         QCOMPARE(links.dialogs.beeps, 0);
     }
@@ -558,7 +558,7 @@ private slots:
         QCOMPARE(window->steppingStage, stageObject);
         QCOMPARE(window->microscopeSlide->steppingStage, window->steppingStage);
 
-        QTest::qWait(3 * TStageSimulator::idleGapMs);
+        QVERIFY(first.WaitUntilLogged() && second.WaitUntilLogged());
         first.sim.ClearLog();
         second.sim.ClearLog();
         dialogs.onExecModal = [&opened](QDialog *modal) {
@@ -574,7 +574,7 @@ private slots:
         program->Action("mnuStepperCalibrateStepper")->trigger();
         QCOMPARE(opened.mid(1), (QStringList{"frmCalibrateEnglandFinder", "frmCalibrateStepper"}));
         QCOMPARE(second.LogAfter(8).mid(4), (QStringList{"0X668A", "0Y4812", "0X6A72", "0Y4812"}));
-        QTest::qWait(3 * TStageSimulator::idleGapMs);
+        QVERIFY(first.WaitUntilLogged());
         QVERIFY(first.sim.Log().isEmpty());
 
         program.reset();

@@ -376,7 +376,7 @@ private slots:
         QCOMPARE(rig->dialogs.beeps, 1);
         QCOMPARE(ReadFileBytes(File1()), header1 + "65,A,1000,1000\r\n");
         // One move for the key that was logged, none for the refused one.
-        QTest::qWait(5 * TStageSimulator::idleGapMs);
+        QVERIFY(rig->port.WaitUntilLogged());
         QCOMPARE(rig->port.sim.Log(), MoveTo(2000, 1000));
         klState->beepInvalid = true;
         Type(",");
@@ -556,7 +556,7 @@ private slots:
         window->btnBackClick();
         QCOMPARE(rig->dialogs.Texts(), QStringList{backAtStart});
         QCOMPARE(slide->iStep, 0);
-        QTest::qWait(5 * TStageSimulator::idleGapMs);
+        QVERIFY(rig->port.WaitUntilLogged());
         QCOMPARE(rig->port.sim.Log(), QStringList());
     }
 
@@ -760,7 +760,7 @@ private slots:
         QCOMPARE(Records(), (QStringList{"65,A,1000,1000", "67,C,3000,1000"}));
         QCOMPARE(Column(TCumulativeTable::colSum), (QStringList{"1", "0", "1"}));
         QCOMPARE(slide->iStep, 3);
-        QTest::qWait(5 * TStageSimulator::idleGapMs);
+        QVERIFY(rig->port.WaitUntilLogged());
         QCOMPARE(rig->port.sim.Log(), QStringList());
         // A header line is not a point.
         SelectLine(1);

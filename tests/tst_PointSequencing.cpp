@@ -68,7 +68,7 @@ class TestPointSequencing : public QObject
 
     void ExpectNoMove()
     {
-        QTest::qWait(5 * TStageSimulator::idleGapMs);
+        QVERIFY(rig->port.WaitUntilLogged());
         QCOMPARE(rig->port.sim.Log(), QStringList());
     }
 

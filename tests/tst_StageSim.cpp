@@ -188,6 +188,7 @@ private slots:
     void answersOnTheLine_data();
     void answersOnTheLine();
     void gluedCommandsOnTheLine();
+    void handledOnceEveryByteIsLogged();
     void noiseIsLoggedAndSkipped();
     void logFileHasOneLinePerCommand();
     void unconfiguredClientSeesARawLine();
@@ -539,6 +540,28 @@ void TestStageSim::gluedCommandsOnTheLine()
     QCOMPARE(simulator.Position('X'), 0x1234);
     QCOMPARE(simulator.Position('Y'), 0x0567);
     QCOMPARE(simulator.ReceivedBytes(), QByteArray("0X12340Y0567Q?"));
+}
+
+// A move's digits are open-ended: its bytes are handled, and in the log, only after the idle
+// gap; a test that waits for every byte it wrote to be handled sees the whole move.
+void TestStageSim::handledOnceEveryByteIsLogged()
+{
+    TStageSimulator simulator;
+    QVERIFY(simulator.Start());
+    QVERIFY(simulator.HasHandled(0));
+    QVERIFY(!simulator.HasHandled(1));
+    TClientLine line(simulator.DevicePath());
+    QVERIFY(line.Write("0X1234"));
+    QElapsedTimer timer;
+    timer.start();
+    while (!simulator.HasHandled(6) && timer.elapsed() < 2000) {
+        // Until the gap ends the move, its bytes may be received but not yet logged.
+        QVERIFY(simulator.Log().isEmpty() || simulator.Log() == QStringList{"0X1234"});
+        QTest::qWait(1);
+    }
+    QVERIFY(simulator.HasHandled(6));
+    QCOMPARE(simulator.Log(), QStringList{"0X1234"});
+    QVERIFY(!simulator.HasHandled(7));
 }
 
 void TestStageSim::noiseIsLoggedAndSkipped()

@@ -57,7 +57,7 @@ class TestStepperControl : public QObject
     // No command reaches the line for a while.
     void VerifyNothingSent()
     {
-        QTest::qWait(5 * TStageSimulator::idleGapMs);
+        QVERIFY(rig->port.WaitUntilLogged());
         QCOMPARE(rig->port.sim.Log(), QStringList());
     }
 

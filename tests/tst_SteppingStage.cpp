@@ -64,7 +64,7 @@ struct TStageRig
     QStringList Sent(const std::function<void()> &action, int expected)
     {
         port.sim.WaitForLogCount(3, 3000);
-        QTest::qWait(3 * TStageSimulator::idleGapMs);
+        port.WaitUntilLogged();
         port.sim.ClearLog();
         action();
         return port.LogAfter(expected);

@@ -92,7 +92,7 @@ class TestStoredPositionDialogs : public QObject
     }
     void VerifyNothingSent()
     {
-        QTest::qWait(5 * TStageSimulator::idleGapMs);
+        QVERIFY(rig->port.WaitUntilLogged());
         QCOMPARE(rig->port.sim.Log(), QStringList());
     }
 

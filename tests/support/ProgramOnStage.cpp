@@ -37,8 +37,7 @@ QAction *TProgramOnStage::Action(const char *name) const
 
 QStringList TProgramOnStage::SentWhenQuiet() const
 {
-    // A move is logged once the line has been idle for a moment.
-    QTest::qWait(3 * TStageSimulator::idleGapMs);
+    port.WaitUntilLogged();
     return port.sim.Log();
 }
 

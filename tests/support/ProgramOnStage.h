@@ -25,7 +25,7 @@ public:
     void Start();
     QString Documents(const QString &name) const;
     QAction *Action(const char *name) const;
-    // The commands the stage has sent, once the line has been quiet for a moment.
+    // The commands the stage has sent, once every byte it wrote is in the controller's log.
     QStringList SentWhenQuiet() const;
     // Forgets what the stage has sent so far.
     void ClearSent();

@@ -2,6 +2,9 @@
 
 #include "GlobalValues.h"
 
+#include <QElapsedTimer>
+#include <QTest>
+
 namespace {
 
 QByteArray PortVariable(int portNumber)
@@ -22,8 +25,10 @@ void RestoreVariable(const QByteArray &name, const QByteArray &value)
 TSimulatedPort::TSimulatedPort(int portNumber, const TStageSimOptions &options)
     : sim(options), variable(PortVariable(portNumber)), savedValue(qgetenv(variable.constData()))
 {
-    if (sim.Start())
+    if (sim.Start()) {
+        ForgetBytesWrittenTo(sim.DevicePath());
         qputenv(variable.constData(), sim.DevicePath().toLocal8Bit());
+    }
 }
 
 TSimulatedPort::~TSimulatedPort()
@@ -36,6 +41,20 @@ QStringList TSimulatedPort::LogAfter(int count, int timeoutMs) const
 {
     sim.WaitForLogCount(count, timeoutMs);
     return sim.Log();
+}
+
+bool TSimulatedPort::WaitUntilLogged(int timeoutMs) const
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!sim.HasHandled(BytesWrittenTo(sim.DevicePath()))) {
+        if (timer.elapsed() >= timeoutMs) {
+            qWarning("the simulated controller has not logged every byte written to it");
+            return false;
+        }
+        QTest::qWait(1);
+    }
+    return true;
 }
 
 TPortDeviceOverride::TPortDeviceOverride(int portNumber, const QString &devicePath)

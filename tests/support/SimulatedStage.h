@@ -2,6 +2,7 @@
 // Helpers for tests that run a stage against the simulated controller on a real
 // pseudo-terminal.
 
+#include "CountedSerialDevices.h"
 #include "StageSimOptions.h"
 #include "StageSimulator.h"
 
@@ -21,10 +22,14 @@ public:
     bool IsRunning() const { return sim.IsRunning(); }
     // The commands received, once at least count have arrived (or the time has run out).
     QStringList LogAfter(int count, int timeoutMs = 3000) const;
+    // Waits until every byte written to the controller so far is in its log; false when the
+    // time ran out first.
+    bool WaitUntilLogged(int timeoutMs = 2000) const;
 
     TStageSimulator sim;
 
 private:
+    TCountedSerialDevices counting;
     QByteArray variable;
     QByteArray savedValue;
 };

@@ -36,8 +36,8 @@ void TSlideOnStage::ReleaseSlide()
 
 void TSlideOnStage::ClearSent()
 {
-    // A move is logged once the line has been idle for a moment.
-    QTest::qWait(3 * TStageSimulator::idleGapMs);
+    // What the stage has written so far belongs to what came before.
+    port.WaitUntilLogged();
     port.sim.ClearLog();
 }
 

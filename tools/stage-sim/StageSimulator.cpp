@@ -33,6 +33,7 @@ public:
     TCommandLog &Log() { return m_log; }
     int Position(char axis) const;
     QByteArray ReceivedBytes() const;
+    bool AllHandled(qint64 byteCount) const;
 
 private:
     bool OpenWakePipe(QString &error);
@@ -41,6 +42,7 @@ private:
     bool ReadFromLine();
     void Handle(const QList<TStageCommand> &commands);
     void WriteReply(const QByteArray &reply);
+    void MarkHandled();
 
     TStageSimOptions m_options;
     TPseudoTerminal m_pty;
@@ -50,7 +52,8 @@ private:
     TCommandSplitter m_splitter;
     TStageController m_controller;
     QByteArray m_received;
-    mutable std::mutex m_mutex; // guards m_controller and m_received
+    qint64 m_handled = 0; // how many of the bytes received are in the log
+    mutable std::mutex m_mutex; // guards m_controller, m_received and m_handled
     int m_wake[2] = {-1, -1};
     std::thread m_thread;
 };
@@ -100,6 +103,20 @@ QByteArray TStageSimulator::TServer::ReceivedBytes() const
     return m_received;
 }
 
+bool TStageSimulator::TServer::AllHandled(qint64 byteCount) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_received.size() >= byteCount && m_handled == m_received.size();
+}
+
+void TStageSimulator::TServer::MarkHandled()
+{
+    if (m_splitter.HasPending())
+        return;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_handled = m_received.size();
+}
+
 bool TStageSimulator::TServer::OpenWakePipe(QString &error)
 {
     if (pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) == 0)
@@ -130,10 +147,12 @@ void TStageSimulator::TServer::Serve()
             continue;
         if (ready < 0 || fds[0].revents) {
             Handle(m_splitter.IdleGap()); // what arrived just before the stop still counts
+            MarkHandled();
             return;
         }
         if (ready == 0) {
             Handle(m_splitter.IdleGap());
+            MarkHandled();
             continue;
         }
         if (fds[2].revents & POLLIN && m_clients.LastClientLeft())
@@ -159,6 +178,7 @@ bool TStageSimulator::TServer::ReadFromLine()
         m_received += chunk;
     }
     Handle(m_splitter.Feed(chunk));
+    MarkHandled();
     return true;
 }
 
@@ -261,4 +281,9 @@ int TStageSimulator::Position(char axis) const
 QByteArray TStageSimulator::ReceivedBytes() const
 {
     return m_server ? m_server->ReceivedBytes() : QByteArray();
+}
+
+bool TStageSimulator::HasHandled(qint64 byteCount) const
+{
+    return m_server ? m_server->AllHandled(byteCount) : byteCount <= 0;
 }

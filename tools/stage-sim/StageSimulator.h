@@ -39,6 +39,9 @@ public:
                          int timeoutMs) const; // true once Log() has at least count entries
     int Position(char axis) const;             // 'X' or 'Y': the axis position the controller holds
     QByteArray ReceivedBytes() const;          // every byte received, raw
+    // True when at least byteCount bytes have been received and every one of them is in the
+    // log (none held back for more input or an idle gap).
+    bool HasHandled(qint64 byteCount) const;
 
 private:
     class TServer;
