@@ -546,7 +546,7 @@ private slots:
         QCOMPARE(Stage().englandFinderCalibrationCol, truth.tenColumns);
         QCOMPARE(Stage().englandFinderCalibrationRow, truth.tenRows);
         // A reference read on the slide drives the stage to that square and quarter.
-        for (const QString &reference : {"J23/2", "B7/4", "Z50/1", "H40/3"}) {
+        for (const QString reference : {"J23/2", "B7/4", "Z50/1", "H40/3"}) {
             qint32 x = 0;
             qint32 y = 0;
             QVERIFY(slide->EnglandFinderToAbsoluteCoords(reference, x, y));
