@@ -143,10 +143,11 @@ void TItemisedLog::Load(const QStringList &newLines)
 void TItemisedLog::Append(const QString &line)
 {
     const int index = Count();
+    const qsizetype start = bytes.size();
     beginInsertRows(QModelIndex(), index, index);
     EncodeAt(index, line);
     endInsertRows();
-    CountKey(index, Line(index), +1);
+    CountKey(index, Decoded(start), +1);
 }
 
 void TItemisedLog::RemoveAt(int index)
@@ -212,7 +213,11 @@ qint32 TItemisedLog::RecordsWithKeysIn(const QStringList &channels) const
 
 void TItemisedLog::ForgetSavedFrom(int index)
 {
-    savedLines = std::min(savedLines, std::max(0, index));
+    if (index >= savedLines)
+        return;
+    savedLines = std::max(0, index);
+    // The lines before index are as they were, so line index begins where the saved part ends.
+    savedSize = LineStart(savedLines);
 }
 
 bool TItemisedLog::SaveTo(const QString &path, QString *error)
@@ -220,7 +225,6 @@ bool TItemisedLog::SaveTo(const QString &path, QString *error)
     const bool onlyAppended = savedLines > 0 && path == savedPath && savedLines <= Count();
     bool saved = false;
     if (onlyAppended) {
-        const qsizetype savedSize = LineStart(savedLines);
         saved = AppendBytesDurably(
             path, savedSize,
             QByteArray::fromRawData(bytes.constData() + savedSize, bytes.size() - savedSize),
@@ -230,6 +234,7 @@ bool TItemisedLog::SaveTo(const QString &path, QString *error)
         saved = WriteBytesAtomically(path, bytes, error);
     savedPath = path;
     savedLines = saved ? Count() : 0;
+    savedSize = saved ? bytes.size() : 0;
     return saved;
 }
 

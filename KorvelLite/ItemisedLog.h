@@ -78,9 +78,11 @@ private:
     QVector<qsizetype> marks;
     int lineCount = 0;
 
-    // The first savedLines lines are in the file savedPath exactly as they are here.
+    // The first savedLines lines, savedSize bytes, are in the file savedPath exactly as they
+    // are here: a key's save appends what follows without looking for where it begins.
     QString savedPath;
     int savedLines = 0;
+    qsizetype savedSize = 0;
 };
 
 // The stage position of a record (its third and fourth fields). A field that is not a whole
