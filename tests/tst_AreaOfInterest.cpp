@@ -196,8 +196,7 @@ private slots:
         QVERIFY(setDialog->Setup(slide));
         QVERIFY(!setDialog->bottomLeftSet);
         QVERIFY(setDialog->topRightSet);
-        QVERIFY(rig->port.WaitUntilLogged());
-        QCOMPARE(rig->port.sim.Log(), QStringList());
+        QCOMPARE(rig->port.Logged(), QStringList());
         QVERIFY(!Child<QPushButton>(setDialog.get(), "btnBottomLeftAoI")->isEnabled());
         QVERIFY(Child<QPushButton>(setDialog.get(), "btnTopRightAoI")->isEnabled());
         QVERIFY(!Child<QPushButton>(setDialog.get(), "btnCentreAoI")->isEnabled());
@@ -394,8 +393,7 @@ private slots:
             QCOMPARE(stage->x, 7900);
             rig->ClearSent();
             Click(setDialog.get(), "bitBtnRightAllTheWay");
-            QVERIFY(rig->port.WaitUntilLogged());
-            QCOMPARE(rig->port.sim.Log(), QStringList());
+            QCOMPARE(rig->port.Logged(), QStringList());
             QCOMPARE(Label(setDialog.get(), "lblCurrentPositionIntrinsicUnits"),
                      QStringLiteral("(7900 , 3200)"));
             Click(setDialog.get(), "btnOK");

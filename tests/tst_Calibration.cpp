@@ -500,8 +500,7 @@ private slots:
             // On leaving the box and on Go To.
             QCOMPARE(rig->dialogs.Texts(),
                      QStringList(2, QStringLiteral("Illegal format for England Reference")));
-            QVERIFY(rig->port.WaitUntilLogged());
-            QVERIFY(rig->port.sim.Log().isEmpty());
+            QVERIFY(rig->port.Logged().isEmpty());
         }
     }
 

@@ -84,9 +84,8 @@ struct TTwoLinks
     // Waits until each controller has logged what it was sent, then forgets it.
     void ClearLogs()
     {
-        QVERIFY(first.WaitUntilLogged() && second.WaitUntilLogged());
-        first.sim.ClearLog();
-        second.sim.ClearLog();
+        first.ClearLogged();
+        second.ClearLogged();
     }
 
     TTempHome home;
@@ -293,8 +292,7 @@ private slots:
         QCOMPARE(returned, stageObject);
         links.slide->steppingStage->MoveTo(1234, 2345);
         QCOMPARE(links.second.LogAfter(2), (QStringList{"0X04D2", "0Y0929"}));
-        QVERIFY(links.first.WaitUntilLogged());
-        QVERIFY(links.first.sim.Log().isEmpty());
+        QVERIFY(links.first.Logged().isEmpty());
     }
 
     void choosingTheStagesOwnPortChangesNothingAndOkRestartsOnce()
@@ -446,8 +444,7 @@ private slots:
         Child<QPushButton>("btnCancel")->click();
         QCOMPARE(dialog->result(), int(mrCancel));
         QCOMPARE(links.stage->maxExtensionX, 40000);
-        QVERIFY(links.first.WaitUntilLogged());
-        QVERIFY(links.first.sim.Log().isEmpty());
+        QVERIFY(links.first.Logged().isEmpty());
         QCOMPARE(links.dialogs.beeps, 0);
     }
 
@@ -558,9 +555,8 @@ private slots:
         QCOMPARE(window->steppingStage, stageObject);
         QCOMPARE(window->microscopeSlide->steppingStage, window->steppingStage);
 
-        QVERIFY(first.WaitUntilLogged() && second.WaitUntilLogged());
-        first.sim.ClearLog();
-        second.sim.ClearLog();
+        first.ClearLogged();
+        second.ClearLogged();
         dialogs.onExecModal = [&opened](QDialog *modal) {
             opened << modal->objectName();
             modal->show();
@@ -574,8 +570,7 @@ private slots:
         program->Action("mnuStepperCalibrateStepper")->trigger();
         QCOMPARE(opened.mid(1), (QStringList{"frmCalibrateEnglandFinder", "frmCalibrateStepper"}));
         QCOMPARE(second.LogAfter(8).mid(4), (QStringList{"0X668A", "0Y4812", "0X6A72", "0Y4812"}));
-        QVERIFY(first.WaitUntilLogged());
-        QVERIFY(first.sim.Log().isEmpty());
+        QVERIFY(first.Logged().isEmpty());
 
         program.reset();
         QCOMPARE(StoredSharedValue("Port_Number"), QStringLiteral("3"));

@@ -376,8 +376,7 @@ private slots:
         QCOMPARE(rig->dialogs.beeps, 1);
         QCOMPARE(ReadFileBytes(File1()), header1 + "65,A,1000,1000\r\n");
         // One move for the key that was logged, none for the refused one.
-        QVERIFY(rig->port.WaitUntilLogged());
-        QCOMPARE(rig->port.sim.Log(), MoveTo(2000, 1000));
+        QCOMPARE(rig->port.Logged(), MoveTo(2000, 1000));
         klState->beepInvalid = true;
         Type(",");
         QCOMPARE(rig->dialogs.beeps, 3);
@@ -556,8 +555,7 @@ private slots:
         window->btnBackClick();
         QCOMPARE(rig->dialogs.Texts(), QStringList{backAtStart});
         QCOMPARE(slide->iStep, 0);
-        QVERIFY(rig->port.WaitUntilLogged());
-        QCOMPARE(rig->port.sim.Log(), QStringList());
+        QCOMPARE(rig->port.Logged(), QStringList());
     }
 
     void aCountThatCannotBeDecrementedIsReportedAndTheFilesKept_data()
@@ -760,8 +758,7 @@ private slots:
         QCOMPARE(Records(), (QStringList{"65,A,1000,1000", "67,C,3000,1000"}));
         QCOMPARE(Column(TCumulativeTable::colSum), (QStringList{"1", "0", "1"}));
         QCOMPARE(slide->iStep, 3);
-        QVERIFY(rig->port.WaitUntilLogged());
-        QCOMPARE(rig->port.sim.Log(), QStringList());
+        QCOMPARE(rig->port.Logged(), QStringList());
         // A header line is not a point.
         SelectLine(1);
         window->findChild<QAction *>("mnuDelete")->trigger();

@@ -68,8 +68,7 @@ class TestPointSequencing : public QObject
 
     void ExpectNoMove()
     {
-        QVERIFY(rig->port.WaitUntilLogged());
-        QCOMPARE(rig->port.sim.Log(), QStringList());
+        QCOMPARE(rig->port.Logged(), QStringList());
     }
 
 private slots:

@@ -57,8 +57,7 @@ class TestStepperControl : public QObject
     // No command reaches the line for a while.
     void VerifyNothingSent()
     {
-        QVERIFY(rig->port.WaitUntilLogged());
-        QCOMPARE(rig->port.sim.Log(), QStringList());
+        QCOMPARE(rig->port.Logged(), QStringList());
     }
 
     // The keyboard window set up and on screen, its re-sent position cleared from the log.

@@ -64,8 +64,7 @@ struct TStageRig
     QStringList Sent(const std::function<void()> &action, int expected)
     {
         port.sim.WaitForLogCount(3, 3000);
-        port.WaitUntilLogged();
-        port.sim.ClearLog();
+        port.ClearLogged();
         action();
         return port.LogAfter(expected);
     }

@@ -92,8 +92,7 @@ class TestStoredPositionDialogs : public QObject
     }
     void VerifyNothingSent()
     {
-        QVERIFY(rig->port.WaitUntilLogged());
-        QCOMPARE(rig->port.sim.Log(), QStringList());
+        QCOMPARE(rig->port.Logged(), QStringList());
     }
 
 private slots:

@@ -37,12 +37,10 @@ QAction *TProgramOnStage::Action(const char *name) const
 
 QStringList TProgramOnStage::SentWhenQuiet() const
 {
-    port.WaitUntilLogged();
-    return port.sim.Log();
+    return port.Logged();
 }
 
 void TProgramOnStage::ClearSent()
 {
-    SentWhenQuiet();
-    port.sim.ClearLog();
+    port.ClearLogged();
 }

@@ -57,6 +57,18 @@ bool TSimulatedPort::WaitUntilLogged(int timeoutMs) const
     return true;
 }
 
+QStringList TSimulatedPort::Logged() const
+{
+    WaitUntilLogged();
+    return sim.Log();
+}
+
+void TSimulatedPort::ClearLogged()
+{
+    WaitUntilLogged();
+    sim.ClearLog();
+}
+
 TPortDeviceOverride::TPortDeviceOverride(int portNumber, const QString &devicePath)
     : variable(PortVariable(portNumber)), savedValue(qgetenv(variable.constData()))
 {

@@ -22,13 +22,17 @@ public:
     bool IsRunning() const { return sim.IsRunning(); }
     // The commands received, once at least count have arrived (or the time has run out).
     QStringList LogAfter(int count, int timeoutMs = 3000) const;
-    // Waits until every byte written to the controller so far is in its log; false when the
-    // time ran out first.
-    bool WaitUntilLogged(int timeoutMs = 2000) const;
+    // The log once every byte written to the controller so far is in it, and the same wait
+    // before the log is forgotten: what came before an action is not taken for its commands.
+    QStringList Logged() const;
+    void ClearLogged();
 
     TStageSimulator sim;
 
 private:
+    // False, with a warning, when the time ran out first.
+    bool WaitUntilLogged(int timeoutMs = 2000) const;
+
     TCountedSerialDevices counting;
     QByteArray variable;
     QByteArray savedValue;

@@ -37,8 +37,7 @@ void TSlideOnStage::ReleaseSlide()
 void TSlideOnStage::ClearSent()
 {
     // What the stage has written so far belongs to what came before.
-    port.WaitUntilLogged();
-    port.sim.ClearLog();
+    port.ClearLogged();
 }
 
 QStringList TSlideOnStage::Sent(int count, int timeoutMs) const
