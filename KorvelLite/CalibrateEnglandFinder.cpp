@@ -16,6 +16,7 @@
 #include "WrappingButton.h"
 
 #include <QEvent>
+#include <QShowEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -309,10 +310,13 @@ void TfrmCalibrateEnglandFinder::GetCalibrationPoints(TMicroscopeSlide *&slide) 
     slide = mscopeSlide;
 }
 
+// A window restored from the task bar is shown again by the system: that is no new use, and
+// the stage stays where the operator left it.
 void TfrmCalibrateEnglandFinder::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    FormShow();
+    if (!event->spontaneous())
+        FormShow();
 }
 
 void TfrmCalibrateEnglandFinder::FormShow()

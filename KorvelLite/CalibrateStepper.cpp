@@ -14,6 +14,7 @@
 #include <QButtonGroup>
 #include <QLayout>
 #include <QEvent>
+#include <QShowEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -322,10 +323,13 @@ void TfrmCalibrateStepper::ClearDirection()
     directionItems->setExclusive(true);
 }
 
+// A window restored from the task bar is shown again by the system: that is no new use, and
+// a measurement under way keeps the stage where it is.
 void TfrmCalibrateStepper::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    FormShow();
+    if (!event->spontaneous())
+        FormShow();
 }
 
 void TfrmCalibrateStepper::FormShow()

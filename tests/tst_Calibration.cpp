@@ -11,6 +11,7 @@
 #include "SlideOnStage.h"
 #include "SteppingStage.h"
 #include "TestSupport.h"
+#include "WindowDriving.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -249,6 +250,30 @@ private slots:
         QCOMPARE(rig->Sent(2), AxisCommands(26250 - 100, 19450));
     }
 
+    // Minimising and restoring the window in the middle of a measurement leaves the stage
+    // where the jogs took it; the next use of the dialog starts in the middle again.
+    void restoringTheStepperCalibrationLeavesTheStageAlone()
+    {
+        TfrmCalibrateStepper dialog;
+        QVERIFY(dialog.Setup(slide));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        Child<QRadioButton>(&dialog, "radGrpDirectionItem0")->click();
+        Child<QToolButton>(&dialog, "bitBtnRightFast")->click();
+        rig->ClearSent();
+        MinimiseAndRestore(&dialog);
+        QVERIFY(rig->port.Logged().isEmpty());
+        QCOMPARE(QPoint(Stage().x, Stage().y), QPoint(26250 + 1000, 18450));
+        QCOMPARE(Text(&dialog, "stsBarTopPanel2"),
+                 QStringLiteral("Stepper position = (27250, 18450)"));
+
+        dialog.hide();
+        QVERIFY(dialog.Setup(slide));
+        rig->ClearSent();
+        dialog.show();
+        QCOMPARE(rig->Sent(2), AxisCommands(26250, 18450));
+    }
+
     void readingsThatAreNotNumbersAreRefused_data()
     {
         QTest::addColumn<QString>("start");
@@ -426,6 +451,28 @@ private slots:
         dialog.show();
         QCOMPARE(rig->Sent(2), AxisCommands(26250, 18450));
         QCOMPARE(Text(&dialog, "lblEnglandFinderRef"), QString());
+    }
+
+    void restoringTheEnglandFinderCalibrationLeavesTheStageAlone()
+    {
+        slide->areaOfInterest = AreaWithCorners(1000, 5000, 40000, 20000);
+        TfrmCalibrateEnglandFinder dialog;
+        QVERIFY(dialog.Setup(slide));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        Child<QToolButton>(&dialog, "bitBtnUpFast")->click();
+        rig->ClearSent();
+        MinimiseAndRestore(&dialog);
+        QVERIFY(rig->port.Logged().isEmpty());
+        QCOMPARE(QPoint(Stage().x, Stage().y), QPoint(1000, 6000));
+        QCOMPARE(Text(&dialog, "lblCurrentPositionIntrinsicUnits"),
+                 QStringLiteral("(1000 , 6000)"));
+
+        dialog.hide();
+        QVERIFY(dialog.Setup(slide));
+        rig->ClearSent();
+        dialog.show();
+        QCOMPARE(rig->Sent(2), AxisCommands(1000, 5000));
     }
 
     void clearThenAJogUnmarksBothPoints()
