@@ -418,10 +418,16 @@ void TfrmCalibrateEnglandFinder::btnGoToClick()
         return;
     qint32 x = 0;
     qint32 y = 0;
-    if (mscopeSlide->EnglandFinderToAbsoluteCoords(edtEnglandRef->text(), x, y))
+    if (!mscopeSlide->EnglandFinderToAbsoluteCoords(edtEnglandRef->text(), x, y)) {
+        ShowMessage(illegalReference);
+        return;
+    }
+    // Beyond the travel the stage would stop at its edge, in another square.
+    const QString outside = EnglandFinderOutsideTravel(Stage(), edtEnglandRef->text(), x, y);
+    if (outside.isEmpty())
         MoveAndRefresh(x, y);
     else
-        ShowMessage(illegalReference);
+        ShowMessage(outside);
 }
 
 // ---------------------------------------------------------------------------------------------
