@@ -193,6 +193,24 @@ private slots:
         QCOMPARE(CorrectionOfCalibrationFactor(factor), correction);
     }
 
+    // The text is "%6.4f" of the value itself: a value just below a tie shows the lower digit.
+    void aFactorIsShownFromItsOwnDigits_data()
+    {
+        QTest::addColumn<double>("factor");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("just below a tie") << 0.98424999999999996 << "0.9842";
+        QTest::newRow("just above a tie") << 0.98425000000000007 << "0.9843";
+        QTest::newRow("exactly a tie goes to even") << 1.71875 << "1.7188";
+        QTest::newRow("one") << 1.0 << "1.0000";
+        QTest::newRow("ten and more widens") << 12.5 << "12.5000";
+    }
+    void aFactorIsShownFromItsOwnDigits()
+    {
+        QFETCH(double, factor);
+        QFETCH(QString, text);
+        QCOMPARE(CalibrationFactorText(factor), text);
+    }
+
     void setupShowsTheFactorsOfTheCorrections_data()
     {
         QTest::addColumn<int>("correctionX");
@@ -240,6 +258,12 @@ private slots:
                                              << "53"
                                              << "3"
                                              << "0.9600" << -40;
+        // 44 / 25.6 is 1.71875 exactly; the reading 18.4 as a double puts the quotient just
+        // below, which extended precision keeps and the nearest double loses.
+        QTest::newRow("just below a tie in extended precision") << 0 << "0"
+                                                                << "44"
+                                                                << "18.4"
+                                                                << "1.7187" << 719;
     }
     void aMeasurementGivesTheFactorAndOkStoresTheCorrection()
     {
