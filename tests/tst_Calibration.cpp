@@ -704,6 +704,60 @@ private slots:
         QVERIFY(TEnglandFinderCalibration::IsCalibrated(*rig->stage));
     }
 
+    // A stored calibration can be removed, after a question, and stays removed once the
+    // stage's settings are saved and read again.
+    void removingTheCalibrationGoesBackToTheDefaultConversions_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("no keeps it") << int(mrNo);
+        QTest::newRow("yes removes it") << int(mrYes);
+    }
+    void removingTheCalibrationGoesBackToTheDefaultConversions()
+    {
+        QFETCH(int, answer);
+        Stage().maxExtensionX = 75000;
+        Stage().maxExtensionY = 25000;
+        const QString uncalibrated = slide->EnglandFinderReference(23600, 9700);
+        TrueGrid().StoreIn(Stage());
+        const QString calibrated = slide->EnglandFinderReference(23600, 9700);
+        QVERIFY(calibrated != uncalibrated);
+        slide->areaOfInterest = AreaWithCorners(23600, 9700, 40000, 20000);
+        TfrmCalibrateEnglandFinder dialog;
+        QVERIFY(dialog.Setup(slide));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto *remove = Child<QPushButton>(&dialog, "btnRemoveCalibration");
+        QCOMPARE(remove->text(), QStringLiteral("Remove calibration"));
+        QVERIFY(remove->isEnabled());
+        QCOMPARE(Text(&dialog, "lblEnglandFinderRef"), calibrated);
+        rig->dialogs.Clear();
+        rig->dialogs.answers = {answer};
+        remove->click();
+        QCOMPARE(rig->dialogs.Texts(),
+                 QStringList{"Remove the England Finder calibration stored with the stage? "
+                             "References will then convert by the stage's travel, as before any "
+                             "calibration."});
+        QCOMPARE(rig->dialogs.messages.first().type, TMsgDlgType::mtConfirmation);
+        const bool removed = answer == mrYes;
+        QCOMPARE(TEnglandFinderCalibration::IsCalibrated(Stage()), !removed);
+        QCOMPARE(remove->isEnabled(), !removed);
+        QCOMPARE(Text(&dialog, "lblEnglandFinderRef"), removed ? uncalibrated : calibrated);
+        Child<QPushButton>(&dialog, "btnOK")->click();
+        QCOMPARE(dialog.result(), int(mrOk));
+
+        rig->ReleaseSlide();
+        rig->stage.reset();
+        rig->stage = std::make_unique<TSteppingStage>();
+        QCOMPARE(TEnglandFinderCalibration::IsCalibrated(*rig->stage), !removed);
+    }
+
+    void withoutACalibrationThereIsNoneToRemove()
+    {
+        TfrmCalibrateEnglandFinder dialog;
+        QVERIFY(dialog.Setup(slide));
+        QVERIFY(!Child<QPushButton>(&dialog, "btnRemoveCalibration")->isEnabled());
+    }
+
     void pointsThatCannotCalibrateKeepTheDialogOpen_data()
     {
         QTest::addColumn<QString>("first");
