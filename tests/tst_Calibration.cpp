@@ -728,6 +728,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         auto *remove = Child<QPushButton>(&dialog, "btnRemoveCalibration");
         QCOMPARE(remove->text(), QStringLiteral("Remove calibration"));
+        SaveScreenshot(&dialog, QStringLiteral("calibrate-england-finder"));
         QVERIFY(remove->isEnabled());
         QCOMPARE(Text(&dialog, "lblEnglandFinderRef"), calibrated);
         rig->dialogs.Clear();
