@@ -21,7 +21,7 @@ double CalibrationFactorOfCorrection(qint32 correction);
 // EKorvelError.
 qint32 CorrectionOfCalibrationFactor(double factor);
 // "%6.4f" of the factor with the decimal separator in force.
-QString CalibrationFactorText(double factor);
+QString CalibrationFactorText(long double factor);
 
 class TfrmCalibrateStepper : public QDialog
 {

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -194,10 +195,13 @@ bool TfrmConfigureStepper::ReturnValues(TSteppingStage *&stage)
     return true;
 }
 
+// A window restored from the task bar is shown again by the system: that is no new use, so
+// the ports are not probed again and the stage's port stays open.
 void TfrmConfigureStepper::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    FormShow();
+    if (!event->spontaneous())
+        FormShow();
 }
 
 void TfrmConfigureStepper::FormShow()

@@ -37,9 +37,8 @@ namespace {
 enum TLoggerColumn { colName = 0, colX = 1, colY = 2, colDescription = 3 };
 constexpr int nColumns = 4;
 
-// The comment box holds what its label promises; what the file keeps of it is checked when
-// the point is added.
-constexpr int commentMaxLength = 25;
+// The comment box, its label and the check at Add Point all hold to what the file keeps.
+constexpr int commentMaxLength = descriptionReadWidth;
 
 QString PositionText(qint32 x, qint32 y)
 {
@@ -148,7 +147,7 @@ QWidget *TfrmPointLogger::BuildRecordGroup()
     edtY = NamedControl<QLineEdit>(group, "edtY");
     positionLabel->setBuddy(edtX);
     QLabel *commentLabel =
-        NamedControl<QLabel>(group, "lblComment", QStringLiteral("Comment (max. 25 characters)"));
+        NamedControl<QLabel>(group, "lblComment", QStringLiteral("Comment (max. %1 characters)").arg(commentMaxLength));
     edtComment = NamedControl<QLineEdit>(group, "edtComment");
     edtComment->setMaxLength(commentMaxLength);
     edtComment->setValidator(new TFileTextValidator(edtComment));
@@ -486,15 +485,28 @@ void TfrmPointLogger::btnSetOriginClick()
 
 void TfrmPointLogger::btnAddPointClick()
 {
-    const TLoggedPoint point{edtFileName->text(), edtX->text(), edtY->text(), edtComment->text()};
-    // A value longer than the file reads back would come back changed the next time the file
-    // is opened, and be written back so: such a point is not taken.
+    // The file gives the name and the comment back without blanks at either end: the table
+    // holds them as they will come back.
+    const TLoggedPoint point{TrimmedText(edtFileName->text()), edtX->text(), edtY->text(),
+                             TrimmedText(edtComment->text())};
+    // A value longer than the file reads back, or a character it cannot hold, would come back
+    // changed the next time the file is opened, and be written back so: such a point is not
+    // taken.
     const QStringList problems = PointLoggerFitProblems(point);
     if (!problems.isEmpty()) {
         ShowWarning(QStringLiteral("The point was not added: ") +
                     problems.join(QStringLiteral("; ")) + QLatin1Char('.'));
         return;
     }
+    // This program reads a coordinate back whole, the other instrument only its first
+    // columns: the operator decides whether such a point is still worth keeping.
+    const QStringList narrowed = PointLoggerNarrowReadings(point);
+    if (!narrowed.isEmpty() &&
+        !Confirm(QStringLiteral("The other instrument reads %1 columns of each coordinate: ")
+                     .arg(instrumentCoordinateWidth) +
+                 narrowed.join(QStringLiteral("; ")) +
+                 QStringLiteral(". Add the point all the same?")))
+        return;
     AppendPoint(point);
     strGridLoggedPoints->scrollToBottom();
 }

@@ -13,7 +13,9 @@
 #include "SlideOnStage.h"
 #include "SteppingStage.h"
 #include "TestSupport.h"
+#include "WindowDriving.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
@@ -205,12 +207,22 @@ private:
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
     }
+    // The entry picked from the opened list with the keyboard, as the operator picks it.
     void Choose(const QString &entry)
     {
         const int index = Ports()->findText(entry);
         QVERIFY2(index >= 0, qPrintable(entry));
-        Ports()->setCurrentIndex(index);
-        dialog->cmbPortChange();
+        Ports()->setFocus();
+        QTest::keyClick(Ports(), Qt::Key_F4);
+        QAbstractItemView *list = Ports()->view();
+        QTRY_VERIFY(list->isVisible());
+        while (list->currentIndex().row() < index)
+            QTest::keyClick(list, Qt::Key_Down);
+        while (list->currentIndex().row() > index)
+            QTest::keyClick(list, Qt::Key_Up);
+        QTest::keyClick(list, Qt::Key_Return);
+        QTRY_VERIFY(!list->isVisible());
+        QCOMPARE(Ports()->currentText(), entry);
     }
 
 private slots:
@@ -293,6 +305,24 @@ private slots:
         links.slide->steppingStage->MoveTo(1234, 2345);
         QCOMPARE(links.second.LogAfter(2), (QStringList{"0X04D2", "0Y0929"}));
         QVERIFY(links.first.Logged().isEmpty());
+    }
+
+    // Restored from the task bar, the dialog neither tries the ports again nor lets the
+    // stage's port go: neither controller hears a thing and the stage stays open on COM1.
+    void restoringTheDialogLeavesThePortsAlone()
+    {
+        TTwoLinks links;
+        Open(links.stage.get());
+        const QString attached = Attached();
+        links.ClearLogs();
+        MinimiseAndRestore(dialog.get());
+        QVERIFY(links.first.Logged().isEmpty());
+        QVERIFY(links.second.Logged().isEmpty());
+        QVERIFY(links.stage->Active());
+        QVERIFY(!TryToOpenPort(1));
+        QCOMPARE(Attached(), attached);
+        QCOMPARE(Ports()->currentText(), QStringLiteral("COM1"));
+        QVERIFY(links.dialogs.messages.isEmpty());
     }
 
     void choosingTheStagesOwnPortChangesNothingAndOkRestartsOnce()

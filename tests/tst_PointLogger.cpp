@@ -324,10 +324,14 @@ private slots:
         QTest::addColumn<QString>("x");
         QTest::addColumn<QString>("comment");
         QTest::addColumn<QString>("warning");
-        QTest::newRow("comment of 22")
-            << "200"
-            << "a comment of 22 chars."
-            << "The point was not added: the comment has 22 characters, the file keeps 21.";
+        QTest::newRow("a comment with a character the file cannot hold")
+            << "200" << QString::fromUtf8("garnet \u0142 rim")
+            << QString::fromUtf8("The point was not added: the comment holds \"\u0142\", which "
+                                 "the file cannot keep.");
+        QTest::newRow("a comment with a control character")
+            << "200" << QStringLiteral("garnet\trim")
+            << "The point was not added: the comment holds the character U+0009, which the file "
+               "cannot keep.";
         QTest::newRow("x of 9") << "-12345678"
                                 << "ok"
                                 << "The point was not added: x has 9 characters, the file keeps 8.";
@@ -348,16 +352,109 @@ private slots:
         QCOMPARE(Edit("edtComment")->text(), comment);
     }
 
+    // The box takes no more than the file keeps, and its label says so.
+    void theCommentBoxHoldsWhatTheFileKeeps()
+    {
+        UseFile(originHeader);
+        MoveStage(1500, 1800);
+        OpenQuietly();
+        QCOMPARE(Label("lblComment"), QStringLiteral("Comment (max. 21 characters)"));
+        QLineEdit *comment = Edit("edtComment");
+        comment->clear();
+        comment->setFocus();
+        TypeText(comment, QStringLiteral("twinned plagioclase 25"));
+        QCOMPARE(comment->text(), QStringLiteral("twinned plagioclase 2"));
+        Button("btnAddPoint")->click();
+        QCOMPARE(rig->dialogs.Texts(), QStringList());
+        QCOMPARE(Row(0), QStringList({"sample1", "200", "500", "twinned plagioclase 2"}));
+    }
+
+    // Blanks at either end of a comment do not come back from the file: the table holds the
+    // comment as it will come back, and the box keeps what was typed.
+    void aCommentIsLoggedAsTheFileGivesItBack()
+    {
+        UseFile(originHeader);
+        MoveStage(1500, 1800);
+        OpenQuietly();
+        Edit("edtComment")->setText(" rim ");
+        Button("btnAddPoint")->click();
+        QCOMPARE(Row(0), QStringList({"sample1", "200", "500", "rim"}));
+        QCOMPARE(Edit("edtComment")->text(), QStringLiteral(" rim "));
+        Button("btnOK")->click();
+        OpenQuietly();
+        QCOMPARE(Row(0), QStringList({"sample1", "200", "500", "rim"}));
+    }
+
+    // This program reads a coordinate back whole; the other instrument reads 5 columns. The
+    // operator is told what it would see and decides.
+    void aCoordinateWiderThanTheOtherInstrumentReadsIsAskedAbout_data()
+    {
+        QTest::addColumn<QString>("x");
+        QTest::addColumn<QString>("y");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("question");
+        const QString end = QStringLiteral(". Add the point all the same?");
+        const QString start =
+            QStringLiteral("The other instrument reads 5 columns of each coordinate: ");
+        QTest::newRow("x of 6, kept") << "-12345"
+                                      << "500" << int(mrYes)
+                                      << start + "x \"-12345\" would read as \"-1234\"" + end;
+        QTest::newRow("x of 6, not kept")
+            << "-12345"
+            << "500" << int(mrNo) << start + "x \"-12345\" would read as \"-1234\"" + end;
+        QTest::newRow("both of 8") << "-1234567"
+                                   << "12345678" << int(mrYes)
+                                   << start +
+                                          "x \"-1234567\" would read as \"-1234\"; y "
+                                          "\"12345678\" would read as \"12345\"" +
+                                          end;
+        QTest::newRow("5 characters are not asked about") << "-1234"
+                                                          << "12345" << int(mrNo) << QString();
+    }
+    void aCoordinateWiderThanTheOtherInstrumentReadsIsAskedAbout()
+    {
+        QFETCH(QString, x);
+        QFETCH(QString, y);
+        QFETCH(int, answer);
+        QFETCH(QString, question);
+        UseFile(originHeader);
+        OpenQuietly();
+        Edit("edtX")->setText(x);
+        Edit("edtY")->setText(y);
+        Edit("edtComment")->setText("rim");
+        rig->dialogs.answers = {answer};
+        Button("btnAddPoint")->click();
+        const bool asked = !question.isEmpty();
+        QCOMPARE(rig->dialogs.Texts(), asked ? QStringList{question} : QStringList());
+        if (asked)
+            QCOMPARE(rig->dialogs.messages.first().type, TMsgDlgType::mtConfirmation);
+        const bool added = !asked || answer == mrYes;
+        QCOMPARE(Grid()->rowCount(), added ? 1 : 0);
+        if (!added)
+            return;
+        QCOMPARE(Row(0), QStringList({"sample1", x, y, "rim"}));
+        Button("btnOK")->click();
+        QVERIFY(ReadFileBytes(File1()).contains(
+            (QStringLiteral("\r\nsample1     %1").arg(x, -8) + y).toLatin1()));
+    }
+
     // The points of tests/data/pointlogger/written.lg1, logged by moving the stage there.
     void okWritesTheFileToTheColumn()
     {
         UseFile(originHeader);
         OpenQuietly();
+        rig->dialogs.answers = {mrYes, mrYes};
         LogPointAt("200", "500", "quartz grain");
         LogPointAt("-12345", "-1000", "twinned plagioclase 2");
         LogPointAt("-34900", "51500", "");
         LogPointAt("0", "0", QString::fromUtf8("Ø garnet §4 – rim"));
-        QCOMPARE(rig->dialogs.Texts(), QStringList());
+        const QString start =
+            QStringLiteral("The other instrument reads 5 columns of each coordinate: ");
+        const QString end = QStringLiteral(". Add the point all the same?");
+        QCOMPARE(rig->dialogs.Texts(),
+                 (QStringList{start + "x \"-12345\" would read as \"-1234\"" + end,
+                              start + "x \"-34900\" would read as \"-3490\"" + end}));
+        rig->dialogs.Clear();
         const QDateTime before = QDateTime::currentDateTime();
         Button("btnOK")->click();
         QVERIFY(!window->isVisible());
@@ -574,11 +671,15 @@ private slots:
         UseFile(originHeader);
         OpenQuietly();
         const QList<QPoint> positions{{1500, 1800}, {30000, 20000}, {4000, 30500}};
+        // Logger x of the last two are 6 characters wide: kept all the same.
+        rig->dialogs.answers = {mrYes, mrYes};
         for (const QPoint &p : positions) {
             MoveStage(p.x(), p.y());
             window->ShowCurrentPosition();
             Button("btnAddPoint")->click();
         }
+        QCOMPARE(Grid()->rowCount(), 3);
+        rig->dialogs.Clear();
         MoveStage(5000, 6000);
         rig->dialogs.answers << mrYes;
         Button("btnSetOrigin")->click();
