@@ -96,7 +96,7 @@ TClassificationScheme TClassificationScheme::Plutonic()
     scheme.name = QStringLiteral("Plutonic rocks (IUGS QAP)");
     scheme.keys = {
         Key("Q", "Quartz", {"Q"}),
-        Key("A", "Alkali feldspar (with albite An0-5)", {"A"}),
+        Key("K", "Alkali feldspar (K-feldspar, perthite, albite An0-5)", {"A"}),
         Key("P", "Plagioclase (An5-100)", {"P"}),
         Key("B", "Biotite", {}),
         Key("H", "Hornblende", {}),

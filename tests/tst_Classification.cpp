@@ -258,7 +258,7 @@ private slots:
     void keysDifferingOnlyInCaseCountForTheSchemesKey()
     {
         const TClassificationScheme scheme = TClassificationScheme::Plutonic();
-        const TClassification r = ClassifyCount({{"q", 30}, {"a", 40}, {"P", 30}, {"b", 9}}, scheme, 0);
+        const TClassification r = ClassifyCount({{"q", 30}, {"k", 40}, {"P", 30}, {"b", 9}}, scheme, 0);
         QCOMPARE(r.shares[0].count, 30);
         QCOMPARE(r.shares[1].count, 40);
         QCOMPARE(r.pointsEntered, 100);
@@ -635,7 +635,7 @@ private slots:
     void confidenceRegionAroundTheCount()
     {
         const TClassificationScheme scheme = TClassificationScheme::Plutonic();
-        const TClassification r = ClassifyCount({{"Q", 30}, {"A", 40}, {"P", 30}}, scheme, 0);
+        const TClassification r = ClassifyCount({{"Q", 30}, {"K", 40}, {"P", 30}}, scheme, 0);
         TTernaryDiagram diagram(scheme.triples[0]);
         const QPolygonF region = diagram.ConfidenceRegion(r.resampled);
         QVERIFY(region.size() >= 3);
@@ -654,7 +654,7 @@ private slots:
     void exportsPngAndPdfAndRefusesOtherExtensions()
     {
         TTernaryDiagram diagram(TClassificationScheme::Plutonic().triples[0]);
-        diagram.AddSample("G1", ClassifyCount({{"Q", 30}, {"A", 40}, {"P", 30}},
+        diagram.AddSample("G1", ClassifyCount({{"Q", 30}, {"K", 40}, {"P", 30}},
                                               TClassificationScheme::Plutonic(), 0));
         QTemporaryDir dir;
         QString error;
