@@ -1,6 +1,7 @@
 #include "CountStatisticsWindow.h"
 #include "HeaderRoom.h"
 
+#include "ClassificationScheme.h"
 #include "CountSummaryReport.h"
 #include "CumulativeTable.h"
 #include "Dialogs.h"
@@ -9,6 +10,7 @@
 #include "NamedControl.h"
 #include "PaintBox.h"
 #include "ShareChart.h"
+#include "TernaryDiagramWindow.h"
 #include "TextFile.h"
 
 #include <QCoreApplication>
@@ -99,6 +101,11 @@ void TfrmCountStatistics::BuildControls()
         NamedButtonWithoutFocus(this, "btnExportSummary", QStringLiteral("Export summary…"));
     connect(btnExportSummary, &QPushButton::clicked, this,
             &TfrmCountStatistics::btnExportSummaryClick);
+    btnRockName = NamedButtonWithoutFocus(this, "btnRockName", QStringLiteral("Rock name…"));
+    btnRockName->setToolTip(QStringLiteral("The count recalculated to the poles of the "
+                                           "classification scheme, its name and its ternary "
+                                           "diagram"));
+    connect(btnRockName, &QPushButton::clicked, this, &TfrmCountStatistics::btnRockNameClick);
     btnClose = NamedButtonWithoutFocus(this, "btnClose", QStringLiteral("Close"));
     connect(btnClose, &QPushButton::clicked, this, &QWidget::hide);
 
@@ -108,6 +115,7 @@ void TfrmCountStatistics::BuildControls()
     precisionRow->addStretch(1);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(btnExportSummary);
+    buttons->addWidget(btnRockName);
     buttons->addStretch(1);
     buttons->addWidget(btnClose);
     auto *layout = new QVBoxLayout(this);
@@ -163,6 +171,40 @@ void TfrmCountStatistics::Refresh()
     ShowTable();
     ShowNeeded();
     paintChart->update();
+    if (rockName && rockName->isVisible())
+        rockName->SetCount(CountLabel(), CountedKeys());
+}
+
+TKeyCounts TfrmCountStatistics::CountedKeys() const
+{
+    TKeyCounts counts;
+    for (const TCategoryEstimate &e : summary.counted)
+        counts[e.key] += e.count;
+    return counts;
+}
+
+QString TfrmCountStatistics::CountLabel() const
+{
+    const QString stem = QFileInfo(klState ? klState->lgFileName1 : QString()).completeBaseName();
+    return stem.isEmpty() ? QStringLiteral("This count") : stem;
+}
+
+void TfrmCountStatistics::btnRockNameClick()
+{
+    if (!rockName) {
+        rockName = new TfrmTernaryDiagram(this);
+        rockName->setWindowFlag(Qt::Window);
+    }
+    Refresh();
+    if (!rockName->isVisible()) {
+        const QFileInfo itemised(klState ? klState->lgFileName1 : QString());
+        if (!rockName->SetUp(ClassificationSettings::StoredScheme(),
+                             itemised.fileName().isEmpty() ? QString() : itemised.absolutePath()))
+            return;
+        rockName->SetCount(CountLabel(), CountedKeys());
+    }
+    rockName->show();
+    rockName->raise();
 }
 
 QString TfrmCountStatistics::Percent(double value) const

@@ -6,6 +6,7 @@
 // never keeps the keys from the run: it does not take the keyboard when it appears, and a key
 // pressed while it is active goes on to the run.
 
+#include "CountClassification.h"
 #include "CountStatistics.h"
 
 #include <QWidget>
@@ -18,6 +19,7 @@ class QTableWidget;
 class TCumulativeTable;
 class TMicroscopeSlide;
 class TPaintBox;
+class TfrmTernaryDiagram;
 
 class TfrmCountStatistics : public QWidget
 {
@@ -34,6 +36,10 @@ public:
     void Refresh();
 
     void btnExportSummaryClick();
+    // The count's rock name and its place on the scheme's ternary diagram, in a window that
+    // follows the count.
+    void btnRockNameClick();
+    TfrmTernaryDiagram *RockNameWindow() const { return rockName; }
     void spinPrecisionChange(double precision);
 
 protected:
@@ -45,6 +51,8 @@ private:
     void ScheduleRefresh();
     void ShowTable();
     void ShowNeeded();
+    TKeyCounts CountedKeys() const;
+    QString CountLabel() const;
     QString ExportName(const QString &title, const QString &filter, const QString &extension);
     QString Percent(double value) const;
 
@@ -63,6 +71,8 @@ private:
     QDoubleSpinBox *spinPrecision = nullptr;
     QLabel *lblPointsNeeded = nullptr;
     QLabel *lblPrecisionReached = nullptr;
+    TfrmTernaryDiagram *rockName = nullptr;
     QPushButton *btnExportSummary = nullptr;
+    QPushButton *btnRockName = nullptr;
     QPushButton *btnClose = nullptr;
 };

@@ -5,6 +5,8 @@
 #include "ApplicationForms.h"
 #include "CalibrateEnglandFinder.h"
 #include "CalibrateStepper.h"
+#include "ClassificationScheme.h"
+#include "ClassificationSchemeDialog.h"
 #include "ConfigureStepper.h"
 #include "ConfirmDemoMode.h"
 #include "DelphiRules.h"
@@ -22,6 +24,7 @@
 #include "LoggingOptions.h"
 #include "MicroscopeSlide.h"
 #include "NamedControl.h"
+#include "PointCountPairCounts.h"
 #include "PointCountRebuild.h"
 #include "PointCounting.h"
 #include "PointLogger.h"
@@ -36,6 +39,7 @@
 #include "StorePosition.h"
 #include "SteppingStage.h"
 #include "SystemInfo.h"
+#include "TernaryDiagramWindow.h"
 #include "TextFile.h"
 
 #include <QApplication>
@@ -430,6 +434,15 @@ void TfrmKRVLMain::BuildMenus()
                         QKeySequence(Qt::CTRL | Qt::Key_K)),
             &QAction::triggered, this,
             [this] { RunCommand(&TfrmKRVLMain::mnuFileKeyMappingClick); });
+    file->addSeparator();
+    connect(AddAction(file, QStringLiteral("mnuFileClassificationScheme"),
+                      QStringLiteral("&Classification Scheme…")),
+            &QAction::triggered, this,
+            [this] { RunCommand(&TfrmKRVLMain::mnuFileClassificationSchemeClick); });
+    connect(AddAction(file, QStringLiteral("mnuFileTernaryDiagram"),
+                      QStringLiteral("&Ternary Diagram…"), QKeySequence(Qt::CTRL | Qt::Key_T)),
+            &QAction::triggered, this,
+            [this] { RunCommand(&TfrmKRVLMain::mnuFileTernaryDiagramClick); });
     file->addSeparator();
     connect(AddAction(file, QStringLiteral("mnuFileExit"), QStringLiteral("E&xit"),
                       QKeySequence(Qt::CTRL | Qt::Key_X)),
@@ -987,10 +1000,38 @@ void TfrmKRVLMain::mnuFileKeyMappingClick()
 {
     TfrmSpecifyKeys *keys = ApplicationForms().frmSpecifyKeys;
     if (keys) {
-        keys->SetUp(*klState);
+        keys->SetUp(*klState, ApplicationForms().dlgClassificationScheme);
         Dialogs().ExecModal(keys);
     }
     SetMenu();
+}
+
+void TfrmKRVLMain::mnuFileClassificationSchemeClick()
+{
+    TdlgClassificationScheme *scheme = ApplicationForms().dlgClassificationScheme;
+    if (scheme && scheme->SetUp(ClassificationSettings::StoredScheme(), klState->lastDirectory))
+        Dialogs().ExecModal(scheme);
+}
+
+// The diagram stays open beside the main window; the current pair, when it is a count that
+// can be read, is its first count.
+void TfrmKRVLMain::mnuFileTernaryDiagramClick()
+{
+    TfrmTernaryDiagram *diagram = ApplicationForms().frmTernaryDiagram;
+    if (!diagram)
+        return;
+    if (!diagram->isVisible()) {
+        if (!diagram->SetUp(ClassificationSettings::StoredScheme(), klState->lastDirectory))
+            return;
+        TPairCounts pair;
+        QString ignored;
+        if (klState->logMode == lmPointCount && QFileInfo(klState->lgFileName1).isFile() &&
+            ReadPairCounts(klState->lgFileName1, pair, ignored))
+            diagram->SetCount(pair.sample, pair.counts);
+        diagram->show();
+    }
+    diagram->raise();
+    diagram->activateWindow();
 }
 
 void TfrmKRVLMain::mnuLoggingLogClick()

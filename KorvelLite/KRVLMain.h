@@ -46,6 +46,8 @@ public:
     void mnuSlideShowPointsClick();
     void mnuSlideLoggingOptionsClick();
     void mnuFileKeyMappingClick();
+    void mnuFileClassificationSchemeClick();
+    void mnuFileTernaryDiagramClick();
     void mnuLoggingLogClick();
     void mnuLoggingResumeClick();
     void mnuHelpKorvelLiteHelpClick();

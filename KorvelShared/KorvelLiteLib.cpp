@@ -299,6 +299,8 @@ const TNamedDestination namedDestinations[] = {
     {"frmPointCounting", "LoggingLogNewForPointCounting"},
     {"frmCoordnateSystem", "LoggingLogNew"},
     {"frmDemoMode", "LoggingLogNew"},
+    {"frmTernaryDiagram", "RockNamesDiagram"},
+    {"dlgClassificationScheme", "RockNamesScheme"},
 };
 
 // The extension with its dot, as the name's last "." gives it ("" when there is none).

@@ -8,6 +8,8 @@
 #include "ApplicationForms.h"
 #include "CalibrateEnglandFinder.h"
 #include "CalibrateStepper.h"
+#include "ClassificationScheme.h"
+#include "ClassificationSchemeDialog.h"
 #include "CommentEdit.h"
 #include "ConfigureStepper.h"
 #include "ConfirmDemoMode.h"
@@ -35,6 +37,7 @@
 #include "StepperControlMouse.h"
 #include "StorePosition.h"
 #include "SystemInfo.h"
+#include "TernaryDiagramWindow.h"
 #include "TestSupport.h"
 
 #include <QDialog>
@@ -244,6 +247,21 @@ const std::vector<TFormUnderCheck> &FormsUnderCheck()
              WriteFileBytes(rig.State().lgFileName3, "Q Quartz\r\nF Feldspar\r\nA Amphibole\r\n");
              TfrmSpecifyKeys *keys = rig.Forms().frmSpecifyKeys;
              return keys->SetUp(rig.State()) ? keys : nullptr;
+         }},
+        {"dlgClassificationScheme",
+         [](TFormCheckRig &rig) -> QWidget * {
+             TdlgClassificationScheme *scheme = rig.Forms().dlgClassificationScheme;
+             return scheme->SetUp(TClassificationScheme::Sandstone(), QString()) ? scheme : nullptr;
+         }},
+        {"frmTernaryDiagram",
+         [](TFormCheckRig &rig) -> QWidget * {
+             // Two counts on the sandstone diagram.
+             TfrmTernaryDiagram *diagram = rig.Forms().frmTernaryDiagram;
+             if (!diagram->SetUp(TClassificationScheme::Sandstone(), QString()))
+                 return nullptr;
+             diagram->SetCount(QStringLiteral("S1"), {{"Q", 70}, {"K", 20}, {"V", 10}});
+             diagram->SetCount(QStringLiteral("S2"), {{"Q", 40}, {"P", 30}, {"M", 30}});
+             return diagram;
          }},
         {"frmLoggingOptions",
          [](TFormCheckRig &rig) -> QWidget * {
