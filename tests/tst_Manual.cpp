@@ -4,9 +4,11 @@
 
 #include "FakeDesktop.h"
 #include "KorvelLiteLib.h"
+#include "PdfDestinations.h"
 #include "RecordingDialogs.h"
 #include "TestSupport.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QProcess>
@@ -100,6 +102,18 @@ private slots:
         QVERIFY2(destinations.contains(destination),
                  qPrintable(destination + QStringLiteral(" is not a named destination of ") +
                             builtManual));
+    }
+
+    // The page a page-taking viewer is given is the one pdfinfo finds for every destination.
+    void destinationTableAgreesWithPoppler()
+    {
+        QString problem;
+        const QHash<QString, int> destinations = NamedDestinations(problem);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        QVERIFY(!destinations.isEmpty());
+        QFile file(builtManual);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(PdfNamedDestinationPages(file.readAll()), destinations);
     }
 
     // Help from a window opens the manual this build made, at the page whose heading is the
