@@ -12,6 +12,7 @@
 #include "SerialBackend.h"
 #include "SerialProbe.h"
 #include "SteppingStage.h"
+#include "TextContrast.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -132,9 +133,7 @@ QWidget *TfrmConfigureStepper::CreateStepperAttachedPanel()
     QFont bold = lblStepperAttached->font();
     bold.setBold(true);
     lblStepperAttached->setFont(bold);
-    QPalette purple = lblStepperAttached->palette();
-    purple.setColor(QPalette::WindowText, QColor(128, 0, 128));
-    lblStepperAttached->setPalette(purple);
+    KeepTextColourReadable(lblStepperAttached, QColor(128, 0, 128)); // purple
     lblStepperAttached->setWordWrap(true);
     auto *layout = new QHBoxLayout(panel);
     layout->setContentsMargins(8, 2, 8, 2);
