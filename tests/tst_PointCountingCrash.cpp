@@ -250,7 +250,8 @@ private slots:
     }
 
     // A kill between writing a file's replacement and renaming it leaves the replacement
-    // beside the pair; opening the pair again removes it, and nothing the user keeps there.
+    // beside the pair; opening the pair again removes it when the pair holds all it does, and
+    // nothing the user keeps there.
     void staleReplacementsGoWhenThePairIsOpened()
     {
         TSlideOnStage rig;
@@ -273,8 +274,9 @@ private slots:
             QVERIFY(file.flush());
             QVERIFY(file.setFileTime(saved.addSecs(seconds), QFileDevice::FileModificationTime));
         };
-        writeAged("run.lg1.Ab3dE9", header1 + record + record, file1, 1);
-        writeAged("run.lg2.Qz81Kp", header2 + "A,2,100.0,0\r\n", file2, 0);
+        // What a Back and a key left: the pair holds all they do.
+        writeAged("run.lg1.Ab3dE9", header1, file1, 1);
+        writeAged("run.lg2.Qz81Kp", header2 + "A,1,100.0,0\r\n", file2, 0);
         // The user's own files: an earlier copy, another count, other names.
         writeAged("run.lg1.backup", header1 + record, file1, -60);
         writeAged("run.lg1.second", "KORVEL lite logging file 1\r\n02/01/2026 09:00:00\r\n",
