@@ -90,8 +90,14 @@ void TidyReplacementsOf(const QString &file, const CKLState &klState)
         const QByteArray bytes = BytesOf(replacement);
         // A replacement is written after the file it replaces and begins as it does; a copy
         // the user made earlier, or of another count, is not one.
-        if (QFileInfo(replacement).lastModified() < original.lastModified() ||
-            FirstLines(bytes, headerLines) != header)
+        if (QFileInfo(replacement).lastModified() < original.lastModified())
+            continue;
+        // Stopped before its header was whole (even before its first byte): it holds nothing.
+        if (BytesOf(file).startsWith(bytes)) {
+            RemoveFileDurably(replacement);
+            continue;
+        }
+        if (FirstLines(bytes, headerLines) != header)
             continue;
         if (PairHoldsAllOf(bytes, file, klState))
             RemoveFileDurably(replacement);
