@@ -14,6 +14,7 @@
 #include "GlobalValues.h"
 #include "GoToPosition.h"
 #include "Hourglass.h"
+#include "InterruptedSave.h"
 #include "KORgloblShared.h"
 #include "KORlibUtils.h"
 #include "KorLibShared.h"
@@ -872,6 +873,9 @@ bool TfrmKRVLMain::ReopenPointCountingPair()
             return false;
         return CreateCumulativeFile(klState->lgFileName1, second);
     }
+    TidyReplacementsOfPair(*klState);
+    if (!OfferToRemoveCutShortRecord(*klState))
+        return false;
     QStringList errors;
     const qint32 result = CheckPointCountFilesConsistent(
         klState->lgFileName1, second, klState->nHeaderLines, errors, klState->delimiterAscii);

@@ -10,6 +10,7 @@
 #include "Dialogs.h"
 #include "GlobalValues.h"
 #include "HeaderRoom.h"
+#include "InterruptedSave.h"
 #include "ItemisedLog.h"
 #include "KORgloblShared.h"
 #include "KORlibUtils.h"
@@ -401,13 +402,10 @@ bool TfrmPointCounting::SetUp(int logMode, CGlobalValues *globalValues, CKLState
 }
 
 // A run stopped between writing a file's replacement and renaming it leaves the replacement
-// beside the pair; the pair itself is whole.
+// beside the pair.
 void TfrmPointCounting::RemoveStaleReplacementsOfPair()
 {
-    for (const QString &file : {klState->lgFileName1, klState->lgFileName2}) {
-        for (const QString &removed : RemoveStaleReplacements(file, klState->nHeaderLines))
-            TraceLogging(QStringLiteral("Removed the stale replacement ") + removed);
-    }
+    TidyReplacementsOfPair(*klState);
 }
 
 void TfrmPointCounting::ShowIsolatedChannels()
@@ -449,6 +447,8 @@ bool TfrmPointCounting::SetUpResumedRun()
 {
     const QString &file1 = klState->lgFileName1;
     const QString &file2 = klState->lgFileName2;
+    if (!OfferToRemoveCutShortRecord(*klState))
+        return false;
     const int a = ReadFile1AndWriteToScreen(file1);
     if (a < klState->nHeaderLines)
         ShowError(QStringLiteral("File ") + file1 + QStringLiteral(" has ") + Number(a) +

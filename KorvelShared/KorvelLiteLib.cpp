@@ -1,5 +1,6 @@
 #include "KorvelLiteLib.h"
 
+#include "CutShortRecord.h"
 #include "DelphiRules.h"
 #include "DesktopShell.h"
 #include "Dialogs.h"
@@ -12,6 +13,7 @@
 #include "TextFile.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 #include <exception>
@@ -96,8 +98,17 @@ QStringList ReadLinesOrThrow(const QString &path)
 qint32 CheckItemisedFile(const QString &file1, qint32 nHeaderLines, QStringList &errors,
                          QChar delimiter, qint32 &j)
 {
-    const QStringList lines = ReadLinesOrThrow(file1);
+    QStringList lines = ReadLinesOrThrow(file1);
     const int headerLines = HeaderLineCount(nHeaderLines);
+    // A record cut short by a save that stopped half-way is no point, whatever it parses as.
+    QFile file(file1);
+    const TCutShortRecord cutShort = FindCutShortRecord(
+        file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray(), headerLines, delimiter);
+    if (cutShort.found && !lines.isEmpty()) {
+        lines.removeLast();
+        errors << QStringLiteral("Record no. ") + QString::number(cutShort.lineNumber) +
+                      QStringLiteral(" in file lg1: ") + CutShortRecordText(cutShort);
+    }
     for (int n = headerLines + 1; n <= lines.size(); ++n) {
         const QString &line = lines[n - 1];
         QStringList fields;
