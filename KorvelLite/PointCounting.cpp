@@ -859,6 +859,33 @@ void TfrmPointCounting::mnuAnnotateClick()
 // ---------------------------------------------------------------------------------------------
 // Resuming
 
+namespace {
+
+// The walk index that follows the last point logged, at (x, y). A deleted record makes the
+// record count smaller than the walk index the run had reached, never larger, so the search
+// starts where the count puts the last point; past the pattern the walk repeats with the
+// pattern's period, so one period more covers every point it can reach. Files whose last
+// position is not on the walk from there (hand-edited, or written for another area) go on
+// from the record count.
+qint32 WalkIndexAfter(const TMicroscopeSlide &slide, qint32 x, qint32 y, qint32 records)
+{
+    const qint32 count = slide.stepsX.Count();
+    if (count < 1)
+        return records;
+    const qint32 first = std::max<qint32>(records - 1, 0);
+    const qint32 last = std::max<qint32>(first, count - 1) + count;
+    for (qint32 k = first; k <= last; ++k) {
+        qint32 px = 0;
+        qint32 py = 0;
+        WalkPoint(slide, k, px, py);
+        if (px == x && py == y)
+            return k + 1;
+    }
+    return records;
+}
+
+} // namespace
+
 void TfrmPointCounting::PositionStepperAtLastPoint()
 {
     TraceLogging(QStringLiteral("PositionStepperAtLastPoint"));
@@ -879,7 +906,7 @@ void TfrmPointCounting::PositionStepperAtLastPoint()
         haveLast = true;
         targetX = lx;
         targetY = ly;
-        slide.iStep = records;
+        slide.iStep = WalkIndexAfter(slide, lx, ly, records);
     } else {
         ShowMessage(QStringLiteral("Error reading co-ordinates of last point from record <<") +
                     itemised->LastLine() + QStringLiteral(">>"));

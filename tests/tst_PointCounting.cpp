@@ -813,6 +813,37 @@ private slots:
         QCOMPARE(slide->xStep, 1000);
     }
 
+    // A deleted record leaves the count one short of the walk: the resumed run goes on after
+    // the last position logged, so no position is logged twice and none is left out.
+    void resumeAfterADeleteGoesOnAfterTheLastPosition_data()
+    {
+        QTest::addColumn<int>("deleted");
+        QTest::addColumn<QString>("next");
+        QTest::newRow("first point deleted") << 0 << "65,A,1000,3000";
+        QTest::newRow("a middle point deleted") << 4 << "65,A,1000,3000";
+        // The last point's record is gone: its position is counted again, once.
+        QTest::newRow("last point deleted") << 9 << "65,A,1000,2000";
+    }
+    void resumeAfterADeleteGoesOnAfterTheLastPosition()
+    {
+        QFETCH(int, deleted);
+        StartNewRun();
+        Type("aqafaqafaq");
+        SelectLine(klState->nHeaderLines + deleted);
+        window->findChild<QAction *>("mnuDelete")->trigger();
+        window->close();
+        QVERIFY(Start(logModeResume));
+        Type("a");
+        const QStringList records = Records();
+        QCOMPARE(records.size(), 10);
+        QTEST(records.last(), "next");
+        QStringList positions;
+        for (const QString &record : records)
+            positions << record.section(QLatin1Char(','), 2, 3);
+        positions.removeDuplicates();
+        QCOMPARE(positions.size(), 10);
+    }
+
     void backIsEnabledExactlyWhenTheFilesHoldRecords_data()
     {
         QTest::addColumn<QByteArray>("records");
@@ -845,7 +876,7 @@ private slots:
         QTest::addColumn<int>("iStep");
         QTest::addColumn<int>("xStep");
         QTest::newRow("new row begun at the right edge")
-            << QByteArray("65,A,5000,2000\r\n65,A,5000,1000\r\n") << 2 << MoveTo(3000, 1000) << 2
+            << QByteArray("65,A,5000,2000\r\n65,A,5000,1000\r\n") << 2 << MoveTo(5000, 2000) << 5
             << -1000;
         QTest::newRow("same row, x growing") << QByteArray("65,A,1000,1000\r\n65,A,2000,1000\r\n")
                                              << 2 << MoveTo(3000, 1000) << 2 << 1000;
