@@ -791,7 +791,10 @@ void TfrmPointCounting::mnuDeleteClick()
     TraceLogging(QStringLiteral("mnuDeleteClick"));
     const int index = SelectedLine();
     if (itemised->IsRecord(index))
-        RunCommand("mnuDeleteClick", [this, index] { DecrementLogging(index); });
+        RunCommand("mnuDeleteClick", [this, index] {
+            DecrementLogging(index);
+            UpdateNlogged();
+        });
     setFocus(Qt::OtherFocusReason);
 }
 
@@ -1133,6 +1136,8 @@ void TfrmPointCounting::FormClose()
 {
     TraceLogging(QStringLiteral("FormClose; sender = TfrmPointCounting"));
     TerminateDebugReportLogging();
+    // The statistics belong to this count: they go with it.
+    statistics->hide();
     if (microscopeSlide) {
         microscopeSlide->xStep = std::abs(microscopeSlide->xStep);
         microscopeSlide->yStep = std::abs(microscopeSlide->yStep);

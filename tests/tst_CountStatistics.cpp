@@ -212,6 +212,8 @@ private slots:
         auto *reached = statistics.findChild<QLabel *>("lblPrecisionReached");
         QVERIFY(!reached->isHidden() == statistics.Summary().PrecisionReached());
         run.close();
+        // The statistics are the closed count's: they go with it.
+        QVERIFY(!statistics.isVisible());
     }
 
     // The precision reached is said once, in the window, at the count where it happened.

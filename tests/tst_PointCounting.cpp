@@ -368,6 +368,20 @@ private slots:
         QCOMPARE(rig->dialogs.Texts(), QStringList());
     }
 
+    // The space bar's row names its key in the table; the cumulative file keeps the space.
+    void theSpaceBarsRowNamesItsKey()
+    {
+        klState->skipKeyAscii = 32;
+        StartNewRun();
+        Type("a a");
+        const QAbstractItemModel *shown = Control<QTableView>("grdCumulative")->model();
+        QCOMPARE(shown->data(shown->index(0, TCumulativeTable::colKey)).toString(),
+                 QStringLiteral("A"));
+        QCOMPARE(shown->data(shown->index(1, TCumulativeTable::colKey)).toString(),
+                 QStringLiteral("Space"));
+        QCOMPARE(ReadFileBytes(File2()), header2 + "A,2,100.0,0.0000\r\n ,1,,\r\n");
+    }
+
     void theDelimiterKeyIsRefused()
     {
         StartNewRun();
@@ -759,6 +773,7 @@ private slots:
         QCOMPARE(Column(TCumulativeTable::colSum), (QStringList{"1", "0", "1"}));
         QCOMPARE(slide->iStep, 3);
         QCOMPARE(rig->port.Logged(), QStringList());
+        QCOMPARE(Label("txtRunningTotal"), QStringLiteral("Logged so far: 2"));
         // A header line is not a point.
         SelectLine(1);
         window->findChild<QAction *>("mnuDelete")->trigger();
