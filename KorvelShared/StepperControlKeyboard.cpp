@@ -370,6 +370,8 @@ bool TfrmStepperControlKeyboard::eventFilter(QObject *watched, QEvent *event)
                 btnGoToExactPositionClick();
                 return true;
             }
+        } else if (JogOrCloseByKey(key)) {
+            return true;
         } else if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) {
             // A jog button hands its keys to the window; Tab still moves the focus.
             RouteKeyPress(key);
@@ -379,6 +381,52 @@ bool TfrmStepperControlKeyboard::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+// The arrow keys jog as the arrow buttons do, a small step, or with Shift a large one (the fast
+// buttons' step); Esc closes the window. They never reach HandleKey, which knows letters only.
+bool TfrmStepperControlKeyboard::JogOrCloseByKey(const QKeyEvent *event)
+{
+    const bool large = event->modifiers().testFlag(Qt::ShiftModifier);
+    switch (event->key()) {
+    case Qt::Key_Up:
+        jogButtons->Jog(TJogDirection::jdUp, large);
+        return true;
+    case Qt::Key_Down:
+        jogButtons->Jog(TJogDirection::jdDown, large);
+        return true;
+    case Qt::Key_Left:
+        jogButtons->Jog(TJogDirection::jdLeft, large);
+        return true;
+    case Qt::Key_Right:
+        jogButtons->Jog(TJogDirection::jdRight, large);
+        return true;
+    case Qt::Key_Escape:
+        close();
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The release of a key that JogOrCloseByKey acted on has nothing left to do, nor has that of a
+// modifier (Shift+arrow, Shift+U): neither is a key the operator typed to be ignored.
+bool TfrmStepperControlKeyboard::ActedOnAtPress(const QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_Meta:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Escape:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void TfrmStepperControlKeyboard::RouteKeyPress(QKeyEvent *event)
@@ -397,13 +445,14 @@ void TfrmStepperControlKeyboard::keyPressEvent(QKeyEvent *event)
         QDialog::keyPressEvent(event);
         return;
     }
-    RouteKeyPress(event);
+    if (!JogOrCloseByKey(event))
+        RouteKeyPress(event);
     event->accept();
 }
 
 void TfrmStepperControlKeyboard::keyReleaseEvent(QKeyEvent *event)
 {
-    if (focusWidget() || event->isAutoRepeat()) {
+    if (focusWidget() || event->isAutoRepeat() || ActedOnAtPress(event)) {
         QDialog::keyReleaseEvent(event);
         return;
     }

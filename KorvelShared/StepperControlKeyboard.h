@@ -81,6 +81,8 @@ private:
     void ArrangeJogButtons();
     // A key event of a jog button (or of the window itself): the key going down, then the
     // character it types.
+    bool JogOrCloseByKey(const QKeyEvent *event);
+    static bool ActedOnAtPress(const QKeyEvent *event);
     void RouteKeyPress(QKeyEvent *event);
     void StoreStepSize(QLineEdit *field, qint32 TSteppingStage::*step);
     void EnableGoToExactPosition();
