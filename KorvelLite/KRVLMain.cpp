@@ -725,9 +725,15 @@ QString TfrmKRVLMain::ChooseNewLoggingFile(const QString &title)
 
 void TfrmKRVLMain::mnuFileNewClick()
 {
+    const QString previous1 = klState->lgFileName1;
+    const QString previous2 = klState->lgFileName2;
     const bool result =
         klState->logMode == lmPointLogger ? CreatePointLoggerFile() : CreatePointCountingFiles();
-    ShowLoggingFiles(result);
+    // Files that could not be made leave the previous ones in force, shown as they were.
+    const bool previousKept = !result && !previous1.isEmpty() &&
+                              klState->lgFileName1 == previous1 &&
+                              klState->lgFileName2 == previous2;
+    ShowLoggingFiles(result || previousKept);
     SetMenu();
 }
 
@@ -756,14 +762,36 @@ QString TfrmKRVLMain::ChooseSecondLoggingFile()
     return chosen;
 }
 
+// A new logging file that cannot be written: the message names it and why, and the files the
+// program used before stay in force together.
+void TfrmKRVLMain::ReportUnwritableLoggingFile(const QString &name, const std::exception &error,
+                                               const QString &previous1, const QString &previous2)
+{
+    klState->lgFileName1 = previous1;
+    klState->lgFileName2 = previous2;
+    QString text = QStringLiteral("Cannot create the logging file ") + name +
+                   QStringLiteral(": ") + ErrorText(error);
+    if (!previous1.isEmpty()) {
+        text += QStringLiteral("\r\nThe logging files are still ") + previous1;
+        if (!previous2.isEmpty())
+            text += QStringLiteral(" and ") + previous2;
+        text += QLatin1Char('.');
+    }
+    ShowError(text);
+}
+
 bool TfrmKRVLMain::CreatePointCountingFiles()
 {
+    const QString previous1 = klState->lgFileName1;
+    const QString previous2 = klState->lgFileName2;
+    QString writing;
     try {
         const QString name = ChooseNewLoggingFile(QStringLiteral("Logging File (1)"));
         if (name.isEmpty())
             return false;
         QStringList header;
         AddItemisedFileHeader(header);
+        writing = name;
         WriteLinesOrThrow(name, header);
 
         QString second = ChangeFileExt(name, klState->ext2);
@@ -786,20 +814,28 @@ bool TfrmKRVLMain::CreatePointCountingFiles()
             return false;
         QStringList cumulative;
         AddCumulativeFileHeader(cumulative);
+        writing = second;
         WriteLinesOrThrow(second, cumulative);
         return true;
-    } catch (const std::exception &) {
-        ShowError(QStringLiteral("File I/O error."));
+    } catch (const std::exception &error) {
+        if (writing.isEmpty())
+            ShowError(QStringLiteral("File I/O error: ") + ErrorText(error));
+        else
+            ReportUnwritableLoggingFile(writing, error, previous1, previous2);
         return false;
     }
 }
 
 bool TfrmKRVLMain::CreatePointLoggerFile()
 {
+    const QString previous1 = klState->lgFileName1;
+    const QString previous2 = klState->lgFileName2;
+    QString writing;
     try {
         const QString name = ChooseNewLoggingFile(QStringLiteral("Logging File"));
         if (name.isEmpty())
             return false;
+        writing = name;
         const QString bareName = QFileInfo(name).fileName();
         const QString header = bareName.left(std::max<int>(0, int(bareName.size()) - 4)) +
                                QStringLiteral(" (%1,%2) ")
@@ -808,8 +844,11 @@ bool TfrmKRVLMain::CreatePointLoggerFile()
                                NowForFiles();
         WriteLinesOrThrow(name, {header});
         return true;
-    } catch (const std::exception &) {
-        ShowError(QStringLiteral("File I/O error."));
+    } catch (const std::exception &error) {
+        if (writing.isEmpty())
+            ShowError(QStringLiteral("File I/O error: ") + ErrorText(error));
+        else
+            ReportUnwritableLoggingFile(writing, error, previous1, previous2);
         return false;
     }
 }
