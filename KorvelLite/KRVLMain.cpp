@@ -23,6 +23,7 @@
 #include "MicroscopeSlide.h"
 #include "NamedControl.h"
 #include "PointCountRebuild.h"
+#include "PatternReach.h"
 #include "PointCounting.h"
 #include "PointLogger.h"
 #include "Process.h"
@@ -1006,8 +1007,13 @@ void TfrmKRVLMain::mnuSlideAreaOfInterestClick()
 void TfrmKRVLMain::mnuSlideShowPointsClick()
 {
     TfrmShowAreaOfInterest *points = ApplicationForms().frmShowAreaOfInterest;
-    if (points && points->Setup(microscopeSlide))
+    if (points && points->Setup(microscopeSlide)) {
+        // The drawing shows the travel; points beyond it are said as well as drawn past it.
+        const QString problems = PatternReachProblems(*microscopeSlide);
+        if (!problems.isEmpty())
+            ShowWarning(problems);
         Dialogs().ExecModal(points);
+    }
 }
 
 void TfrmKRVLMain::mnuSlideLoggingOptionsClick()
@@ -1295,9 +1301,27 @@ void TfrmKRVLMain::mnuStepperConfigureClick()
             }
             lblStepper->setText(ReportSerialNumber(steppingStage));
             ShowSlideSize();
+            WarnOfUnreachablePattern();
         }
     }
     SetMenu();
+}
+
+// A travel changed under a count's files may leave points of its pattern beyond the stage's
+// reach: said now, before the count is resumed.
+void TfrmKRVLMain::WarnOfUnreachablePattern()
+{
+    if (klState->logMode != lmPointCount || klState->lgFileName1.isEmpty() ||
+        microscopeSlide->nTarget <= 0)
+        return;
+    try {
+        microscopeSlide->SetAreaOfInterestParameters();
+    } catch (const std::exception &) {
+        return;
+    }
+    const QString problems = PatternReachProblems(*microscopeSlide);
+    if (!problems.isEmpty())
+        ShowWarning(problems);
 }
 
 void TfrmKRVLMain::mnuStepperCalibrateStepperClick()

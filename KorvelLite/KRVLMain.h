@@ -35,6 +35,7 @@ public:
     bool PointLoggerFilesEmpty();
     void ReportUnwritableLoggingFile(const QString &name, const std::exception &error,
                                      const QString &previous1, const QString &previous2);
+    void WarnOfUnreachablePattern();
     bool CreatePointCountingFiles();
     bool CreatePointLoggerFile();
     void ShowLoggingFiles(bool valid);

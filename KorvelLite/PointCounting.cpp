@@ -19,6 +19,7 @@
 #include "KorvelLiteState.h"
 #include "MicroscopeSlide.h"
 #include "NamedControl.h"
+#include "PatternReach.h"
 #include "PointCountRebuild.h"
 #include "Process.h"
 #include "SteppingStage.h"
@@ -358,7 +359,7 @@ bool TfrmPointCounting::SetUp(int logMode, CGlobalValues *globalValues, CKLState
     closing = false;
     keyHasBeenHandled = false;
     commentStr.clear();
-    if (!StageReadyForCount())
+    if (!StageReadyForCount() || !PatternReachable())
         return false;
     const QString bareName = QFileInfo(klState->lgFileName1).fileName();
     setWindowTitle(QStringLiteral("KorvelLite: Logging ") +
@@ -398,6 +399,22 @@ bool TfrmPointCounting::SetUp(int logMode, CGlobalValues *globalValues, CKLState
     if (!isVisible())
         setWindowFlag(Qt::WindowStaysOnTopHint, klState->loggingAlwaysOnTop);
     return result;
+}
+
+// A pattern with points beyond the travel or on one position twice would log one spot many
+// times: the count does not start until the area or the travel is changed.
+bool TfrmPointCounting::PatternReachable()
+{
+    try {
+        microscopeSlide->SetAreaOfInterestParameters();
+    } catch (const std::exception &) {
+        return true; // the set-up reports the failure as before
+    }
+    const QString problems = PatternReachProblems(*microscopeSlide);
+    if (problems.isEmpty())
+        return true;
+    ShowError(problems);
+    return false;
 }
 
 // A run stopped between writing a file's replacement and renaming it leaves the replacement

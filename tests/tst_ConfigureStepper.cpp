@@ -7,6 +7,7 @@
 #include "GlobalValues.h"
 #include "KORgloblShared.h"
 #include "KRVLMain.h"
+#include "KorvelLiteState.h"
 #include "MicroscopeSlide.h"
 #include "RecordingDialogs.h"
 #include "SimulatedStage.h"
@@ -519,6 +520,47 @@ private slots:
                              "you sure you want to continue?"});
         QCOMPARE(dialogs.messages.first().type, TMsgDlgType::mtConfirmation);
         QVERIFY(dialogs.modalWindows.isEmpty());
+    }
+
+    // A travel made narrower under a count's files leaves points of its pattern beyond the
+    // stage's reach: said as soon as the dialog closes.
+    void aTravelThatLeavesThePatternOutOfReachIsSaid()
+    {
+        TTempHome home;
+        TRecordingDialogs dialogs;
+        TSimulatedPort first(1);
+        TOnlyThesePorts onlyThese({1});
+        TProgram program;
+        TfrmKRVLMain *window = program.window.get();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        TMicroscopeSlide &slide = *window->microscopeSlide;
+        slide.areaOfInterest = AreaWithCorners(1000, 1000, 11000, 6000);
+        slide.coverageShape = csRectangular;
+        slide.xStepSet = slide.yStepSet = smDerived;
+        slide.nTarget = 20;
+        window->klState->logMode = lmPointCount;
+        window->klState->lgFileName1 = home.DocumentsPath() + "/count.lg1";
+        window->klState->lgFileName2 = home.DocumentsPath() + "/count.lg2";
+        dialogs.Clear();
+        dialogs.answers << mrYes;
+        dialogs.onExecModal = [](QDialog *modal) {
+            modal->show();
+            modal->findChild<QLineEdit *>("edtMaxMarginX")->setText("5000");
+            modal->findChild<QPushButton *>("btnOK")->click();
+            return modal->result();
+        };
+        program.Action("mnuStepperConfigure")->trigger();
+        QCOMPARE(window->steppingStage->maxExtensionX, 5000);
+        QCOMPARE(dialogs.Texts().last(),
+                 QStringLiteral("The stepping pattern cannot be counted: 12 of its 20 points lie "
+                                "outside the stage's travel (x 0 to 5000, y %1 to %2), the first "
+                                "at (6000, 1000). Change the area of interest (Slide | Area of "
+                                "Interest, Slide | Configure) or the stage's travel (Stepper | "
+                                "Configure).")
+                     .arg(window->steppingStage->minExtensionY)
+                     .arg(window->steppingStage->maxExtensionY));
+        QCOMPARE(dialogs.messages.last().type, TMsgDlgType::mtWarning);
     }
 
     // After the stage has been restarted on COM3, the main window, the slide and the windows

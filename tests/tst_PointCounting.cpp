@@ -47,6 +47,8 @@ const QString checkBackups =
 
 } // namespace
 
+Q_DECLARE_METATYPE(TRect)
+
 class TestPointCounting : public QObject
 {
     Q_OBJECT
@@ -1012,6 +1014,57 @@ private slots:
         QCOMPARE(rig->Sent(12).mid(10), MoveTo(5000, 1000));
         Type("q");
         QCOMPARE(ReadFileBytes(File2()), header2 + "A,2,40.0,0.2500\r\nQ,3,60.0,0.1667\r\n");
+    }
+
+    // A pattern the stage cannot count as it stands is reported before the count starts,
+    // and the count does not start: nothing is moved and the files stay as they were.
+    void aPatternBeyondTheTravelOrOnOneSpotIsRefused_data()
+    {
+        QTest::addColumn<TRect>("area");
+        QTest::addColumn<int>("shape");
+        QTest::addColumn<int>("target");
+        QTest::addColumn<QString>("problem");
+        // 5 x 4 points, 2500 apart from x = 1000 to 11 000: three in each row lie right of the
+        // travel.
+        QTest::newRow("area wider than the travel")
+            << AreaWithCorners(1000, 1000, 11000, 6000) << int(csRectangular) << 20
+            << "12 of its 20 points lie outside the stage's travel (x 0 to 5000, y 0 to 25000), "
+               "the first at (6000, 1000)";
+        // A line of 10 units holds no room for 20 points: every step is 0.
+        QTest::newRow("points on one spot")
+            << AreaWithCorners(1000, 1000, 1010, 3000) << int(csSingleLine) << 20
+            << "19 of its points fall on a position the pattern already holds, the first at "
+               "(1000, 3000)";
+    }
+    void aPatternBeyondTheTravelOrOnOneSpotIsRefused()
+    {
+        QFETCH(TRect, area);
+        QFETCH(int, shape);
+        QFETCH(int, target);
+        QFETCH(QString, problem);
+        rig->stage->maxExtensionX = 5000;
+        rig->stage->maxExtensionY = 25000;
+        slide->areaOfInterest = area;
+        slide->coverageShape = TCoverageShape(shape);
+        slide->nTarget = target;
+        UseFiles("count", header1, header2);
+        rig->dialogs.Clear();
+        QVERIFY(!Start(logModeNew));
+        QCOMPARE(rig->dialogs.Texts(),
+                 QStringList{"The stepping pattern cannot be counted: " + problem +
+                             ". Change the area of interest (Slide | Area of Interest, Slide | "
+                             "Configure) or the stage's travel (Stepper | Configure)."});
+        QCOMPARE(rig->dialogs.messages.first().type, TMsgDlgType::mtError);
+        QCOMPARE(rig->port.Logged(), QStringList());
+        QCOMPARE(ReadFileBytes(File1()), header1);
+        QCOMPARE(ReadFileBytes(File2()), header2);
+        // Within the travel the same area counts.
+        rig->stage->maxExtensionX = 52500;
+        if (shape == csSingleLine)
+            slide->areaOfInterest = AreaWithCorners(1000, 1000, 20000, 3000);
+        rig->dialogs.Clear();
+        QVERIFY(Start(logModeNew));
+        QCOMPARE(rig->dialogs.Texts(), QStringList());
     }
 
     void aNewRunNeedsEmptyFiles()
