@@ -1,4 +1,5 @@
 #include "StepperControlKeyboard.h"
+#include "ValidatedFields.h"
 
 #include "DelphiRules.h"
 #include "Dialogs.h"
@@ -145,6 +146,7 @@ void TfrmStepperControlKeyboard::CreateStepSizePanel()
     grid->addWidget(edtLargeStepSizeY, 1, 3);
     grid->setColumnStretch(4, 1);
 
+    fieldChecks = new TValidatedFields(this);
     connect(edtSmallStepSizeX, &QLineEdit::textChanged, this,
             &TfrmStepperControlKeyboard::edtSmallStepSizeXChange);
     connect(edtLargeStepSizeX, &QLineEdit::textChanged, this,
@@ -235,6 +237,11 @@ bool TfrmStepperControlKeyboard::Setup(TMicroscopeSlide *msSlide)
             edtLargeStepSizeX->setText(QString::number(stage.largeStepSizeX));
             edtSmallStepSizeY->setText(QString::number(stage.smallStepSizeY));
             edtLargeStepSizeY->setText(QString::number(stage.largeStepSizeY));
+            fieldChecks->AcceptAll();
+            stepsOnSetup = {{edtSmallStepSizeX, stage.smallStepSizeX},
+                            {edtLargeStepSizeX, stage.largeStepSizeX},
+                            {edtSmallStepSizeY, stage.smallStepSizeY},
+                            {edtLargeStepSizeY, stage.largeStepSizeY}};
             result = true;
         } catch (const std::exception &error) {
             ShowError(QStringLiteral("Error in TfrmStepperControlKeyboard.Setup: ") +
@@ -566,16 +573,22 @@ void TfrmStepperControlKeyboard::StoreStepSize(QLineEdit *field, qint32 TSteppin
     if (!mScopeSlide || !mScopeSlide->steppingStage)
         return;
     const QString text = TrimmedText(field->text());
-    if (text.isEmpty())
+    if (text.isEmpty()) {
+        fieldChecks->Accept(field);
         return;
+    }
+    TSteppingStage &stage = *mScopeSlide->steppingStage;
     qint32 value = 0;
     if (!Delphi::TryStrToInt(text, value)) {
-        // The stage keeps what the conversion got as far as: the leading digits.
-        value = Delphi::LeadingIntegerValue(text);
-        ShowMessage(QStringLiteral("Must be an integer value (in units of the smallest "
-                                   "addressable unit for the stepper)"));
+        // What a valid beginning of the text stored goes back: the stage keeps the step the
+        // window was opened with until the field holds a whole number again.
+        stage.*step = stepsOnSetup.value(field, stage.*step);
+        fieldChecks->Refuse(field, QStringLiteral("Must be an integer value (in units of the "
+                                                  "smallest addressable unit for the stepper)"));
+        return;
     }
-    mScopeSlide->steppingStage->*step = value;
+    fieldChecks->Accept(field);
+    stage.*step = value;
 }
 
 void TfrmStepperControlKeyboard::edtSmallStepSizeXChange()

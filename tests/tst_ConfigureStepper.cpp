@@ -405,10 +405,12 @@ private slots:
         TSteppingStage stage;
         Open(&stage);
         dialogs.Clear();
-        dialog->findChild<QLineEdit *>(field)->setText(text);
-        QCOMPARE(dialogs.Texts(), messages);
-        for (const TRecordedMessage &message : dialogs.messages)
-            QCOMPARE(message.type, TMsgDlgType::mtWarning);
+        auto *box = dialog->findChild<QLineEdit *>(field);
+        box->setText(text);
+        // A refused text is explained beside its field, with no box.
+        QCOMPARE(dialogs.Texts(), QStringList());
+        QCOMPARE(box->property("refusedValue").toBool(), !messages.isEmpty());
+        QCOMPARE(box->toolTip(), messages.value(0));
         const QMap<QString, QString> values{
             {"edtMinMarginX", QString::number(stage.minExtensionX)},
             {"edtMaxMarginX", QString::number(stage.maxExtensionX)},
@@ -419,7 +421,7 @@ private slots:
         QCOMPARE(values.value(field), value);
     }
 
-    // One box per bad margin field at each change: every field is read again.
+    // Every bad margin field is marked with its explanation at each change; no box comes up.
     void aChangeReadsEveryMarginField()
     {
         TTempHome home;
@@ -432,8 +434,16 @@ private slots:
         Child<QLineEdit>("edtMaxMarginY")->setText("z");
         dialogs.Clear();
         Child<QLineEdit>("edtMinMarginX")->setText("q");
-        QCOMPARE(dialogs.Texts(), (QStringList{"min extension (x) must be an integer value",
-                                               "max extension (y) must be an integer value"}));
+        QCOMPARE(dialogs.Texts(), QStringList());
+        QCOMPARE(Child<QLineEdit>("edtMinMarginX")->toolTip(),
+                 QStringLiteral("min extension (x) must be an integer value"));
+        QCOMPARE(Child<QLineEdit>("edtMaxMarginY")->toolTip(),
+                 QStringLiteral("max extension (y) must be an integer value"));
+        QCOMPARE(stage.minExtensionX, 0);
+        Child<QLineEdit>("edtMinMarginX")->setText("100");
+        QCOMPARE(stage.minExtensionX, 100);
+        QVERIFY(!Child<QLineEdit>("edtMinMarginX")->property("refusedValue").toBool());
+        QVERIFY(Child<QLineEdit>("edtMaxMarginY")->property("refusedValue").toBool());
     }
 
     void cancelKeepsWhatWasTypedAndRestartsNothing()

@@ -384,19 +384,27 @@ private slots:
 
     // --- Keyboard window: fields ---
 
-    void aStepSizeFieldStoresWhatItsLeadingDigitsSay()
+    // A step that is no whole number stores nothing (the step the window opened with stays)
+    // and is explained beside its field, without a box; a whole number is stored again.
+    void aStepSizeFieldStoresOnlyWholeNumbers()
     {
         ShowKeyboard();
+        const qint32 opened = stage->smallStepSizeX;
         QLineEdit *field = Child<QLineEdit>(keyboard.get(), "edtSmallStepSizeX");
         field->setFocus();
         field->selectAll();
         QTest::keyClicks(field, "12a");
+        QCOMPARE(stage->smallStepSizeX, opened);
+        QCOMPARE(field->toolTip(), notAnInteger);
+        QVERIFY(field->property("refusedValue").toBool());
+        QCOMPARE(rig->dialogs.Texts(), QStringList());
+        QTest::keyClick(field, Qt::Key_Backspace);
         QCOMPARE(stage->smallStepSizeX, 12);
-        QCOMPARE(rig->dialogs.Texts(), QStringList{notAnInteger});
+        QVERIFY(!field->property("refusedValue").toBool());
         // An emptied field changes nothing.
         field->clear();
         QCOMPARE(stage->smallStepSizeX, 12);
-        QCOMPARE(rig->dialogs.Texts(), QStringList{notAnInteger});
+        QCOMPARE(rig->dialogs.Texts(), QStringList());
         ClickButton(keyboard.get(), "bitBtnRight");
         QCOMPARE(rig->Sent(2), AxisCommands(10012, 10000));
     }
