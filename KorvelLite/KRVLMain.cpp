@@ -43,8 +43,6 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -54,7 +52,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <cstdlib>
 #include <exception>
@@ -1208,18 +1205,7 @@ void TfrmKRVLMain::DemoModeStep()
 
 void TfrmKRVLMain::DemoModePause(int milliseconds)
 {
-    if (!continueLoop || closeWhenIdle)
-        return;
-    QElapsedTimer elapsed;
-    elapsed.start();
-    QEventLoop pause;
-    QTimer watch;
-    connect(&watch, &QTimer::timeout, &pause, [&] {
-        if (!continueLoop || closeWhenIdle || elapsed.elapsed() >= milliseconds)
-            pause.quit();
-    });
-    watch.start(20);
-    pause.exec();
+    Process::PauseResponsively(milliseconds, [this] { return !continueLoop || closeWhenIdle; });
 }
 
 // The stage goes on past the end of the pattern to in-fill points. Only when its recorded
