@@ -1,4 +1,5 @@
 #include "CalibrateStepper.h"
+#include "ValidatedFields.h"
 
 #include "DelphiRules.h"
 #include "Dialogs.h"
@@ -267,6 +268,7 @@ void TfrmCalibrateStepper::ConnectHandlers()
 {
     connect(directionItems, &QButtonGroup::idClicked, this,
             &TfrmCalibrateStepper::radGrpDirectionClick);
+    fieldChecks = new TValidatedFields(this);
     connect(edtStart, &QLineEdit::textChanged, this, &TfrmCalibrateStepper::edtStartChange);
     connect(edtMiddle, &QLineEdit::textChanged, this, &TfrmCalibrateStepper::edtMiddleChange);
     connect(edtFinal, &QLineEdit::textChanged, this, &TfrmCalibrateStepper::edtFinalChange);
@@ -466,28 +468,30 @@ void TfrmCalibrateStepper::edtFinalEnter()
 
 void TfrmCalibrateStepper::edtFinalChange()
 {
+    fieldChecks->AcceptAll();
     if (TrimmedText(edtFinal->text()).isEmpty())
         return;
     double start = 0;
     double middle = 0;
     double final = 0;
     if (!ReadReal(edtStart, start)) {
-        ShowWarning(QStringLiteral("Start must be a valid real number"));
+        fieldChecks->Refuse(edtStart, QStringLiteral("Start must be a valid real number"));
         return;
     }
     if (!ReadReal(edtMiddle, middle)) {
-        ShowWarning(QStringLiteral("Middle must be a valid real number"));
+        fieldChecks->Refuse(edtMiddle, QStringLiteral("Middle must be a valid real number"));
         return;
     }
     if (!ReadReal(edtFinal, final)) {
-        ShowWarning(QStringLiteral("End must be a valid real number"));
+        fieldChecks->Refuse(edtFinal, QStringLiteral("End must be a valid real number"));
         return;
     }
     // The jog back covered no distance on the scale: there is no factor to give.
     if (middle == final) {
-        ShowWarning(QStringLiteral("The final reading equals the middle one, so the stage did not "
-                                   "come back and no calibration factor can be worked out. Check "
-                                   "the readings."));
+        fieldChecks->Refuse(edtFinal,
+                            QStringLiteral("The final reading equals the middle one, so the "
+                                           "stage did not come back and no calibration factor "
+                                           "can be worked out. Check the readings."));
         return;
     }
     // The readings are doubles, the quotient extended: it is shown as it stands, not as the

@@ -10,6 +10,7 @@ class QButtonGroup;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class TValidatedFields;
 class QPushButton;
 class TJogButtons;
 class TMicroscopeSlide;
@@ -88,6 +89,7 @@ private:
     QLineEdit *edtStart = nullptr;
     QLineEdit *edtMiddle = nullptr;
     QLineEdit *edtFinal = nullptr;
+    TValidatedFields *fieldChecks = nullptr;
     QLineEdit *edtCalibrationX = nullptr;
     QLineEdit *edtCalibrationY = nullptr;
     QPushButton *btnClear = nullptr;

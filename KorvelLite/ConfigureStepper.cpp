@@ -1,4 +1,5 @@
 #include "ConfigureStepper.h"
+#include "ValidatedFields.h"
 
 #include "DelphiRules.h"
 #include "Dialogs.h"
@@ -156,6 +157,7 @@ void TfrmConfigureStepper::ConnectHandlers()
     connect(cmbPort, &QComboBox::activated, this, &TfrmConfigureStepper::cmbPortChange);
     connect(cmbPort, &QComboBox::currentIndexChanged, this,
             &TfrmConfigureStepper::ShowSelectedPortDevice);
+    fieldChecks = new TValidatedFields(this);
     for (QLineEdit *box : {edtMinMarginX, edtMaxMarginX, edtMinMarginY, edtMaxMarginY})
         connect(box, &QLineEdit::textChanged, this, &TfrmConfigureStepper::EdtMarginChange);
     connect(edtXStepSize, &QLineEdit::textChanged, this, &TfrmConfigureStepper::edtXStepSizeChange);
@@ -267,6 +269,13 @@ void TfrmConfigureStepper::ShowStageValues()
     const QChar separator = CurrentDecimalSeparator();
     edtXStepSize->setText(Delphi::FloatToStr(stage.xIncrementInMicrons, separator));
     edtYStepSize->setText(Delphi::FloatToStr(stage.yIncrementInMicrons, separator));
+    fieldChecks->AcceptAll();
+    valuesShown = {{edtMinMarginX, stage.minExtensionX},
+                   {edtMaxMarginX, stage.maxExtensionX},
+                   {edtMinMarginY, stage.minExtensionY},
+                   {edtMaxMarginY, stage.maxExtensionY}};
+    xIncrementShown = stage.xIncrementInMicrons;
+    yIncrementShown = stage.yIncrementInMicrons;
     showingValues = false;
 }
 
@@ -327,13 +336,17 @@ void TfrmConfigureStepper::EdtMarginChange()
         {edtMaxMarginY, stage.maxExtensionY, "max extension (y) must be an integer value"}};
     for (const TMarginField &field : fields) {
         const QString text = TrimmedText(field.box->text());
-        if (text.isEmpty())
-            continue;
         qint32 value = 0;
-        if (Delphi::TryStrToInt(text, value))
+        if (text.isEmpty()) {
+            fieldChecks->Accept(field.box);
+        } else if (Delphi::TryStrToInt(text, value)) {
+            fieldChecks->Accept(field.box);
             field.value = value;
-        else
-            ShowWarning(QLatin1String(field.warning));
+        } else {
+            // What a valid beginning of the text stored goes back to the value shown.
+            field.value = valuesShown.value(field.box, field.value);
+            fieldChecks->Refuse(field.box, QLatin1String(field.warning));
+        }
     }
 }
 
@@ -342,10 +355,14 @@ void TfrmConfigureStepper::ReadStepSize(const QLineEdit *box, double &increment)
     if (showingValues || !steppingStage)
         return;
     double value = 0;
-    if (Delphi::TryStrToFloat(box->text(), value, CurrentDecimalSeparator()))
+    if (Delphi::TryStrToFloat(box->text(), value, CurrentDecimalSeparator())) {
+        fieldChecks->Accept(const_cast<QLineEdit *>(box));
         increment = value;
-    else
-        ShowWarning(QStringLiteral("Step size must be a valid real number"));
+    } else {
+        increment = box == edtXStepSize ? xIncrementShown : yIncrementShown;
+        fieldChecks->Refuse(const_cast<QLineEdit *>(box),
+                            QStringLiteral("Step size must be a valid real number"));
+    }
 }
 
 void TfrmConfigureStepper::edtXStepSizeChange()

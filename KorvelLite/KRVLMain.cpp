@@ -27,6 +27,7 @@
 #include "NamedControl.h"
 #include "PointCountPairCounts.h"
 #include "PointCountRebuild.h"
+#include "PatternReach.h"
 #include "PointCounting.h"
 #include "PointLogger.h"
 #include "Process.h"
@@ -47,8 +48,6 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -58,7 +57,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <cstdlib>
 #include <exception>
@@ -739,9 +737,15 @@ QString TfrmKRVLMain::ChooseNewLoggingFile(const QString &title)
 
 void TfrmKRVLMain::mnuFileNewClick()
 {
+    const QString previous1 = klState->lgFileName1;
+    const QString previous2 = klState->lgFileName2;
     const bool result =
         klState->logMode == lmPointLogger ? CreatePointLoggerFile() : CreatePointCountingFiles();
-    ShowLoggingFiles(result);
+    // Files that could not be made leave the previous ones in force, shown as they were.
+    const bool previousKept = !result && !previous1.isEmpty() &&
+                              klState->lgFileName1 == previous1 &&
+                              klState->lgFileName2 == previous2;
+    ShowLoggingFiles(result || previousKept);
     SetMenu();
 }
 
@@ -770,14 +774,36 @@ QString TfrmKRVLMain::ChooseSecondLoggingFile()
     return chosen;
 }
 
+// A new logging file that cannot be written: the message names it and why, and the files the
+// program used before stay in force together.
+void TfrmKRVLMain::ReportUnwritableLoggingFile(const QString &name, const std::exception &error,
+                                               const QString &previous1, const QString &previous2)
+{
+    klState->lgFileName1 = previous1;
+    klState->lgFileName2 = previous2;
+    QString text = QStringLiteral("Cannot create the logging file ") + name +
+                   QStringLiteral(": ") + ErrorText(error);
+    if (!previous1.isEmpty()) {
+        text += QStringLiteral("\r\nThe logging files are still ") + previous1;
+        if (!previous2.isEmpty())
+            text += QStringLiteral(" and ") + previous2;
+        text += QLatin1Char('.');
+    }
+    ShowError(text);
+}
+
 bool TfrmKRVLMain::CreatePointCountingFiles()
 {
+    const QString previous1 = klState->lgFileName1;
+    const QString previous2 = klState->lgFileName2;
+    QString writing;
     try {
         const QString name = ChooseNewLoggingFile(QStringLiteral("Logging File (1)"));
         if (name.isEmpty())
             return false;
         QStringList header;
         AddItemisedFileHeader(header);
+        writing = name;
         WriteLinesOrThrow(name, header);
 
         QString second = ChangeFileExt(name, klState->ext2);
@@ -800,20 +826,28 @@ bool TfrmKRVLMain::CreatePointCountingFiles()
             return false;
         QStringList cumulative;
         AddCumulativeFileHeader(cumulative);
+        writing = second;
         WriteLinesOrThrow(second, cumulative);
         return true;
-    } catch (const std::exception &) {
-        ShowError(QStringLiteral("File I/O error."));
+    } catch (const std::exception &error) {
+        if (writing.isEmpty())
+            ShowError(QStringLiteral("File I/O error: ") + ErrorText(error));
+        else
+            ReportUnwritableLoggingFile(writing, error, previous1, previous2);
         return false;
     }
 }
 
 bool TfrmKRVLMain::CreatePointLoggerFile()
 {
+    const QString previous1 = klState->lgFileName1;
+    const QString previous2 = klState->lgFileName2;
+    QString writing;
     try {
         const QString name = ChooseNewLoggingFile(QStringLiteral("Logging File"));
         if (name.isEmpty())
             return false;
+        writing = name;
         const QString bareName = QFileInfo(name).fileName();
         const QString header = bareName.left(std::max<int>(0, int(bareName.size()) - 4)) +
                                QStringLiteral(" (%1,%2) ")
@@ -822,8 +856,11 @@ bool TfrmKRVLMain::CreatePointLoggerFile()
                                NowForFiles();
         WriteLinesOrThrow(name, {header});
         return true;
-    } catch (const std::exception &) {
-        ShowError(QStringLiteral("File I/O error."));
+    } catch (const std::exception &error) {
+        if (writing.isEmpty())
+            ShowError(QStringLiteral("File I/O error: ") + ErrorText(error));
+        else
+            ReportUnwritableLoggingFile(writing, error, previous1, previous2);
         return false;
     }
 }
@@ -984,8 +1021,13 @@ void TfrmKRVLMain::mnuSlideAreaOfInterestClick()
 void TfrmKRVLMain::mnuSlideShowPointsClick()
 {
     TfrmShowAreaOfInterest *points = ApplicationForms().frmShowAreaOfInterest;
-    if (points && points->Setup(microscopeSlide))
+    if (points && points->Setup(microscopeSlide)) {
+        // The drawing shows the travel; points beyond it are said as well as drawn past it.
+        const QString problems = PatternReachProblems(*microscopeSlide);
+        if (!problems.isEmpty())
+            ShowWarning(problems);
         Dialogs().ExecModal(points);
+    }
 }
 
 void TfrmKRVLMain::mnuSlideLoggingOptionsClick()
@@ -1208,18 +1250,7 @@ void TfrmKRVLMain::DemoModeStep()
 
 void TfrmKRVLMain::DemoModePause(int milliseconds)
 {
-    if (!continueLoop || closeWhenIdle)
-        return;
-    QElapsedTimer elapsed;
-    elapsed.start();
-    QEventLoop pause;
-    QTimer watch;
-    connect(&watch, &QTimer::timeout, &pause, [&] {
-        if (!continueLoop || closeWhenIdle || elapsed.elapsed() >= milliseconds)
-            pause.quit();
-    });
-    watch.start(20);
-    pause.exec();
+    Process::PauseResponsively(milliseconds, [this] { return !continueLoop || closeWhenIdle; });
 }
 
 // The stage goes on past the end of the pattern to in-fill points. Only when its recorded
@@ -1301,9 +1332,27 @@ void TfrmKRVLMain::mnuStepperConfigureClick()
             }
             lblStepper->setText(ReportSerialNumber(steppingStage));
             ShowSlideSize();
+            WarnOfUnreachablePattern();
         }
     }
     SetMenu();
+}
+
+// A travel changed under a count's files may leave points of its pattern beyond the stage's
+// reach: said now, before the count is resumed.
+void TfrmKRVLMain::WarnOfUnreachablePattern()
+{
+    if (klState->logMode != lmPointCount || klState->lgFileName1.isEmpty() ||
+        microscopeSlide->nTarget <= 0)
+        return;
+    try {
+        microscopeSlide->SetAreaOfInterestParameters();
+    } catch (const std::exception &) {
+        return;
+    }
+    const QString problems = PatternReachProblems(*microscopeSlide);
+    if (!problems.isEmpty())
+        ShowWarning(problems);
 }
 
 void TfrmKRVLMain::mnuStepperCalibrateStepperClick()

@@ -28,7 +28,9 @@
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
 
@@ -58,8 +60,34 @@ public:
         if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
             edit->setMaxLength(descriptionReadWidth);
             edit->setValidator(new TFileTextValidator(edit));
+            // A key the box refuses for the length is said beside it, not dropped unseen.
+            QObject::connect(edit, &QLineEdit::inputRejected, edit, [edit] {
+                if (edit->text().size() < edit->maxLength())
+                    return;
+                edit->setToolTip(CommentCellFull());
+                QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())),
+                                   CommentCellFull(), edit);
+            });
         }
         return editor;
+    }
+    // A cell longer than the file keeps (from an older file or the comment box) opens whole;
+    // the box says that the file keeps less of it.
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        auto *edit = qobject_cast<QLineEdit *>(editor);
+        const QString text = index.data(Qt::EditRole).toString();
+        if (edit && text.size() > edit->maxLength()) {
+            edit->setMaxLength(int(text.size()));
+            edit->setToolTip(CommentCellFull());
+        }
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+    static QString CommentCellFull()
+    {
+        return QStringLiteral("The file keeps %1 characters of a comment: no more can be typed "
+                              "here.")
+            .arg(descriptionReadWidth);
     }
 };
 
@@ -446,9 +474,38 @@ void TfrmPointLogger::TypedCoordinatesExit(const char *routine)
         const QPoint target = LoggerToStageCoords(Origin(), {x, y});
         if (target == QPoint(steppingStage->x, steppingStage->y))
             return;
+        const QString outside = OutsideTravel(target, {x, y});
         steppingStage->MoveTo(target.x(), target.y());
         ShowCurrentPosition();
+        if (!outside.isEmpty())
+            ShowWarning(outside);
     });
+}
+
+// The stage stops at the ends of its travel: a typed position beyond them is said, with the
+// position (in the logger's coordinates) that the stage goes to instead. Empty inside.
+QString TfrmPointLogger::OutsideTravel(QPoint stageTarget, QPoint typed) const
+{
+    const TSteppingStage &stage = *steppingStage;
+    const QPoint reached(
+        std::clamp(stageTarget.x(), stage.MinAxis(QStringLiteral("X")), stage.MaxAxis(QStringLiteral("X"))),
+        std::clamp(stageTarget.y(), stage.MinAxis(QStringLiteral("Y")), stage.MaxAxis(QStringLiteral("Y"))));
+    if (reached == stageTarget)
+        return QString();
+    // The logger's axes are the stage's turned through a right angle.
+    const QPoint shown = StageToLoggerCoords(Origin(), reached);
+    QStringList axes;
+    if (shown.x() != typed.x())
+        axes << QStringLiteral("x = %1 lies outside the stage's travel; the stage goes to x = %2, "
+                               "the nearest it can reach.")
+                    .arg(typed.x())
+                    .arg(shown.x());
+    if (shown.y() != typed.y())
+        axes << QStringLiteral("y = %1 lies outside the stage's travel; the stage goes to y = %2, "
+                               "the nearest it can reach.")
+                    .arg(typed.y())
+                    .arg(shown.y());
+    return axes.join(QStringLiteral("\r\n"));
 }
 
 void TfrmPointLogger::btnGoToOriginClick()

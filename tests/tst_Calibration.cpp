@@ -375,26 +375,27 @@ private slots:
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("middle");
         QTest::addColumn<QString>("final");
-        QTest::addColumn<QStringList>("messages");
+        // What the final reading's box says beside it (no box comes up).
+        QTest::addColumn<QString>("explained");
         QTest::addColumn<bool>("middleEnabled");
         QTest::addColumn<bool>("finalEnabled");
         QTest::newRow("start not a number") << "1o"
                                             << ""
-                                            << "" << QStringList() << false << false;
+                                            << "" << QString() << false << false;
         QTest::newRow("middle not a number") << "10"
                                              << "6x"
-                                             << "" << QStringList() << true << false;
+                                             << "" << QString() << true << false;
         QTest::newRow("end not a number")
             << "10"
             << "60"
-            << "1,1" << QStringList{"End must be a valid real number"} << true << true;
+            << "1,1" << QString("End must be a valid real number") << true << true;
         QTest::newRow("middle equals final")
             << "10"
             << "60"
             << "60"
-            << QStringList{"The final reading equals the middle one, so the stage did not come "
-                           "back and no calibration factor can be worked out. Check the "
-                           "readings."}
+            << QString("The final reading equals the middle one, so the stage did not come "
+                       "back and no calibration factor can be worked out. Check the "
+                       "readings.")
             << true << true;
     }
     void readingsThatAreNotNumbersAreRefused()
@@ -402,7 +403,7 @@ private slots:
         QFETCH(QString, start);
         QFETCH(QString, middle);
         QFETCH(QString, final);
-        QFETCH(QStringList, messages);
+        QFETCH(QString, explained);
         QFETCH(bool, middleEnabled);
         QFETCH(bool, finalEnabled);
         TfrmCalibrateStepper dialog;
@@ -413,7 +414,10 @@ private slots:
         Child<QLineEdit>(&dialog, "edtStart")->setText(start);
         Child<QLineEdit>(&dialog, "edtMiddle")->setText(middle);
         Child<QLineEdit>(&dialog, "edtFinal")->setText(final);
-        QCOMPARE(rig->dialogs.Texts(), messages);
+        QCOMPARE(rig->dialogs.Texts(), QStringList());
+        auto *finalBox = Child<QLineEdit>(&dialog, "edtFinal");
+        QCOMPARE(finalBox->property("refusedValue").toBool() ? finalBox->toolTip() : QString(),
+                 explained);
         QCOMPARE(Child<QLineEdit>(&dialog, "edtMiddle")->isEnabled(), middleEnabled);
         QCOMPARE(Child<QLineEdit>(&dialog, "edtFinal")->isEnabled(), finalEnabled);
         // The factor keeps what it showed: 1.0000 for the correction the direction zeroed.

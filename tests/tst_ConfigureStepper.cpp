@@ -7,6 +7,7 @@
 #include "GlobalValues.h"
 #include "KORgloblShared.h"
 #include "KRVLMain.h"
+#include "KorvelLiteState.h"
 #include "MicroscopeSlide.h"
 #include "RecordingDialogs.h"
 #include "SimulatedStage.h"
@@ -434,10 +435,12 @@ private slots:
         TSteppingStage stage;
         Open(&stage);
         dialogs.Clear();
-        dialog->findChild<QLineEdit *>(field)->setText(text);
-        QCOMPARE(dialogs.Texts(), messages);
-        for (const TRecordedMessage &message : dialogs.messages)
-            QCOMPARE(message.type, TMsgDlgType::mtWarning);
+        auto *box = dialog->findChild<QLineEdit *>(field);
+        box->setText(text);
+        // A refused text is explained beside its field, with no box.
+        QCOMPARE(dialogs.Texts(), QStringList());
+        QCOMPARE(box->property("refusedValue").toBool(), !messages.isEmpty());
+        QCOMPARE(box->toolTip(), messages.value(0));
         const QMap<QString, QString> values{
             {"edtMinMarginX", QString::number(stage.minExtensionX)},
             {"edtMaxMarginX", QString::number(stage.maxExtensionX)},
@@ -448,7 +451,7 @@ private slots:
         QCOMPARE(values.value(field), value);
     }
 
-    // One box per bad margin field at each change: every field is read again.
+    // Every bad margin field is marked with its explanation at each change; no box comes up.
     void aChangeReadsEveryMarginField()
     {
         TTempHome home;
@@ -461,8 +464,16 @@ private slots:
         Child<QLineEdit>("edtMaxMarginY")->setText("z");
         dialogs.Clear();
         Child<QLineEdit>("edtMinMarginX")->setText("q");
-        QCOMPARE(dialogs.Texts(), (QStringList{"min extension (x) must be an integer value",
-                                               "max extension (y) must be an integer value"}));
+        QCOMPARE(dialogs.Texts(), QStringList());
+        QCOMPARE(Child<QLineEdit>("edtMinMarginX")->toolTip(),
+                 QStringLiteral("min extension (x) must be an integer value"));
+        QCOMPARE(Child<QLineEdit>("edtMaxMarginY")->toolTip(),
+                 QStringLiteral("max extension (y) must be an integer value"));
+        QCOMPARE(stage.minExtensionX, 0);
+        Child<QLineEdit>("edtMinMarginX")->setText("100");
+        QCOMPARE(stage.minExtensionX, 100);
+        QVERIFY(!Child<QLineEdit>("edtMinMarginX")->property("refusedValue").toBool());
+        QVERIFY(Child<QLineEdit>("edtMaxMarginY")->property("refusedValue").toBool());
     }
 
     void cancelKeepsWhatWasTypedAndRestartsNothing()
@@ -549,6 +560,47 @@ private slots:
                              "you sure you want to continue?"});
         QCOMPARE(dialogs.messages.first().type, TMsgDlgType::mtConfirmation);
         QVERIFY(dialogs.modalWindows.isEmpty());
+    }
+
+    // A travel made narrower under a count's files leaves points of its pattern beyond the
+    // stage's reach: said as soon as the dialog closes.
+    void aTravelThatLeavesThePatternOutOfReachIsSaid()
+    {
+        TTempHome home;
+        TRecordingDialogs dialogs;
+        TSimulatedPort first(1);
+        TOnlyThesePorts onlyThese({1});
+        TProgram program;
+        TfrmKRVLMain *window = program.window.get();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        TMicroscopeSlide &slide = *window->microscopeSlide;
+        slide.areaOfInterest = AreaWithCorners(1000, 1000, 11000, 6000);
+        slide.coverageShape = csRectangular;
+        slide.xStepSet = slide.yStepSet = smDerived;
+        slide.nTarget = 20;
+        window->klState->logMode = lmPointCount;
+        window->klState->lgFileName1 = home.DocumentsPath() + "/count.lg1";
+        window->klState->lgFileName2 = home.DocumentsPath() + "/count.lg2";
+        dialogs.Clear();
+        dialogs.answers << mrYes;
+        dialogs.onExecModal = [](QDialog *modal) {
+            modal->show();
+            modal->findChild<QLineEdit *>("edtMaxMarginX")->setText("5000");
+            modal->findChild<QPushButton *>("btnOK")->click();
+            return modal->result();
+        };
+        program.Action("mnuStepperConfigure")->trigger();
+        QCOMPARE(window->steppingStage->maxExtensionX, 5000);
+        QCOMPARE(dialogs.Texts().last(),
+                 QStringLiteral("The stepping pattern cannot be counted: 12 of its 20 points lie "
+                                "outside the stage's travel (x 0 to 5000, y %1 to %2), the first "
+                                "at (6000, 1000). Change the area of interest (Slide | Area of "
+                                "Interest, Slide | Configure) or the stage's travel (Stepper | "
+                                "Configure).")
+                     .arg(window->steppingStage->minExtensionY)
+                     .arg(window->steppingStage->maxExtensionY));
+        QCOMPARE(dialogs.messages.last().type, TMsgDlgType::mtWarning);
     }
 
     // After the stage has been restarted on COM3, the main window, the slide and the windows

@@ -220,6 +220,86 @@ private slots:
         QCOMPARE(rig->Sent(1, 300), QStringList());
     }
 
+    // A typed position beyond the travel is said, with where the stage goes instead (the
+    // origin here is the stage's (1000, 2000); the logger's y runs along the stage's x, its x
+    // down the stage's y).
+    void typedCoordinatesBeyondTheTravelAreSaid_data()
+    {
+        QTest::addColumn<QString>("x");
+        QTest::addColumn<QString>("y");
+        QTest::addColumn<bool>("xOutside");
+        QTest::addColumn<bool>("yOutside");
+        QTest::newRow("y above the top") << "0" << "60000" << false << true;
+        QTest::newRow("x beyond the bottom") << "60000" << "0" << true << false;
+        QTest::newRow("both") << "60000" << "60000" << true << true;
+    }
+    void typedCoordinatesBeyondTheTravelAreSaid()
+    {
+        QFETCH(QString, x);
+        QFETCH(QString, y);
+        QFETCH(bool, xOutside);
+        QFETCH(bool, yOutside);
+        UseFile(originHeader);
+        OpenQuietly();
+        const TSteppingStage &stage = *rig->stage;
+        TypeCoordinates(x, y);
+        const qint32 shownX = xOutside ? 2000 - stage.minExtensionY : x.toInt();
+        const qint32 shownY = yOutside ? stage.maxExtensionX - 1000 : y.toInt();
+        QStringList said;
+        if (xOutside)
+            said << QStringLiteral("x = %1 lies outside the stage's travel; the stage goes to "
+                                   "x = %2, the nearest it can reach.")
+                        .arg(x)
+                        .arg(shownX);
+        if (yOutside)
+            said << QStringLiteral("y = %1 lies outside the stage's travel; the stage goes to "
+                                   "y = %2, the nearest it can reach.")
+                        .arg(y)
+                        .arg(shownY);
+        QCOMPARE(rig->dialogs.Texts(), QStringList{said.join("\r\n")});
+        QCOMPARE(rig->dialogs.messages.first().type, TMsgDlgType::mtWarning);
+        QCOMPARE(Edit("edtX")->text(), QString::number(shownX));
+        QCOMPARE(Edit("edtY")->text(), QString::number(shownY));
+        QCOMPARE(rig->Sent(2), AxisCommands(1000 + shownY, 2000 - shownX));
+    }
+
+    // A comment cell edited in place takes what the file keeps and says so when a key goes
+    // beyond it; a longer cell opens whole.
+    void aCommentCellSaysWhenItIsFull_data()
+    {
+        QTest::addColumn<QString>("existing");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("held");
+        QTest::newRow("typed past the end") << "" << "abcdefghijklmnopqrstuvwxy"
+                                            << "abcdefghijklmnopqrstu";
+        QTest::newRow("longer cell opens whole")
+            << "a comment of 25 letters.." << "" << "a comment of 25 letters..";
+    }
+    void aCommentCellSaysWhenItIsFull()
+    {
+        QFETCH(QString, existing);
+        QFETCH(QString, typed);
+        QFETCH(QString, held);
+        UseFile(originHeader);
+        OpenQuietly();
+        LogPointAt("0", "0", "");
+        QTableWidgetItem *cell = Grid()->item(Grid()->rowCount() - 1, 3);
+        cell->setText(existing);
+        Grid()->setCurrentItem(cell);
+        Grid()->editItem(cell);
+        auto *editor = Grid()->viewport()->findChild<QLineEdit *>();
+        QVERIFY(editor);
+        editor->selectAll();
+        if (!typed.isEmpty()) {
+            editor->clear();
+            QTest::keyClicks(editor, typed);
+        }
+        QCOMPARE(editor->text(), held);
+        QCOMPARE(editor->toolTip(),
+                 QStringLiteral("The file keeps 21 characters of a comment: no more can be typed "
+                                "here."));
+    }
+
     void typedCoordinatesMustBeWholeNumbers_data()
     {
         QTest::addColumn<QString>("x");
