@@ -117,11 +117,14 @@ qint64 RowCount(const TCumulativeTable &table, int row)
 } // namespace
 
 TCountSummary SummariseCount(const TCumulativeTable &table, QChar skipChar,
-                             const QStringList &isolatedChannels, double precisionPercent)
+                             const QStringList &isolatedChannels, double precisionPercent,
+                             TIntervalMethod method, double confidence)
 {
     using namespace CountStatistics;
     TCountSummary summary;
     summary.precisionPercent = precisionPercent;
+    summary.method = method;
+    summary.confidence = confidence;
     for (int row = 0; row < table.RowCount(); ++row) {
         const QString key = table.Cell(row, TCumulativeTable::colKey);
         const qint64 count = RowCount(table, row);
@@ -141,7 +144,9 @@ TCountSummary SummariseCount(const TCumulativeTable &table, QChar skipChar,
     for (TCategoryEstimate &estimate : summary.counted) {
         const double p = summary.total > 0 ? double(estimate.count) / double(summary.total) : 0;
         estimate.share = 100.0 * p;
-        estimate.interval = WilsonInterval(estimate.count, summary.total);
+        const TShareInterval interval =
+            CountIntervals::ShareInterval(method, estimate.count, summary.total, confidence);
+        estimate.interval = {interval.low, interval.high};
         estimate.twoSigma = ClassicalTwoSigma(estimate.count, summary.total);
         estimate.pointsNeeded = PointsNeeded(p, precisionPercent);
         if (summary.total > 0)
