@@ -14,6 +14,7 @@ namespace CountStatistics {
 namespace {
 const char *const registryKey = "\\Software\\KorvelLite";
 const char *const precisionValue = "Statistics_Precision";
+const char *const intervalValue = "Statistics_Interval";
 } // namespace
 
 TInterval WilsonInterval(qint64 k, qint64 n)
@@ -92,6 +93,24 @@ void StorePrecision(double precisionPercent)
         return;
     registry.WriteString(QString::fromLatin1(precisionValue),
                          QString::number(precisionPercent, 'g', 6));
+}
+
+TIntervalMethod StoredIntervalMethod()
+{
+    TIntervalMethod method = TIntervalMethod::imWilson;
+    TRegistry registry;
+    if (registry.OpenKey(QString::fromLatin1(registryKey), false))
+        CountIntervals::MethodFromName(
+            registry.ReadString(QString::fromLatin1(intervalValue)).trimmed(), method);
+    return method;
+}
+
+void StoreIntervalMethod(TIntervalMethod method)
+{
+    TRegistry registry;
+    if (!registry.OpenKey(QString::fromLatin1(registryKey), true))
+        return;
+    registry.WriteString(QString::fromLatin1(intervalValue), CountIntervals::MethodName(method));
 }
 
 } // namespace CountStatistics

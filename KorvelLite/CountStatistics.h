@@ -46,6 +46,10 @@ qint64 PointsNeeded(double p, double precisionPercent);
 // precision between the limits.
 double StoredPrecision();
 void StorePrecision(double precisionPercent);
+// The interval the statistics window shows (value "Statistics_Interval", a method's name such
+// as "clopper-pearson"), Wilson's when it is missing or unknown.
+TIntervalMethod StoredIntervalMethod();
+void StoreIntervalMethod(TIntervalMethod method);
 
 } // namespace CountStatistics
 

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 class CKLState;
+class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
 class QPushButton;
@@ -35,6 +36,7 @@ public:
 
     void btnExportSummaryClick();
     void spinPrecisionChange(double precision);
+    void cmbIntervalChange(int index);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -61,6 +63,8 @@ private:
     TPaintBox *paintChart = nullptr;
     QLabel *lblPrecision = nullptr;
     QDoubleSpinBox *spinPrecision = nullptr;
+    QLabel *lblInterval = nullptr;
+    QComboBox *cmbInterval = nullptr;
     QLabel *lblPointsNeeded = nullptr;
     QLabel *lblPrecisionReached = nullptr;
     QPushButton *btnExportSummary = nullptr;

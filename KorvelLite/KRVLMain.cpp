@@ -7,6 +7,7 @@
 #include "CalibrateStepper.h"
 #include "ConfigureStepper.h"
 #include "ConfirmDemoMode.h"
+#include "CountExportCommands.h"
 #include "DelphiRules.h"
 #include "Dialogs.h"
 #include "GlobalValues.h"
@@ -431,6 +432,15 @@ void TfrmKRVLMain::BuildMenus()
             &QAction::triggered, this,
             [this] { RunCommand(&TfrmKRVLMain::mnuFileKeyMappingClick); });
     file->addSeparator();
+    connect(AddAction(file, QStringLiteral("mnuFileExportPoints"), QStringLiteral("Export &points…"),
+                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)),
+            &QAction::triggered, this,
+            [this] { RunCommand(&TfrmKRVLMain::mnuFileExportPointsClick); });
+    connect(AddAction(file, QStringLiteral("mnuFileExportSummary"),
+                      QStringLiteral("Export s&ummary…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)),
+            &QAction::triggered, this,
+            [this] { RunCommand(&TfrmKRVLMain::mnuFileExportSummaryClick); });
+    file->addSeparator();
     connect(AddAction(file, QStringLiteral("mnuFileExit"), QStringLiteral("E&xit"),
                       QKeySequence(Qt::CTRL | Qt::Key_X)),
             &QAction::triggered, this, &QWidget::close);
@@ -847,6 +857,16 @@ bool TfrmKRVLMain::ReopenLoggingFiles()
     if (klState->logMode == lmPointLogger)
         return true;
     return ReopenPointCountingPair();
+}
+
+void TfrmKRVLMain::mnuFileExportPointsClick()
+{
+    ExportCountPoints(*klState, steppingStage);
+}
+
+void TfrmKRVLMain::mnuFileExportSummaryClick()
+{
+    ExportCountSummary(*klState);
 }
 
 bool TfrmKRVLMain::ReopenPointCountingPair()

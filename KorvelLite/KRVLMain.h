@@ -41,6 +41,8 @@ public:
     // Menu commands.
     void mnuFileNewClick();
     void mnuFileReopenClick();
+    void mnuFileExportPointsClick();
+    void mnuFileExportSummaryClick();
     void mnuSlideConfigureClick();
     void mnuSlideAreaOfInterestClick();
     void mnuSlideShowPointsClick();
