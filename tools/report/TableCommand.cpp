@@ -8,8 +8,12 @@
 
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QThread>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -34,6 +38,40 @@ bool CountsNamed(const QStringList &arguments, const TCountingRules &rules, QStr
         counts << found;
     }
     return true;
+}
+
+struct TCountRead
+{
+    TPairProblem problem;
+    QString sample;
+    TCountSummary summary;
+};
+
+// Reads and summarises every count, on as many threads as the machine has cores (a project's
+// counts are independent, and reading and checking them is nearly all the work).
+QVector<TCountRead> ReadCounts(const QStringList &counts, const TCountingRules &rules)
+{
+    QVector<TCountRead> reads(counts.size());
+    std::atomic<int> next{0};
+    auto work = [&] {
+        for (int i = next++; i < counts.size(); i = next++) {
+            TCountPair pair;
+            reads[i].problem = ReadCountPair(counts[i], rules, pair);
+            if (reads[i].problem.IsProblem())
+                continue;
+            reads[i].sample = pair.sample;
+            reads[i].summary = SummariseCountPair(pair, rules, TIntervalMethod::imWilson,
+                                                  CountIntervals::defaultConfidence);
+        }
+    };
+    const int threads = std::clamp(QThread::idealThreadCount(), 1, 8);
+    std::vector<std::thread> workers;
+    for (int t = 1; t < std::min<int>(threads, int(counts.size())); ++t)
+        workers.emplace_back(work);
+    work();
+    for (std::thread &worker : workers)
+        worker.join();
+    return reads;
 }
 
 int RunTable(const QStringList &arguments, TReportIO &io)
@@ -70,20 +108,23 @@ int RunTable(const QStringList &arguments, TReportIO &io)
     QStringList counts;
     if (!CountsNamed(parser.positionalArguments(), rules, counts, io))
         return reUnreadable;
+    // The counts are read side by side; what each gives is put back in their order, so the
+    // output and the complaints are the same however the reading was shared out.
+    const QVector<TCountRead> reads = ReadCounts(counts, rules);
     QVector<TCountSummary> summaries;
     QStringList samples;
-    summaries.reserve(counts.size());
+    summaries.reserve(reads.size());
     // Every bad count is named before the table is refused, so one run finds them all.
-    for (const QString &count : counts) {
-        TCountPair pair;
-        int fault = reOk;
-        if (!ReadPairOrComplain(count, rules, pair, io, fault)) {
-            status = std::max(status, fault);
+    for (const TCountRead &read : reads) {
+        if (read.problem.IsProblem()) {
+            io.Complain(read.problem.Line());
+            status = std::max(status, read.problem.fault == TPairFault::pfInconsistent
+                                          ? int(reInconsistent)
+                                          : int(reUnreadable));
             continue;
         }
-        summaries.append(SummariseCountPair(pair, rules, TIntervalMethod::imWilson,
-                                            CountIntervals::defaultConfidence));
-        samples << pair.sample;
+        summaries.append(read.summary);
+        samples << read.sample;
     }
     if (status != reOk)
         return status;
