@@ -13,6 +13,7 @@
 #include "TernaryDiagramWindow.h"
 #include "TextFile.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDoubleSpinBox>
@@ -33,6 +34,13 @@ namespace {
 const QStringList estimateHeadings{QStringLiteral("Key"), QStringLiteral("Count"),
                                    QStringLiteral("Share %"), QStringLiteral("95 % interval"),
                                    QStringLiteral("2σ"), QStringLiteral("Needed")};
+
+TIntervalMethod SelectedIntervalMethod(const QComboBox *box)
+{
+    TIntervalMethod method = TIntervalMethod::imWilson;
+    CountIntervals::MethodFromName(box->currentData().toString(), method);
+    return method;
+}
 
 } // namespace
 
@@ -91,6 +99,21 @@ void TfrmCountStatistics::BuildControls()
         if (parentWidget())
             parentWidget()->activateWindow();
     });
+    lblInterval = NamedControl<QLabel>(this, "lblInterval");
+    lblInterval->setText(QStringLiteral("&Interval:"));
+    cmbInterval = new QComboBox(this);
+    cmbInterval->setObjectName(QStringLiteral("cmbInterval"));
+    cmbInterval->setFocusPolicy(Qt::ClickFocus);
+    for (const QString &name : CountIntervals::MethodNames()) {
+        TIntervalMethod method = TIntervalMethod::imWilson;
+        CountIntervals::MethodFromName(name, method);
+        cmbInterval->addItem(CountIntervals::MethodTitle(method), name);
+    }
+    cmbInterval->setCurrentIndex(
+        cmbInterval->findData(CountIntervals::MethodName(CountStatistics::StoredIntervalMethod())));
+    lblInterval->setBuddy(cmbInterval);
+    connect(cmbInterval, &QComboBox::currentIndexChanged, this,
+            &TfrmCountStatistics::cmbIntervalChange);
     lblPointsNeeded = NamedControl<QLabel>(this, "lblPointsNeeded");
     lblPointsNeeded->setWordWrap(true);
     lblPrecisionReached = NamedControl<QLabel>(this, "lblPrecisionReached");
@@ -112,6 +135,9 @@ void TfrmCountStatistics::BuildControls()
     auto *precisionRow = new QHBoxLayout;
     precisionRow->addWidget(lblPrecision);
     precisionRow->addWidget(spinPrecision);
+    precisionRow->addSpacing(16);
+    precisionRow->addWidget(lblInterval);
+    precisionRow->addWidget(cmbInterval);
     precisionRow->addStretch(1);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(btnExportSummary);
@@ -167,7 +193,8 @@ void TfrmCountStatistics::Refresh()
     if (!table)
         return;
     const QStringList isolated = klState ? klState->strLstIsolatedChannels : QStringList();
-    summary = SummariseCount(*table, skipChar, isolated, spinPrecision->value());
+    summary = SummariseCount(*table, skipChar, isolated, spinPrecision->value(),
+                             SelectedIntervalMethod(cmbInterval));
     ShowTable();
     ShowNeeded();
     paintChart->update();
@@ -276,6 +303,15 @@ void TfrmCountStatistics::spinPrecisionChange(double precision)
     CountStatistics::StorePrecision(precision);
     reachedAt = 0;
     Refresh();
+}
+
+void TfrmCountStatistics::cmbIntervalChange(int)
+{
+    CountStatistics::StoreIntervalMethod(SelectedIntervalMethod(cmbInterval));
+    Refresh();
+    // The keyboard goes back to the run once the interval is chosen.
+    if (parentWidget())
+        parentWidget()->activateWindow();
 }
 
 QString TfrmCountStatistics::ExportName(const QString &title, const QString &filter,

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 class CKLState;
+class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
 class QPushButton;
@@ -41,6 +42,7 @@ public:
     void btnRockNameClick();
     TfrmTernaryDiagram *RockNameWindow() const { return rockName; }
     void spinPrecisionChange(double precision);
+    void cmbIntervalChange(int index);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -69,6 +71,8 @@ private:
     TPaintBox *paintChart = nullptr;
     QLabel *lblPrecision = nullptr;
     QDoubleSpinBox *spinPrecision = nullptr;
+    QLabel *lblInterval = nullptr;
+    QComboBox *cmbInterval = nullptr;
     QLabel *lblPointsNeeded = nullptr;
     QLabel *lblPrecisionReached = nullptr;
     TfrmTernaryDiagram *rockName = nullptr;

@@ -9,6 +9,7 @@
 #include "ClassificationSchemeDialog.h"
 #include "ConfigureStepper.h"
 #include "ConfirmDemoMode.h"
+#include "CountExportCommands.h"
 #include "DelphiRules.h"
 #include "Dialogs.h"
 #include "GlobalValues.h"
@@ -433,6 +434,15 @@ void TfrmKRVLMain::BuildMenus()
                         QKeySequence(Qt::CTRL | Qt::Key_K)),
             &QAction::triggered, this,
             [this] { RunCommand(&TfrmKRVLMain::mnuFileKeyMappingClick); });
+    file->addSeparator();
+    connect(AddAction(file, QStringLiteral("mnuFileExportPoints"), QStringLiteral("Export &points…"),
+                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)),
+            &QAction::triggered, this,
+            [this] { RunCommand(&TfrmKRVLMain::mnuFileExportPointsClick); });
+    connect(AddAction(file, QStringLiteral("mnuFileExportSummary"),
+                      QStringLiteral("Export s&ummary…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)),
+            &QAction::triggered, this,
+            [this] { RunCommand(&TfrmKRVLMain::mnuFileExportSummaryClick); });
     file->addSeparator();
     connect(AddAction(file, QStringLiteral("mnuFileClassificationScheme"),
                       QStringLiteral("&Classification Scheme…")),
@@ -898,6 +908,16 @@ bool TfrmKRVLMain::ReopenLoggingFiles()
     if (klState->logMode == lmPointLogger)
         return true;
     return ReopenPointCountingPair();
+}
+
+void TfrmKRVLMain::mnuFileExportPointsClick()
+{
+    ExportCountPoints(*klState, steppingStage);
+}
+
+void TfrmKRVLMain::mnuFileExportSummaryClick()
+{
+    ExportCountSummary(*klState);
 }
 
 bool TfrmKRVLMain::ReopenPointCountingPair()

@@ -45,6 +45,8 @@ public:
     // Menu commands.
     void mnuFileNewClick();
     void mnuFileReopenClick();
+    void mnuFileExportPointsClick();
+    void mnuFileExportSummaryClick();
     void mnuSlideConfigureClick();
     void mnuSlideAreaOfInterestClick();
     void mnuSlideShowPointsClick();

@@ -15,6 +15,7 @@
 #include "SlideOnStage.h"
 
 #include <QBuffer>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFontMetrics>
 #include <QPdfWriter>
@@ -218,6 +219,43 @@ private slots:
         run.close();
         // The statistics are the closed count's: they go with it.
         QVERIFY(!statistics.isVisible());
+    }
+
+    // The interval box shows each method's interval for the same count and is remembered; a
+    // window opened later starts with the method chosen last.
+    void theIntervalIsChosenInTheWindow_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("interval");
+        QTest::newRow("Wilson") << "wilson" << "Wilson" << "3.1 – 8.1";
+        QTest::newRow("Clopper-Pearson") << "clopper-pearson" << "Clopper–Pearson" << "2.8 – 8.1";
+        QTest::newRow("Agresti-Coull") << "agresti-coull" << "Agresti–Coull" << "3.0 – 8.1";
+        QTest::newRow("2 sigma") << "2sigma" << "2σ (Van der Plas and Tobi)" << "2.5 – 7.5";
+    }
+    void theIntervalIsChosenInTheWindow()
+    {
+        QFETCH(QString, method);
+        QFETCH(QString, title);
+        QFETCH(QString, interval);
+        TTempHome home;
+        TCumulativeTable table;
+        Fill(table, {{"A", "15"}, {"B", "285"}});
+        QWidget run;
+        {
+            TfrmCountStatistics statistics(&run);
+            QVERIFY(statistics.SetUp(&table, QChar(' '), nullptr, nullptr));
+            auto *box = statistics.findChild<QComboBox *>("cmbInterval");
+            QCOMPARE(box->currentText(), QString("Wilson"));
+            box->setCurrentIndex(box->findData(method));
+            QCOMPARE(box->currentText(), title);
+            auto *grid = statistics.findChild<QTableWidget *>("grdEstimates");
+            QCOMPARE(grid->item(0, 3)->text(), interval);
+        }
+        TfrmCountStatistics later(&run);
+        QVERIFY(later.SetUp(&table, QChar(' '), nullptr, nullptr));
+        QCOMPARE(later.findChild<QComboBox *>("cmbInterval")->currentText(), title);
+        QCOMPARE(later.findChild<QTableWidget *>("grdEstimates")->item(0, 3)->text(), interval);
     }
 
     // The precision reached is said once, in the window, at the count where it happened.

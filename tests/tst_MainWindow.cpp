@@ -187,6 +187,36 @@ private slots:
         QVERIFY(!window->findChild<QMenu *>("mnuMode")->menuAction()->isVisible());
     }
 
+    // File offers both exports with their short-cuts; with no count open they say so.
+    void theFileMenuOffersTheExports_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("key");
+        QTest::newRow("points") << "mnuFileExportPoints" << "Export &points…" << int(Qt::Key_P);
+        QTest::newRow("summary") << "mnuFileExportSummary" << "Export s&ummary…" << int(Qt::Key_E);
+    }
+    void theFileMenuOffersTheExports()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, text);
+        QFETCH(int, key);
+        StartProgram();
+        ShowWindow();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QAction *entry = Action(action.toLatin1().constData());
+        QVERIFY(window->findChild<QMenu *>("mnuFile")->actions().contains(entry));
+        QCOMPARE(entry->text(), text);
+        QCOMPARE(entry->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key(key)));
+        dialogs->Clear();
+        QTest::keyClick(window.get(), Qt::Key(key), Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(dialogs->Texts(),
+                 QStringList{"There is no point count to export: start one with File | New or "
+                             "open one with File | Re-open."});
+        QCOMPARE(dialogs->fileDialogTitles, QStringList());
+    }
+
     // The menus never show these entries; their short-cuts still work.
     void hiddenFileEntriesAnswerTheirShortcuts_data()
     {
