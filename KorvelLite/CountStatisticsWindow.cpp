@@ -1,4 +1,5 @@
 #include "CountStatisticsWindow.h"
+#include "PointCountRun.h"
 #include "HeaderRoom.h"
 
 #include "ClassificationScheme.h"
@@ -157,8 +158,7 @@ void TfrmCountStatistics::BuildControls()
 bool TfrmCountStatistics::SetUp(const TCumulativeTable *countTable, QChar skip,
                                 const CKLState *loggingState, const TMicroscopeSlide *countSlide)
 {
-    if (table)
-        disconnect(table, nullptr, this, nullptr);
+    StopFollowing();
     table = countTable;
     skipChar = skip;
     klState = loggingState;
@@ -173,6 +173,32 @@ bool TfrmCountStatistics::SetUp(const TCumulativeTable *countTable, QChar skip,
     connect(table, &QAbstractItemModel::layoutChanged, this, &TfrmCountStatistics::ScheduleRefresh);
     Refresh();
     return true;
+}
+
+bool TfrmCountStatistics::Follow(const TPointCountRun &countRun)
+{
+    StopFollowing();
+    run = &countRun;
+    table = &countRun.CumulativeTable();
+    skipChar = countRun.SkipChar();
+    klState = countRun.klState;
+    slide = countRun.microscopeSlide;
+    reachedAt = 0;
+    connect(run, &TPointCountRun::pointLogged, this, &TfrmCountStatistics::ScheduleRefresh);
+    connect(run, &TPointCountRun::pointUndone, this, &TfrmCountStatistics::ScheduleRefresh);
+    connect(run, &TPointCountRun::pointChanged, this, &TfrmCountStatistics::ScheduleRefresh);
+    connect(run, &TPointCountRun::countSorted, this, &TfrmCountStatistics::ScheduleRefresh);
+    Refresh();
+    return true;
+}
+
+void TfrmCountStatistics::StopFollowing()
+{
+    if (table)
+        disconnect(table, nullptr, this, nullptr);
+    if (run)
+        disconnect(run, nullptr, this, nullptr);
+    run = nullptr;
 }
 
 // A key changes the table several times; the statistics follow once it has finished.

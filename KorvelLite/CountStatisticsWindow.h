@@ -20,6 +20,7 @@ class QTableWidget;
 class TCumulativeTable;
 class TMicroscopeSlide;
 class TPaintBox;
+class TPointCountRun;
 class TfrmTernaryDiagram;
 
 class TfrmCountStatistics : public QWidget
@@ -32,6 +33,8 @@ public:
     // Follows table, counting as the run counts (its skip key, klState's isolated channels).
     bool SetUp(const TCumulativeTable *table, QChar skipChar, const CKLState *klState,
                const TMicroscopeSlide *slide);
+    // Follows the count run keeps, refreshed after each point it logs, undoes or changes.
+    bool Follow(const TPointCountRun &run);
     const TCountSummary &Summary() const { return summary; }
     // Recomputes at once (the window refreshes itself after every change of the table).
     void Refresh();
@@ -58,7 +61,10 @@ private:
     QString ExportName(const QString &title, const QString &filter, const QString &extension);
     QString Percent(double value) const;
 
+    void StopFollowing();
+
     const TCumulativeTable *table = nullptr;
+    const TPointCountRun *run = nullptr;
     const CKLState *klState = nullptr;
     const TMicroscopeSlide *slide = nullptr;
     QChar skipChar;

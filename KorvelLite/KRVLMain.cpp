@@ -1142,7 +1142,8 @@ void TfrmKRVLMain::RunPointCounting(int logMode, const QString &errorPrefix)
     if (!run)
         return;
     try {
-        if (run->SetUp(logMode, globalShared, klState, microscopeSlide))
+        if (run->SetUp(logMode, globalShared, klState, microscopeSlide,
+                       ApplicationForms().dlgCommentEdit))
             Dialogs().ExecModal(run);
     } catch (const std::exception &error) {
         ShowMessage(errorPrefix + ErrorText(error));

@@ -1,13 +1,9 @@
 #pragma once
-// The point-counting run. The stage stands at one point of the slide's stepping pattern; the
-// operator presses the key of what lies under the cross-hairs. Each key is logged in the
-// itemised list with the stage position, counted in the cumulative table, and the stage moves
-// on to the next point; both files are rewritten after every change, each replaced whole so
-// that a crash leaves every file either as it was or as it should be. A point can be undone,
-// annotated, and a count resumed later from its files.
+// The point-counting run's window: the itemised list, the cumulative table, the totals and the
+// buttons of the count a TPointCountRun keeps. The window passes the operator's keys and
+// commands to the run and shows what the run announces.
 
-#include "PointCountKeys.h"
-#include "TextFile.h"
+#include "PointCountRun.h"
 
 #include <QDialog>
 #include <QString>
@@ -26,8 +22,6 @@ class TdlgCommentEdit;
 class TItemisedLog;
 class TMicroscopeSlide;
 
-enum TfrmLoggingMode { logModeNew = 0, logModeResume = 1 };
-
 // The width of each of the table's four columns: the table's width less 25 pixels when a
 // vertical scroll bar is needed and less 5 otherwise, shared out.
 int CumulativeColumnWidth(int tableWidth, bool verticalScrollBarNeeded);
@@ -40,40 +34,16 @@ public:
     ~TfrmPointCounting() override;
 
     // Prepares a new or a resumed run on klState's two files; show the window only when true.
+    // Comments are asked for in commentDialog (the window's own when there is none).
     bool SetUp(int logMode, CGlobalValues *globalValues, CKLState *loggingState,
-               TMicroscopeSlide *slide);
+               TMicroscopeSlide *slide, TdlgCommentEdit *commentDialog = nullptr);
 
-    // Fields, besides the controls.
-    CKLState *klState = nullptr;                 // not owned
-    CGlobalValues *globalShared = nullptr;       // not owned
-    TMicroscopeSlide *microscopeSlide = nullptr; // not owned
-    QString hdrLine1File1;
-    QString hdrLine2File1;
-    QString hdrLine1File2;
-    QString hdrLine2File2;
-    QString logFileName;
-    TTextFileWriter logFile;
-    qint32 nLogged = 0;
-    QString commentStr;
-    QString delimiter;
-    qint32 delimiterAscii = 44;
-    QChar keyPressed;
-    qint32 iKeyPressed = 0;
-    bool keyHasBeenHandled = false;
+    // The count this window shows.
+    TPointCountRun &Run() const { return *run; }
+
     qint32 iCurrentCol = 0;
     qint32 iCurrentRow = 0;
 
-    // The run's routines.
-    QChar KeyToLoggedChar(qint32 &code) const;
-    bool ValidKey(qint32 code);
-    void IncrementLogging(qint32 code);
-    void UpdateNlogged();
-    void UpdateFilesAndScreen();
-    void DecrementLogging(int index);
-    qint32 NSkippedSoFar();
-    bool LoggingComplete();
-    bool PatternReachable();
-    void PositionStepperAtLastPoint();
     void SortByCurrentColumn();
 
     // Key events as the run sees them: a key going down (a Windows key code) and the
@@ -91,12 +61,12 @@ public:
     void mnuAnnotateClick();
     void mnuDeleteClick();
 
-    const TItemisedLog &ItemisedList() const { return *itemised; }
-    const TCumulativeTable &CumulativeTable() const { return *cumulative; }
+    const TItemisedLog &ItemisedList() const { return run->ItemisedList(); }
+    const TCumulativeTable &CumulativeTable() const { return run->CumulativeTable(); }
     TfrmCountStatistics &Statistics() const { return *statistics; }
     // Whether the files hold everything logged (false after a save that failed, until the
     // next one succeeds).
-    bool FilesAreUpToDate() const { return !filesPending; }
+    bool FilesAreUpToDate() const { return run->FilesAreUpToDate(); }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -114,30 +84,9 @@ private:
     void BuildListMenu();
     void ReceiveKeysBeforeControls();
     void HandleKeyEvent(QKeyEvent *event);
-    void LogKey(qint32 code);
-
-    void RemoveStaleReplacementsOfPair();
-    bool StageLost() const;
-    bool StageReadyForCount();
-    bool ReconnectToStage(QString problem);
-    bool ReconnectAndReturn(QString problem);
-    void OfferToReconnect();
-    bool SetUpNewRun();
-    bool SetUpResumedRun();
-    bool OfferToRebuildCumulativeFile();
-    int ReadFile1AndWriteToScreen(const QString &name);
-    qint32 ReadFile2AndWriteToScreen(const QString &name);
+    void FollowRun();
     void ShowIsolatedChannels();
-
-    QChar SkipChar() const;
-    QChar Delimiter() const;
-    void AddToGridCumulative(qint32 code);
-    void UpdatePercentAndChangeColumns();
-    bool SaveItemisedFile();
-    bool SaveGridToFile2();
     void PositionLstSequential();
-    void MoveStage(qint32 x, qint32 y);
-    void StepBack();
     int SelectedLine() const;
     TdlgCommentEdit *CommentDialog();
     bool CommentFor(qint32 iPoint, const QString &existing, QString &text);
@@ -145,17 +94,10 @@ private:
     bool MayClose();
     void FormClose();
 
-    void TraceLogging(const QString &text);
-    void ReportSteps();
-    void StartDebugReportLogging();
-    void TerminateDebugReportLogging();
-
-    TPointCountKeyRules keyRules;
-    bool filesPending = false;
     bool closing = false;
 
-    TItemisedLog *itemised = nullptr;
-    TCumulativeTable *cumulative = nullptr;
+    TPointCountRun *run = nullptr;
+    TdlgCommentEdit *sharedCommentDialog = nullptr; // not owned
     TdlgCommentEdit *ownCommentDialog = nullptr;
 
     TUniformRowView *lstSequential = nullptr;

@@ -430,7 +430,7 @@ private slots:
         QCOMPARE(Cell(1, TCumulativeTable::colPercent), QString());
         QCOMPARE(Cell(1, TCumulativeTable::colChange), QString());
         QCOMPARE(Cell(0, TCumulativeTable::colPercent), QStringLiteral("100.0"));
-        QCOMPARE(window->nLogged, 1);
+        QCOMPARE(window->Run().nLogged, 1);
         QCOMPARE(slide->handlingSkips, 1);
     }
 
@@ -465,7 +465,7 @@ private slots:
         QTest::keyClick(window.get(), Qt::Key_Space);
         QCOMPARE(Records(), QStringList{"32, ,1000,1000"});
         QCOMPARE(Cell(0, TCumulativeTable::colPercent), QString());
-        QCOMPARE(window->nLogged, 0);
+        QCOMPARE(window->Run().nLogged, 0);
     }
 
     void anIsolatedChannelCountsInItsRowButNotTowardsTheTarget()
@@ -649,7 +649,7 @@ private slots:
         AnswerComment("it's quartz");
         QTest::mouseClick(Control<QPushButton>("btnAnnotate"), Qt::LeftButton);
         QCOMPARE(shownCaption, QStringLiteral("KorvelLite: Comment for Point 3"));
-        QCOMPARE(window->commentStr, QStringLiteral("'it''s quartz'"));
+        QCOMPARE(window->Run().commentStr, QStringLiteral("'it''s quartz'"));
         Type("c");
         QCOMPARE(Records().last(), QStringLiteral("67,C,3000,1000,'it''s quartz'"));
         Type("d");
@@ -820,7 +820,7 @@ private slots:
         QCOMPARE(slide->iStep, 10);
         // The last two points ran right to left along their row.
         QCOMPARE(slide->xStep, -1000);
-        QCOMPARE(window->nLogged, 10);
+        QCOMPARE(window->Run().nLogged, 10);
         QCOMPARE(Column(TCumulativeTable::colKey), (QStringList{"A", "Q", "F"}));
         rig->ClearSent();
         Type("f");

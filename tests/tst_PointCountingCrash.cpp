@@ -7,7 +7,7 @@
 #include "GlobalValues.h"
 #include "KorvelLiteLib.h"
 #include "KorvelLiteState.h"
-#include "PointCounting.h"
+#include "PointCountRun.h"
 #include "SlideOnStage.h"
 
 #include <QDir>
@@ -47,8 +47,8 @@ void CountUntilKilled()
     klState.delimiterAscii = 44;
     klState.lgFileName1 = qEnvironmentVariable(file1Variable);
     klState.lgFileName2 = qEnvironmentVariable(file2Variable);
-    TfrmPointCounting window;
-    if (!window.SetUp(logModeNew, globalShared, &klState, &slide)) {
+    TPointCountRun run;
+    if (!run.SetUp(logModeNew, globalShared, &klState, &slide)) {
         std::printf("set-up failed\n");
         std::fflush(stdout);
         return;
@@ -56,7 +56,7 @@ void CountUntilKilled()
     const char keys[] = {'a', 'b', 'c', 'a'};
     char line[16];
     for (int n = 1; std::fgets(line, sizeof line, stdin); ++n) {
-        QTest::keyClick(&window, keys[n % 4]);
+        run.KeyPress(QLatin1Char(keys[n % 4]));
         std::printf("logged %d\n", n);
         std::fflush(stdout);
     }
@@ -172,22 +172,21 @@ QString KillTrial(int confirmed, int delayUs, TSlideOnStage &rig, TTrialFigures 
     klState.lgFileName2 = file2;
     rig.dialogs.Clear();
     rig.dialogs.answers << mrYes;
-    TfrmPointCounting window;
-    if (!window.SetUp(logModeResume, globalShared, &klState, &slide))
+    TPointCountRun run;
+    if (!run.SetUp(logModeResume, globalShared, &klState, &slide))
         return QStringLiteral("no resume: ") + rig.dialogs.Texts().join('\n');
     if (rig.dialogs.Texts().size() != (sum == records ? 0 : 2))
         return QStringLiteral("resume said: ") + rig.dialogs.Texts().join('\n');
-    if (window.nLogged != records || slide.iStep != records ||
+    if (run.nLogged != records || slide.iStep != records ||
         rig.stage->x != slide.stepsX.GetInteger(records) ||
         rig.stage->y != slide.stepsY.GetInteger(records))
         return QStringLiteral("resumed at the wrong point after %1 records").arg(records);
     if (FilesBeside(folder.path()) != QStringList({"run.lg1", "run.lg2"}))
         return QStringLiteral("left beside the pair: ") + before.join(' ');
-    window.show();
-    QTest::keyClick(&window, 'q');
+    run.KeyPress(QLatin1Char('q'));
     if (RecordsIn(file1) != records + 1 || SumOf(file2) != records + 1)
         return QStringLiteral("the key after resuming was not logged in both files");
-    window.close();
+    run.Finish();
     return QString();
 }
 
@@ -289,13 +288,13 @@ private slots:
         klState.delimiterAscii = 44;
         klState.lgFileName1 = file1;
         klState.lgFileName2 = file2;
-        TfrmPointCounting window;
-        QVERIFY(window.SetUp(logModeResume, globalShared, &klState, &slide));
+        TPointCountRun run;
+        QVERIFY(run.SetUp(logModeResume, globalShared, &klState, &slide));
         QDir dir(folder.path());
         QCOMPARE(dir.entryList(QDir::Files, QDir::Name),
                  QStringList({"other.lg1.Ab3dE9", "run.lg1", "run.lg1.backup", "run.lg1.old",
                               "run.lg1.second", "run.lg2"}));
-        QCOMPARE(window.nLogged, 1);
+        QCOMPARE(run.nLogged, 1);
     }
 
     // Resume names a record cut short and removes it only with the operator's word; kept, the
@@ -324,8 +323,8 @@ private slots:
         QVERIFY(WriteFileBytes(klState.lgFileName1, whole + tail));
         QVERIFY(WriteFileBytes(klState.lgFileName2, header2 + "A,1,100.0,1\r\n"));
         rig.dialogs.answers << answer;
-        TfrmPointCounting window;
-        QCOMPARE(window.SetUp(logModeResume, globalShared, &klState, &slide), answer == mrYes);
+        TPointCountRun run;
+        QCOMPARE(run.SetUp(logModeResume, globalShared, &klState, &slide), answer == mrYes);
         QCOMPARE(rig.dialogs.Texts().value(0),
                  "File " + klState.lgFileName1 +
                      QString::fromUtf8(": the last record, 66,B,14\u2026, was cut short while it "
@@ -334,7 +333,7 @@ private slots:
         QCOMPARE(rig.dialogs.Texts().size(), 1);
         QCOMPARE(ReadFileBytes(klState.lgFileName1), answer == mrYes ? whole : whole + tail);
         if (answer == mrYes)
-            QCOMPARE(window.nLogged, 1);
+            QCOMPARE(run.nLogged, 1);
     }
 
     // A whole replacement newer than its file, holding what the pair lacks, is offered in the
@@ -368,15 +367,15 @@ private slots:
         const QString replacement = klState.lgFileName1 + ".Ab3dE9";
         QVERIFY(WriteFileBytes(replacement, copy));
         rig.dialogs.answers << answer;
-        TfrmPointCounting window;
-        QVERIFY(window.SetUp(logModeResume, globalShared, &klState, &slide));
+        TPointCountRun run;
+        QVERIFY(run.SetUp(logModeResume, globalShared, &klState, &slide));
         const QString question = replacement + ": a newer copy of " + klState.lgFileName1 +
                                  " was being saved when the program stopped: use it?";
         QCOMPARE(rig.dialogs.Texts(), offered ? QStringList{question} : QStringList());
         const bool used = offered && answer == mrYes;
         QCOMPARE(ReadFileBytes(klState.lgFileName1), used ? copy : plain);
         QCOMPARE(QFile::exists(replacement), !used);
-        QCOMPARE(window.nLogged, 1);
+        QCOMPARE(run.nLogged, 1);
     }
 };
 

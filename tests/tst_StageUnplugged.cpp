@@ -265,7 +265,7 @@ private slots:
         QCOMPARE(dialogs->Texts(), QStringList({LostText() + "\n\n" + reconnectQuestion}));
         QVERIFY(window->isVisible());
         QCOMPARE(RecordsIn(File1()).size(), 5);
-        QCOMPARE(window->nLogged, 5);
+        QCOMPARE(window->Run().nLogged, 5);
         QCOMPARE(slide->iStep, 5);
         QCOMPARE(sim->Received(16), ReturnToLastPoint(5));
 
