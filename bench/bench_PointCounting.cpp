@@ -1,5 +1,5 @@
-// How long the point-counting run takes from a key press until both files are on the disk and
-// the move to the next point is sent, with 100, 10 000, 100 000 and 1 000 000 points already
+// How long the point-counting run (the TPointCountRun its window shows) takes from a key until
+// both files are on the disk and the move to the next point is sent, with 100, 10 000, 100 000 and 1 000 000 points already
 // logged, against the in-process simulated stage. Beside it: the floor (one write and flush of
 // one record in the same folder), the serial writes and the two whole-file replacements on their
 // own, the time to resume each count, and the heap each logged point costs. Run by hand:
@@ -8,6 +8,7 @@
 #include "GlobalValues.h"
 #include "KorvelLiteLib.h"
 #include "KorvelLiteState.h"
+#include "PointCountRun.h"
 #include "PointCounting.h"
 #include "SlideOnStage.h"
 #include "TextFile.h"
@@ -115,6 +116,23 @@ void WriteCount(const TMicroscopeSlide &slide, int n, const QString &file1, cons
                       QByteArray::number(100.0 * counts[k] / n, 'f', 1) + ",0\r\n";
     WriteFileBytes(file1, itemised);
     WriteFileBytes(file2, cumulative);
+}
+
+// Keys given to the run itself: the record, both files and the move, without the window's
+// key events.
+std::vector<double> TimeRunKeys(TPointCountRun &run, int keys)
+{
+    const char typed[] = {'a', 'q', 'f', 'a', 'b'};
+    std::vector<double> ms;
+    QElapsedTimer timer;
+    for (int i = 0; i < keys; ++i) {
+        timer.start();
+        run.KeyPress(QLatin1Char(typed[i % 5]));
+        ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+        if (!run.FilesAreUpToDate())
+            std::fprintf(stderr, "a save failed\n");
+    }
+    return ms;
 }
 
 // With settle, each key's time includes the events it leaves behind (the statistics window's
@@ -232,8 +250,8 @@ TLevel RunLevel(int logged, int keys)
         std::fprintf(stderr, "the window was not exposed\n");
     level.resumeMs = double(resume.nsecsElapsed()) / 1e6;
     level.heapPerPoint = (HeapInUse() - heapBefore) / logged;
-    TimeKeys(window, 10); // warm-up
-    level.perKey = Summarise(TimeKeys(window, keys));
+    TimeRunKeys(window.Run(), 10); // warm-up
+    level.perKey = Summarise(TimeRunKeys(window.Run(), keys));
     level.settled = Summarise(TimeKeys(window, keys, true));
     window.findChild<QPushButton *>(QStringLiteral("btnStatistics"))->click();
     level.withStatistics = Summarise(TimeKeys(window, keys, true));
