@@ -372,8 +372,14 @@ void TPointCountRun::IncrementLogging(qint32 code)
     // The point is logged once the stage has taken the move to the next one: a stage that
     // stopped answering may never have reached this one either.
     const qint32 stepBefore = microscopeSlide->iStep;
-    QString message;
-    SendSpikeToStepper(microscopeSlide, message);
+    // A pattern to walk that is missing does not keep the point from being logged: the run
+    // says so once the point is in the files' lists.
+    QString warning;
+    try {
+        StepToNextPoint(microscopeSlide);
+    } catch (const EKorvelError &error) {
+        warning = error.Message();
+    }
     if (StageLost()) {
         microscopeSlide->iStep = stepBefore;
         OfferToReconnect();
@@ -381,8 +387,8 @@ void TPointCountRun::IncrementLogging(qint32 code)
     }
     itemised->Append(record);
     AddToGridCumulative(code);
-    if (message.contains(QStringLiteral("***")))
-        ShowMessage(QStringLiteral("TfrmPointCounting.IncrementLogging:") + message);
+    if (!warning.isEmpty())
+        ShowMessage(QStringLiteral("TfrmPointCounting.IncrementLogging:") + warning);
     TSteppingStage &movedStage = *microscopeSlide->steppingStage;
     TraceLogging(QStringLiteral("Position of stepper after move: ") + Number(movedStage.x) +
                  QStringLiteral(" , ") + Number(movedStage.y));

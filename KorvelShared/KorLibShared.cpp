@@ -98,31 +98,30 @@ void WalkPoint(const TMicroscopeSlide &slide, qint32 k, qint32 &x, qint32 &y)
     y = Delphi::Add(slide.stepsY.GetInteger(d), slide.yStep / 2);
 }
 
-void NextStep(TMicroscopeSlide *slide, int direction, QString &message)
+namespace {
+
+// NextStep's step. A stage or a pattern missing raises EKorvelError with the warning that says
+// so; any other reason nothing moved is what it gives back (empty after a move).
+QString TakeStep(TMicroscopeSlide *slide, int direction)
 {
     if (!slide || !slide->steppingStage) {
         ShowMessage(QStringLiteral("KorLibShared.NextStep: sStage = nil"));
-        message = QStringLiteral("**** WARNING KorLibShared.NextStep: sStage = nil");
-        return;
+        throw EKorvelError(QStringLiteral("**** WARNING KorLibShared.NextStep: sStage = nil"));
     }
+    if (slide->stepsX.Count() < 1)
+        throw EKorvelError(
+            QStringLiteral("**** WARNING KorLibShared.NextStep: slide.stepsX.Count = ") +
+            QString::number(slide->stepsX.Count()) +
+            QStringLiteral("\r\n(Probable cause: AoI has not been set)"));
     try {
-        if (slide->stepsX.Count() < 1) {
-            message = QStringLiteral("**** WARNING KorLibShared.NextStep: slide.stepsX.Count = ") +
-                      QString::number(slide->stepsX.Count()) +
-                      QStringLiteral("\r\n(Probable cause: AoI has not been set)");
-            return;
-        }
         if (slide->iStep < 0) {
             ShowMessage(QStringLiteral("You have asked to move to a point outside the valid "
                                        "range (i = %1 ; please report this error.")
                             .arg(slide->iStep));
-            message = backPastFirstPoint;
-            return;
+            return backPastFirstPoint;
         }
-        if (direction < 0 && slide->iStep == 0) {
-            message = backPastFirstPoint;
-            return;
-        }
+        if (direction < 0 && slide->iStep == 0)
+            return backPastFirstPoint;
         const qint32 k = Delphi::Add(slide->iStep, direction);
         KORVEL_ASSERT_AT_LINE(k >= 0,
                               QStringLiteral("Logic error in NextStep, slide.iStep = %1, "
@@ -140,11 +139,34 @@ void NextStep(TMicroscopeSlide *slide, int direction, QString &message)
                                        "the \"OK\" button below."));
         slide->steppingStage->MoveTo(x, y);
         slide->iStep = k;
-        message.clear();
+        return QString();
     } catch (const std::exception &error) {
-        message = QStringLiteral("NextStep error, : ") + ErrorText(error);
+        const QString message = QStringLiteral("NextStep error, : ") + ErrorText(error);
         ShowMessage(message);
+        return message;
     }
+}
+
+} // namespace
+
+void NextStep(TMicroscopeSlide *slide, int direction, QString &message)
+{
+    try {
+        message = TakeStep(slide, direction);
+    } catch (const EKorvelError &warning) {
+        message = warning.Message();
+    }
+}
+
+void StepToNextPoint(TMicroscopeSlide *slide)
+{
+    if (!slide) {
+        const QString warning =
+            QStringLiteral("**** WARNING KorLibShared.SendSpikeToStepper: sStage = nil");
+        ShowMessage(warning);
+        throw EKorvelError(warning);
+    }
+    TakeStep(slide, +1);
 }
 
 void SendSpikeToStepper(TMicroscopeSlide *slide, QString &message)

@@ -32,4 +32,8 @@ void NextStep(TMicroscopeSlide *slide, int direction, QString &message);
 void WalkPoint(const TMicroscopeSlide &slide, qint32 k, qint32 &x, qint32 &y);
 // NextStep forward and back, for callers that may hold no slide.
 void SendSpikeToStepper(TMicroscopeSlide *slide, QString &message);
+// SendSpikeToStepper for a caller that reports what stops the walk: no slide, no stage or no
+// pattern raises EKorvelError with the warning SendSpikeToStepper gives back. Any other reason
+// nothing moved has been shown already or needs no word (nothing to go back to).
+void StepToNextPoint(TMicroscopeSlide *slide);
 void RetrieveSpikeFromStepper(TMicroscopeSlide *slide, QString &message);

@@ -175,6 +175,24 @@ private slots:
         QVERIFY(!run->AnnotateRecord(klState->nHeaderLines + 2));
     }
 
+    // A pattern that is missing does not keep the point from being logged; the run says why
+    // the stage did not move on.
+    void aKeyWithoutAPatternIsLoggedAndTheWarningShown()
+    {
+        StartNewRun();
+        slide->stepsX.FreeItems();
+        slide->stepsY.FreeItems();
+        QSignalSpy logged(run.get(), &TPointCountRun::pointLogged);
+        Type("a");
+        QCOMPARE(logged.size(), 1);
+        QCOMPARE(rig->dialogs.Texts(),
+                 QStringList({"TfrmPointCounting.IncrementLogging:**** WARNING "
+                              "KorLibShared.NextStep: slide.stepsX.Count = 0\r\n(Probable cause: "
+                              "AoI has not been set)"}));
+        QCOMPARE(Itemised(), header1 + "65,A,1000,1000\r\n");
+        QVERIFY(run->FilesAreUpToDate());
+    }
+
     // At the target the run asks whether to stop, and asks for its end only on Yes.
     void theTargetAsksWhetherToStop_data()
     {

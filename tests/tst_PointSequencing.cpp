@@ -3,6 +3,7 @@
 // of the steps that are refused.
 
 #include "KorLibShared.h"
+#include "KorvelError.h"
 #include "SlideOnStage.h"
 
 #include <QTest>
@@ -174,6 +175,55 @@ private slots:
         QVERIFY(message.contains("***"));
         QVERIFY(rig->dialogs.messages.isEmpty());
         ExpectNoMove();
+    }
+
+    // A caller that reports what stops the walk itself gets it as the program's error, with the
+    // warning's text; the stage stays where it is.
+    void theWarningsOfAStepForwardAreRaised_data()
+    {
+        QTest::addColumn<int>("missing"); // 0 the pattern, 1 the stage, 2 the slide
+        QTest::addColumn<QString>("warning");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("no pattern")
+            << 0
+            << "**** WARNING KorLibShared.NextStep: slide.stepsX.Count = 0\r\n(Probable cause: "
+               "AoI has not been set)"
+            << QStringList();
+        QTest::newRow("no stage") << 1 << "**** WARNING KorLibShared.NextStep: sStage = nil"
+                                  << QStringList({"KorLibShared.NextStep: sStage = nil"});
+        QTest::newRow("no slide")
+            << 2 << "**** WARNING KorLibShared.SendSpikeToStepper: sStage = nil"
+            << QStringList({"**** WARNING KorLibShared.SendSpikeToStepper: sStage = nil"});
+    }
+    void theWarningsOfAStepForwardAreRaised()
+    {
+        QFETCH(int, missing);
+        QFETCH(QString, warning);
+        QFETCH(QStringList, shown);
+        UsePattern(missing == 0 ? QList<QPair<int, int>>() : QList<QPair<int, int>>{{0, 0}, {1000, 0}},
+                   1000, 0);
+        if (missing == 1)
+            slide->steppingStage = nullptr;
+        QString raised;
+        try {
+            StepToNextPoint(missing == 2 ? nullptr : slide);
+        } catch (const EKorvelError &error) {
+            raised = error.Message();
+        }
+        slide->steppingStage = rig->stage.get();
+        QCOMPARE(raised, warning);
+        QCOMPARE(rig->dialogs.Texts(), shown);
+        QCOMPARE(slide->iStep, 0);
+        ExpectNoMove();
+    }
+
+    void aStepForwardThatMovesRaisesNothing()
+    {
+        UsePattern({{0, 0}, {1000, 0}}, 1000, 0);
+        StepToNextPoint(slide);
+        QCOMPARE(rig->Sent(2), QStringList({"0X03E8", "0Y0000"}));
+        QCOMPARE(slide->iStep, 1);
+        QVERIFY(rig->dialogs.messages.isEmpty());
     }
 
     void missingSlideOrStage()
