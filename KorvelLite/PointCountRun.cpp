@@ -81,6 +81,27 @@ void TPointCountRun::SetPause(TPause stagePause)
     pause = std::move(stagePause);
 }
 
+// Resume's moves to the last point, announced as they begin and once they have ended.
+class TPointCountRun::TPositioning
+{
+public:
+    explicit TPositioning(TPointCountRun &run) : run(run)
+    {
+        run.positioning = true;
+        emit run.positioningChanged(true);
+    }
+    ~TPositioning()
+    {
+        run.positioning = false;
+        emit run.positioningChanged(false);
+    }
+    TPositioning(const TPositioning &) = delete;
+    TPositioning &operator=(const TPositioning &) = delete;
+
+private:
+    TPointCountRun &run;
+};
+
 bool TPointCountRun::SetUp(int logMode, CGlobalValues *values, CKLState *loggingState,
                            TMicroscopeSlide *slide, TCommentAsker asker)
 {
@@ -708,9 +729,12 @@ void TPointCountRun::PositionStepperAtLastPoint()
                  Number(px) + QStringLiteral(", ") + Number(py) +
                  QStringLiteral(");  Position at: (") + Number(lx) + QStringLiteral(", ") +
                  Number(ly) + QStringLiteral(")"));
-    for (int n = 0; n < 5; ++n) {
-        MoveStage(targetX, targetY);
-        Process::SleepMs(250);
+    {
+        const TPositioning inProgress(*this);
+        for (int n = 0; n < 5; ++n) {
+            MoveStage(targetX, targetY);
+            pause(250);
+        }
     }
     const TSteppingStage &stage = *slide.steppingStage;
     if (stage.x != targetX || stage.y != targetY)

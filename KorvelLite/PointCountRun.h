@@ -127,8 +127,12 @@ signals:
     void stopRequested();
     // The run's window should take the keyboard back after a question of the run's own.
     void keyboardWanted();
+    // Resume's moves to the last point begin (true) or have ended (false).
+    void positioningChanged(bool positioning);
 
 private:
+    class TPositioning;
+
     void LogKey(qint32 code);
     void ReportSteps();
     void StartDebugReportLogging();

@@ -14,9 +14,11 @@
 #include "KorvelLiteState.h"
 #include "MicroscopeSlide.h"
 #include "NamedControl.h"
+#include "Process.h"
 #include "VirtualKeys.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -43,6 +45,8 @@ TfrmPointCounting::TfrmPointCounting(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmPointCounting"));
     setWindowTitle(QStringLiteral("KorvelLite: Logging"));
     run = new TPointCountRun(this);
+    // Resume's pauses while the stage settles keep the window painted; input waits for them.
+    run->SetPause([](qint64 milliseconds) { Process::PauseHoldingInput(milliseconds); });
     BuildControls();
     BuildListMenu();
     FollowRun();
@@ -218,8 +222,9 @@ bool TfrmPointCounting::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     if (event->type() == QEvent::KeyRelease) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        FormKeyUp(VirtualKeyCode(key->key(), key->modifiers()));
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (!HoldWhilePositioning(key))
+            FormKeyUp(VirtualKeyCode(key->key(), key->modifiers()));
         return true;
     }
     return QDialog::eventFilter(watched, event);
@@ -232,12 +237,38 @@ void TfrmPointCounting::keyPressEvent(QKeyEvent *event)
 
 void TfrmPointCounting::keyReleaseEvent(QKeyEvent *event)
 {
-    FormKeyUp(VirtualKeyCode(event->key(), event->modifiers()));
+    if (!HoldWhilePositioning(event))
+        FormKeyUp(VirtualKeyCode(event->key(), event->modifiers()));
     event->accept();
+}
+
+// A key that arrives while resume puts the stage at the last point is the run's once the stage
+// is there: it is kept, and given to the window again then.
+bool TfrmPointCounting::HoldWhilePositioning(QKeyEvent *event)
+{
+    if (!run->Positioning())
+        return false;
+    event->accept();
+    heldKeys.emplace_back(event->clone());
+    return true;
+}
+
+void TfrmPointCounting::ShowPositioning(bool positioning)
+{
+    if (positioning) {
+        hourglass.emplace();
+        return;
+    }
+    hourglass.reset();
+    for (std::unique_ptr<QKeyEvent> &key : heldKeys)
+        QCoreApplication::postEvent(this, key.release());
+    heldKeys.clear();
 }
 
 void TfrmPointCounting::HandleKeyEvent(QKeyEvent *event)
 {
+    if (HoldWhilePositioning(event))
+        return;
     // Escape and Enter are keys of the run like any other, never the dialog's.
     event->accept();
     FormKeyDown(VirtualKeyCode(event->key(), event->modifiers()));
@@ -324,6 +355,7 @@ void TfrmPointCounting::FollowRun()
     connect(run, &TPointCountRun::stopRequested, this, &QDialog::close);
     connect(run, &TPointCountRun::keyboardWanted, this,
             [this] { setFocus(Qt::OtherFocusReason); });
+    connect(run, &TPointCountRun::positioningChanged, this, &TfrmPointCounting::ShowPositioning);
     connect(run, &TPointCountRun::countSorted, this, [this](int column) {
         grdCumulative->horizontalHeader()->setSortIndicator(column, Qt::AscendingOrder);
     });
@@ -468,7 +500,8 @@ void TfrmPointCounting::btnHelpClick()
 
 void TfrmPointCounting::done(int result)
 {
-    if (closing || !MayClose())
+    // The run ends once the stage is in place, not half-way through putting it there.
+    if (closing || run->Positioning() || !MayClose())
         return;
     closing = true;
     FormClose();

@@ -3,10 +3,15 @@
 // buttons of the count a TPointCountRun keeps. The window passes the operator's keys and
 // commands to the run and shows what the run announces.
 
+#include "Hourglass.h"
 #include "PointCountRun.h"
 
 #include <QDialog>
+#include <QKeyEvent>
 #include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
 
 class CGlobalValues;
 class CKLState;
@@ -84,6 +89,8 @@ private:
     void BuildListMenu();
     void ReceiveKeysBeforeControls();
     void HandleKeyEvent(QKeyEvent *event);
+    bool HoldWhilePositioning(QKeyEvent *event);
+    void ShowPositioning(bool positioning);
     void FollowRun();
     void ShowIsolatedChannels();
     void PositionLstSequential();
@@ -95,6 +102,8 @@ private:
     void FormClose();
 
     bool closing = false;
+    std::optional<THourglass> hourglass;
+    std::vector<std::unique_ptr<QKeyEvent>> heldKeys;
 
     TPointCountRun *run = nullptr;
     TdlgCommentEdit *sharedCommentDialog = nullptr; // not owned

@@ -1,6 +1,7 @@
 #pragma once
 // The hour-glass cursor for as long as the object lives, over every window of the program.
 
+#include <QCursor>
 #include <QGuiApplication>
 
 class THourglass

@@ -122,7 +122,10 @@ void SetPauseClock(TPauseClock clock)
     PauseClock() = std::move(clock);
 }
 
-void PauseResponsively(qint64 milliseconds, const std::function<bool()> &stop)
+namespace {
+
+void Pause(qint64 milliseconds, const std::function<bool()> &stop,
+           QEventLoop::ProcessEventsFlags flags)
 {
     if (milliseconds <= 0 || (stop && stop()) || !QCoreApplication::instance())
         return;
@@ -138,7 +141,19 @@ void PauseResponsively(qint64 milliseconds, const std::function<bool()> &stop)
             pause.quit();
     });
     watch.start(pausePollMs);
-    pause.exec();
+    pause.exec(flags);
+}
+
+} // namespace
+
+void PauseResponsively(qint64 milliseconds, const std::function<bool()> &stop)
+{
+    Pause(milliseconds, stop, QEventLoop::AllEvents);
+}
+
+void PauseHoldingInput(qint64 milliseconds)
+{
+    Pause(milliseconds, {}, QEventLoop::ExcludeUserInputEvents);
 }
 
 void ProcessPendingEvents()

@@ -35,6 +35,9 @@ void SleepMs(int milliseconds);
 // Waits the given time while the event loop goes on (the windows repaint and take clicks),
 // ending as soon as stop, asked every 20 ms, says so. Nothing sleeps on the thread.
 void PauseResponsively(qint64 milliseconds, const std::function<bool()> &stop = {});
+// The same wait for a moment the program takes no input: the windows repaint, while keys and
+// clicks stay queued until the pause is over.
+void PauseHoldingInput(qint64 milliseconds);
 // The milliseconds-since-some-moment clock that pauses are measured on; empty (the default)
 // is the system's steady clock. Tests set a clock they move on themselves.
 using TPauseClock = std::function<qint64()>;

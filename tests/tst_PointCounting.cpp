@@ -10,10 +10,14 @@
 #include "KorvelLiteState.h"
 #include "PointCountKeys.h"
 #include "PointCounting.h"
+#include "Process.h"
 #include "SlideOnStage.h"
 
 #include <QAbstractItemView>
+#include <QCursor>
 #include <QDir>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -828,6 +832,45 @@ private slots:
         QCOMPARE(rig->Sent(2), MoveTo(2000, 3000));
         window->close();
         QCOMPARE(slide->xStep, 1000);
+    }
+
+    // While resume puts the stage at the last point the hour-glass shows and the event loop goes
+    // on (the window repaints); a key typed then is held, and logged at the next point once the
+    // stage is there.
+    void resumeHoldsKeysUntilTheStageIsInPlace()
+    {
+        UseFixture("ten");
+        qint64 now = 0;
+        int ticks = 0;
+        bool waitCursor = true;
+        Process::SetPauseClock([&] {
+            if (ticks++ == 0) {
+                QCoreApplication::postEvent(window.get(), new QKeyEvent(QEvent::KeyPress, Qt::Key_F,
+                                                                        Qt::NoModifier, "f"));
+                QCoreApplication::postEvent(window.get(),
+                                            new QKeyEvent(QEvent::KeyRelease, Qt::Key_F,
+                                                          Qt::NoModifier, "f"));
+            }
+            const QCursor *cursor = QGuiApplication::overrideCursor();
+            waitCursor = waitCursor && cursor && cursor->shape() == Qt::WaitCursor;
+            return now += 50;
+        });
+        const bool started = Start(logModeResume);
+        Process::SetPauseClock({});
+        QVERIFY(started);
+        // Five pauses of 250 ms on the pause clock, each waited for on the event loop.
+        QVERIFY(ticks >= 5 * 5);
+        QVERIFY(waitCursor);
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+        QCOMPARE(Records().size(), 10);
+        QStringList expected;
+        for (int n = 0; n < 5; ++n)
+            expected << MoveTo(1000, 2000);
+        expected << MoveTo(1000, 3000);
+        QCOMPARE(rig->Sent(12).mid(0, 12), expected);
+        QTRY_COMPARE(Records().size(), 11);
+        QCOMPARE(Records().last(), QStringLiteral("70,F,1000,3000"));
+        QCOMPARE(rig->Sent(14).mid(12), MoveTo(2000, 3000));
     }
 
     // A deleted record leaves the count one short of the walk: the resumed run goes on after
