@@ -1,20 +1,13 @@
 #include "KRVLMain.h"
 
-#include "AboutKorvel.h"
-#include "AboutVNT.h"
 #include "ApplicationForms.h"
-#include "CalibrateEnglandFinder.h"
-#include "CalibrateStepper.h"
 #include "ClassificationScheme.h"
 #include "ClassificationSchemeDialog.h"
-#include "ConfigureStepper.h"
 #include "ConfirmDemoMode.h"
 #include "CountExportCommands.h"
 #include "DelphiRules.h"
 #include "Dialogs.h"
 #include "GlobalValues.h"
-#include "GoToPosition.h"
-#include "Hourglass.h"
 #include "InterruptedSave.h"
 #include "KORgloblShared.h"
 #include "KORlibUtils.h"
@@ -22,26 +15,14 @@
 #include "KorvelError.h"
 #include "KorvelLiteLib.h"
 #include "KorvelLiteState.h"
-#include "KorvelNews.h"
-#include "LoggingOptions.h"
 #include "MicroscopeSlide.h"
 #include "NamedControl.h"
 #include "PointCountPairCounts.h"
 #include "PointCountRebuild.h"
-#include "PatternReach.h"
-#include "PointCounting.h"
-#include "PointLogger.h"
 #include "Process.h"
 #include "SavedPositionsFile.h"
-#include "SetAreaOfInterest.h"
-#include "ShowAreaOfInterest.h"
-#include "SlideConfigure.h"
 #include "SpecifyKeys.h"
-#include "StepperControlKeyboard.h"
-#include "StepperControlMouse.h"
-#include "StorePosition.h"
 #include "SteppingStage.h"
-#include "SystemInfo.h"
 #include "TernaryDiagramWindow.h"
 #include "TextFile.h"
 
@@ -1012,17 +993,32 @@ void TfrmKRVLMain::ReportReopenErrors(const QStringList &errors)
 // ---------------------------------------------------------------------------------------------
 // Dialogs and runs
 
+// The commands of each menu, on the model objects as they stand now.
+TSlideCommands TfrmKRVLMain::Slide()
+{
+    return TSlideCommands(ApplicationForms(), steppingStage, microscopeSlide, klState);
+}
+
+TLoggingCommands TfrmKRVLMain::Logging()
+{
+    return TLoggingCommands(ApplicationForms(), steppingStage, microscopeSlide, klState,
+                            globalShared);
+}
+
+TStepperCommands TfrmKRVLMain::Stepper()
+{
+    return TStepperCommands(ApplicationForms(), steppingStage, microscopeSlide, klState,
+                            globalShared);
+}
+
+THelpCommands TfrmKRVLMain::Help()
+{
+    return THelpCommands(ApplicationForms(), microscopeSlide);
+}
+
 void TfrmKRVLMain::mnuSlideConfigureClick()
 {
-    TfrmSlideConfigure *configure = ApplicationForms().frmSlideConfigure;
-    if (configure) {
-        try {
-            configure->SetUp(steppingStage, microscopeSlide);
-            Dialogs().ExecModal(configure);
-        } catch (const std::exception &error) {
-            ShowMessage(QStringLiteral("TfrmKRVLMain.mnuSlideConfigureClick error: ") +
-                        ErrorText(error));
-        }
+    if (Slide().Configure()) {
         ShowSlideSize();
         lblStepSizeSetMethod->setText(
             TMicroscopeSlide::SetMethodDescription(microscopeSlide->xStepSet));
@@ -1032,31 +1028,20 @@ void TfrmKRVLMain::mnuSlideConfigureClick()
 
 void TfrmKRVLMain::mnuSlideAreaOfInterestClick()
 {
-    TfrmSetAreaOfInterest *area = ApplicationForms().frmSetAreaOfInterest;
-    if (area && area->Setup(microscopeSlide) && Dialogs().ExecModal(area) == mrOk)
+    if (Slide().AreaOfInterest())
         ShowSlideSize();
     SetMenu();
 }
 
 void TfrmKRVLMain::mnuSlideShowPointsClick()
 {
-    TfrmShowAreaOfInterest *points = ApplicationForms().frmShowAreaOfInterest;
-    if (points && points->Setup(microscopeSlide)) {
-        // The drawing shows the travel; points beyond it are said as well as drawn past it.
-        const QString problems = PatternReachProblems(*microscopeSlide);
-        if (!problems.isEmpty())
-            ShowWarning(problems);
-        Dialogs().ExecModal(points);
-    }
+    Slide().ShowPoints();
 }
 
 void TfrmKRVLMain::mnuSlideLoggingOptionsClick()
 {
-    TfrmLoggingOptions *options = ApplicationForms().frmLoggingOptions;
-    if (!options)
+    if (!Slide().LoggingOptions())
         return;
-    options->SetUp(*klState);
-    Dialogs().ExecModal(options);
     ShowLoggingMode();
     ShowLoggingFiles(true);
     SetMenu();
@@ -1102,94 +1087,38 @@ void TfrmKRVLMain::mnuFileTernaryDiagramClick()
 
 void TfrmKRVLMain::mnuLoggingLogClick()
 {
-    if (klState->logMode == lmPointLogger)
-        RunPointLogger();
-    else
-        RunPointCounting(logModeNew, QStringLiteral("mnuLoggingLog(PointCount)Click: "));
+    Logging().Log();
     SetMenu();
 }
 
 void TfrmKRVLMain::mnuLoggingResumeClick()
 {
-    if (klState->logMode == lmPointLogger)
-        RunPointLogger();
-    else
-        RunPointCounting(logModeResume, QStringLiteral("mnuLoggingLog(PointCounting)Click: "));
+    Logging().Resume();
     SetMenu();
-}
-
-// A new and a resumed point-logger run are the same: the window opens on file 1 as it is.
-void TfrmKRVLMain::RunPointLogger()
-{
-    TfrmPointLogger *run = ApplicationForms().frmPointLogger;
-    if (!run)
-        return;
-    try {
-        if (run->SetUp(steppingStage, microscopeSlide, klState, ApplicationForms().dlgReportErrors)) {
-            run->FormShow();
-            Dialogs().ExecModal(run);
-        }
-    } catch (const EInOutError &) {
-        ShowError(QStringLiteral("File I/O error."));
-    } catch (const std::exception &error) {
-        ShowMessage(QStringLiteral("mnuLoggingLog(PointLogger)Click: ") + ErrorText(error));
-    }
-}
-
-void TfrmKRVLMain::RunPointCounting(int logMode, const QString &errorPrefix)
-{
-    TfrmPointCounting *run = ApplicationForms().frmPointCounting;
-    if (!run)
-        return;
-    try {
-        if (run->SetUp(logMode, globalShared, klState, microscopeSlide,
-                       ApplicationForms().dlgCommentEdit))
-            Dialogs().ExecModal(run);
-    } catch (const std::exception &error) {
-        ShowMessage(errorPrefix + ErrorText(error));
-    }
 }
 
 void TfrmKRVLMain::mnuHelpKorvelLiteHelpClick()
 {
-    KorvelLiteHelp(this, QString());
+    Help().KorvelLiteHelp(this);
 }
 
 // ---------------------------------------------------------------------------------------------
 // About, news and demonstration mode
 
-namespace {
-
-// A window shown beside the main window without blocking it; shown again, it comes to the
-// front.
-void ShowModeless(QWidget *window)
-{
-    window->show();
-    window->raise();
-    window->activateWindow();
-}
-
-} // namespace
-
 void TfrmKRVLMain::mnuHelpAboutKorvelLiteClick()
 {
-    TfrmAboutKorvel *about = ApplicationForms().frmAboutKorvel;
-    if (about &&
-        about->SetUp(microscopeSlide, QStringLiteral("KorvelLite"), SystemInfo::ProgramPath()))
-        ShowModeless(about);
+    Help().AboutKorvelLite();
 }
 
 void TfrmKRVLMain::mnuHelpAboutVNTClick()
 {
-    if (TfrmAboutVNT *about = ApplicationForms().frmAboutVNT)
-        ShowModeless(about);
+    Help().AboutVNT();
     mnuLoggingDemoMode->setEnabled(true);
 }
 
 void TfrmKRVLMain::mnuHelpNewsClick()
 {
-    if (TfrmKorvelNews *news = ApplicationForms().frmKorvelNews)
-        ShowModeless(news);
+    Help().News();
 }
 
 void TfrmKRVLMain::mnuModeDemoModeClick()
@@ -1291,40 +1220,24 @@ void TfrmKRVLMain::RestartDemoModeWhenAreaCovered()
 
 void TfrmKRVLMain::mnuStepperControlMouseClick()
 {
-    TApplicationForms &forms = ApplicationForms();
-    TfrmStepperControlMouse *mouse = forms.frmStepperControlMouse;
-    if (mouse && mouse->Setup(steppingStage, microscopeSlide, forms.frmStorePosition,
-                              forms.frmGoToPosition)) {
-        mouse->show();
-        mouse->raise();
-        mouse->activateWindow();
-    }
+    Stepper().ControlMouse();
     SetMenu();
 }
 
 void TfrmKRVLMain::mnuStepperControlKeyboardClick()
 {
-    TfrmStepperControlKeyboard *keyboard = ApplicationForms().frmStepperControlKeyboard;
-    if (keyboard && keyboard->Setup(microscopeSlide))
-        Dialogs().ExecModal(keyboard);
+    Stepper().ControlKeyboard();
     SetMenu();
 }
 
 void TfrmKRVLMain::mnuStepperStorePositionClick()
 {
-    TfrmStorePosition *store = ApplicationForms().frmStorePosition;
-    if (store && store->SetUp(microscopeSlide))
-        Dialogs().ExecModal(store);
+    Stepper().StorePosition();
 }
 
 void TfrmKRVLMain::mnuStepperGoToPositionClick()
 {
-    TfrmGoToPosition *goTo = ApplicationForms().frmGoToPosition;
-    if (goTo && goTo->SetUp(microscopeSlide)) {
-        goTo->show();
-        goTo->raise();
-        goTo->activateWindow();
-    }
+    Stepper().GoToPosition();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1332,60 +1245,25 @@ void TfrmKRVLMain::mnuStepperGoToPositionClick()
 
 void TfrmKRVLMain::mnuStepperConfigureClick()
 {
-    TfrmConfigureStepper *configure = ApplicationForms().frmConfigureStepper;
-    if (configure &&
-        Confirm(QStringLiteral("This dialog can change the way the stepper is connected to the "
-                               "computer. Changing values in this dialog should only be done in "
-                               "consultation with VNT or after careful reading of the manual. "
-                               "Are you sure you want to continue?"))) {
-        bool setUp = false;
-        {
-            THourglass hourglass;
-            setUp = configure->SetUp(steppingStage, klState, globalShared);
-        }
-        if (setUp && Dialogs().ExecModal(configure) == mrOk) {
-            // The dialog restarts the stage on this same object; should it ever hand back
-            // another, the slide follows it here.
-            TSteppingStage *configured = steppingStage;
-            if (configure->ReturnValues(configured)) {
-                steppingStage = configured;
-                microscopeSlide->steppingStage = configured;
-            }
-            lblStepper->setText(ReportSerialNumber(steppingStage));
-            ShowSlideSize();
-            WarnOfUnreachablePattern();
-        }
+    if (Stepper().Configure(steppingStage)) {
+        lblStepper->setText(ReportSerialNumber(steppingStage));
+        ShowSlideSize();
+        WarnOfUnreachablePattern();
     }
     SetMenu();
 }
 
-// A travel changed under a count's files may leave points of its pattern beyond the stage's
-// reach: said now, before the count is resumed.
 void TfrmKRVLMain::WarnOfUnreachablePattern()
 {
-    if (klState->logMode != lmPointCount || klState->lgFileName1.isEmpty() ||
-        microscopeSlide->nTarget <= 0)
-        return;
-    try {
-        microscopeSlide->SetAreaOfInterestParameters();
-    } catch (const std::exception &) {
-        return;
-    }
-    const QString problems = PatternReachProblems(*microscopeSlide);
-    if (!problems.isEmpty())
-        ShowWarning(problems);
+    Stepper().WarnOfUnreachablePattern();
 }
 
 void TfrmKRVLMain::mnuStepperCalibrateStepperClick()
 {
-    TfrmCalibrateStepper *calibrate = ApplicationForms().frmCalibrateStepper;
-    if (calibrate && calibrate->Setup(microscopeSlide))
-        Dialogs().ExecModal(calibrate);
+    Stepper().CalibrateStepper();
 }
 
 void TfrmKRVLMain::mnuStepperCalibrateEnglandFinderClick()
 {
-    TfrmCalibrateEnglandFinder *calibrate = ApplicationForms().frmCalibrateEnglandFinder;
-    if (calibrate && calibrate->Setup(microscopeSlide))
-        Dialogs().ExecModal(calibrate);
+    Stepper().CalibrateEnglandFinder();
 }

@@ -4,6 +4,11 @@
 // releases them in a fixed order, each saving its own settings. In between it shows the
 // current set-up, creates and re-opens logging files and starts the logging runs.
 
+#include "HelpCommands.h"
+#include "LoggingCommands.h"
+#include "SlideCommands.h"
+#include "StepperCommands.h"
+
 #include <QMainWindow>
 #include <exception>
 
@@ -89,8 +94,10 @@ private:
     bool ReopenPointCountingPair();
     void ReportReopenErrors(const QStringList &errors);
     QString FileOfErrors(const QStringList &errors) const;
-    void RunPointCounting(int logMode, const QString &errorPrefix);
-    void RunPointLogger();
+    TSlideCommands Slide();
+    TLoggingCommands Logging();
+    TStepperCommands Stepper();
+    THelpCommands Help();
     void UpdateMenu(bool offerRebuild);
     QStringList CheckPairForMenu(bool offerRebuild);
     void ExplainLoggingEntries(bool areaReady, bool filesReady, bool logNew, bool resume);
