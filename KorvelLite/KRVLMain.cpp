@@ -1,8 +1,6 @@
 #include "KRVLMain.h"
 
 #include "ApplicationForms.h"
-#include "ClassificationScheme.h"
-#include "ClassificationSchemeDialog.h"
 #include "ConfirmDemoMode.h"
 #include "CountExportCommands.h"
 #include "DelphiRules.h"
@@ -17,13 +15,10 @@
 #include "KorvelLiteState.h"
 #include "MicroscopeSlide.h"
 #include "NamedControl.h"
-#include "PointCountPairCounts.h"
 #include "PointCountRebuild.h"
 #include "Process.h"
 #include "SavedPositionsFile.h"
-#include "SpecifyKeys.h"
 #include "SteppingStage.h"
-#include "TernaryDiagramWindow.h"
 #include "TextFile.h"
 
 #include <QApplication>
@@ -994,6 +989,11 @@ void TfrmKRVLMain::ReportReopenErrors(const QStringList &errors)
 // Dialogs and runs
 
 // The commands of each menu, on the model objects as they stand now.
+TFileCommands TfrmKRVLMain::File()
+{
+    return TFileCommands(ApplicationForms(), klState);
+}
+
 TSlideCommands TfrmKRVLMain::Slide()
 {
     return TSlideCommands(ApplicationForms(), steppingStage, microscopeSlide, klState);
@@ -1049,40 +1049,18 @@ void TfrmKRVLMain::mnuSlideLoggingOptionsClick()
 
 void TfrmKRVLMain::mnuFileKeyMappingClick()
 {
-    TfrmSpecifyKeys *keys = ApplicationForms().frmSpecifyKeys;
-    if (keys) {
-        keys->SetUp(*klState, ApplicationForms().dlgClassificationScheme);
-        Dialogs().ExecModal(keys);
-    }
+    File().KeyMapping();
     SetMenu();
 }
 
 void TfrmKRVLMain::mnuFileClassificationSchemeClick()
 {
-    TdlgClassificationScheme *scheme = ApplicationForms().dlgClassificationScheme;
-    if (scheme && scheme->SetUp(ClassificationSettings::StoredScheme(), klState->lastDirectory))
-        Dialogs().ExecModal(scheme);
+    File().ClassificationScheme();
 }
 
-// The diagram stays open beside the main window; the current pair, when it is a count that
-// can be read, is its first count.
 void TfrmKRVLMain::mnuFileTernaryDiagramClick()
 {
-    TfrmTernaryDiagram *diagram = ApplicationForms().frmTernaryDiagram;
-    if (!diagram)
-        return;
-    if (!diagram->isVisible()) {
-        if (!diagram->SetUp(ClassificationSettings::StoredScheme(), klState->lastDirectory))
-            return;
-        TPairCounts pair;
-        QString ignored;
-        if (klState->logMode == lmPointCount && QFileInfo(klState->lgFileName1).isFile() &&
-            ReadPairCounts(klState->lgFileName1, pair, ignored))
-            diagram->SetCount(pair.sample, pair.counts);
-        diagram->show();
-    }
-    diagram->raise();
-    diagram->activateWindow();
+    File().TernaryDiagram();
 }
 
 void TfrmKRVLMain::mnuLoggingLogClick()

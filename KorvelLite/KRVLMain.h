@@ -4,6 +4,7 @@
 // releases them in a fixed order, each saving its own settings. In between it shows the
 // current set-up, creates and re-opens logging files and starts the logging runs.
 
+#include "FileCommands.h"
 #include "HelpCommands.h"
 #include "LoggingCommands.h"
 #include "SlideCommands.h"
@@ -94,6 +95,7 @@ private:
     bool ReopenPointCountingPair();
     void ReportReopenErrors(const QStringList &errors);
     QString FileOfErrors(const QStringList &errors) const;
+    TFileCommands File();
     TSlideCommands Slide();
     TLoggingCommands Logging();
     TStepperCommands Stepper();
