@@ -191,12 +191,6 @@ qint32 StrToInt(const QString &text)
     return value;
 }
 
-qint32 StrToIntDef(const QString &text, qint32 fallback)
-{
-    qint32 value = 0;
-    return TryStrToInt(text, value) ? value : fallback;
-}
-
 qint32 LeadingIntegerValue(const QString &text)
 {
     int i = 0;
@@ -236,14 +230,6 @@ bool TryStrToFloat(const QString &text, double &value, QChar decimalSeparator)
         return false;
     value = result;
     return true;
-}
-
-double StrToFloat(const QString &text, QChar decimalSeparator)
-{
-    double value = 0;
-    if (!TryStrToFloat(text, value, decimalSeparator))
-        throw EKorvelError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
-    return value;
 }
 
 QString FloatToStr(double value, QChar decimalSeparator)

@@ -40,15 +40,12 @@ bool TryStrToInt(const QString &text, qint32 &value);
 bool TryStrToDecimalInt(const QString &text, qint32 &value);
 // Raises "'<text>' is not a valid integer value" when TryStrToInt fails.
 qint32 StrToInt(const QString &text);
-qint32 StrToIntDef(const QString &text, qint32 fallback);
 // The value of a text's leading sign and decimal digits, which a failed conversion leaves
 // behind ("12abc" gives 12, "abc" gives 0).
 qint32 LeadingIntegerValue(const QString &text);
 
 // Real parsing with the given decimal separator; blanks around the number are allowed.
 bool TryStrToFloat(const QString &text, double &value, QChar decimalSeparator);
-// Raises "'<text>' is not a valid floating point value" on failure.
-double StrToFloat(const QString &text, QChar decimalSeparator);
 
 // The general format: at most 15 significant digits, no trailing zeros, fixed notation
 // unless the value needs more than 15 integer digits or is below 0.00001 in magnitude

@@ -158,7 +158,8 @@ void TfrmKRVLMain::FormCreate()
     MessageDlg(QStringLiteral("Stepper will now go to \"Home\"; please check that the stage is "
                               "clear and/or lowered."),
                TMsgDlgType::mtWarning, TMsgDlgButtons::mbOK);
-    steppingStage = new TSteppingStage(this);
+    // Owned by this window alone: released with the other model objects, in their order.
+    steppingStage = new TSteppingStage;
     microscopeSlide = new TMicroscopeSlide(steppingStage, 0);
     ReconcileSlideStepSizes();
 }
@@ -283,21 +284,17 @@ void TfrmKRVLMain::ReleaseModelObjects()
         return;
     released = true;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    // Each object saves its own settings as it goes; a failure ends the release there, and
-    // what comes after it is neither released nor saved.
-    try {
-        delete sharedState;
-        sharedState = nullptr;
-        delete klState;
-        klState = nullptr;
-        delete microscopeSlide;
-        microscopeSlide = nullptr;
-        delete steppingStage;
-        steppingStage = nullptr;
-        delete globalShared;
-        globalShared = nullptr;
-    } catch (const std::exception &) {
-    }
+    // Each object saves its own settings as it goes (and reports a failure itself).
+    delete sharedState;
+    sharedState = nullptr;
+    delete klState;
+    klState = nullptr;
+    delete microscopeSlide;
+    microscopeSlide = nullptr;
+    delete steppingStage;
+    steppingStage = nullptr;
+    delete globalShared;
+    globalShared = nullptr;
     QGuiApplication::restoreOverrideCursor();
 }
 

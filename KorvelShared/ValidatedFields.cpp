@@ -51,16 +51,6 @@ void TValidatedFields::AcceptAll()
     fields.clear();
 }
 
-bool TValidatedFields::IsRefused(const QLineEdit *field) const
-{
-    return refused.contains(field);
-}
-
-QString TValidatedFields::Explanation(const QLineEdit *field) const
-{
-    return refused.value(field);
-}
-
 void TValidatedFields::Mark(QLineEdit *field, bool refusedNow)
 {
     field->setProperty("refusedValue", refusedNow);

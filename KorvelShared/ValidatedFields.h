@@ -23,10 +23,7 @@ public:
     // A new showing of the window starts with every field accepted.
     void AcceptAll();
 
-    bool IsRefused(const QLineEdit *field) const;
     bool AnyRefused() const { return !refused.isEmpty(); }
-    // The explanation of a refused field; empty for an accepted one.
-    QString Explanation(const QLineEdit *field) const;
 
 private:
     void Mark(QLineEdit *field, bool refusedNow);

@@ -50,16 +50,6 @@ bool TSingleInstanceGuard::TryAcquire()
     return false;
 }
 
-bool TSingleInstanceGuard::IsHeld() const
-{
-    return lock->isLocked();
-}
-
-QString TSingleInstanceGuard::LockFilePath() const
-{
-    return path;
-}
-
 namespace Process {
 
 #ifndef Q_OS_WIN

@@ -16,8 +16,6 @@ public:
     explicit TSingleInstanceGuard(const QString &name);
     ~TSingleInstanceGuard();
     bool TryAcquire();
-    bool IsHeld() const;
-    QString LockFilePath() const;
 
 private:
     std::unique_ptr<QLockFile> lock;
