@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QUrl>
 #include <exception>
+#include <functional>
 
 namespace {
 
@@ -92,10 +93,9 @@ QStringList ReadLinesOrThrow(const QString &path)
 }
 
 // Checks the records of the itemised file; j counts the sound ones.
-qint32 CheckItemisedFile(const QString &file1, qint32 nHeaderLines, QStringList &errors,
-                         QChar delimiter, qint32 &j)
+qint32 CheckItemisedLines(const QStringList &lines, qint32 nHeaderLines, QStringList &errors,
+                          QChar delimiter, qint32 &j)
 {
-    const QStringList lines = ReadLinesOrThrow(file1);
     const int headerLines = HeaderLineCount(nHeaderLines);
     for (int n = headerLines + 1; n <= lines.size(); ++n) {
         const QString &line = lines[n - 1];
@@ -115,10 +115,9 @@ qint32 CheckItemisedFile(const QString &file1, qint32 nHeaderLines, QStringList 
 
 // Adds up the cumulative file's sums; a bad record after the sums already agree is the
 // harmless tail of a file and is passed over.
-qint32 SumCumulativeFile(const QString &file2, qint32 nHeaderLines, QStringList &errors, qint32 j,
-                         qint32 configuredDelimiter)
+qint32 SumCumulativeLines(const QStringList &lines, qint32 nHeaderLines, QStringList &errors,
+                          qint32 j, qint32 configuredDelimiter)
 {
-    const QStringList lines = ReadLinesOrThrow(file2);
     qint32 s = 0;
     for (int n = HeaderLineCount(nHeaderLines) + 1; n <= lines.size(); ++n) {
         const QString &line = lines[n - 1];
@@ -135,6 +134,34 @@ qint32 SumCumulativeFile(const QString &file2, qint32 nHeaderLines, QStringList 
                           QStringLiteral(" in file lg2 is incorrect format");
     }
     return s;
+}
+
+// The check of a pair once each file's lines are known; a file that could not be read comes
+// as a null list with its error.
+qint32 CheckPairLines(const std::function<QStringList()> &lines1,
+                      const std::function<QStringList()> &lines2, qint32 nHeaderLines,
+                      QStringList &errors, qint32 delimiter)
+{
+    qint32 j = 0;
+    qint32 result = -1;
+    try {
+        result = CheckItemisedLines(lines1(), nHeaderLines, errors, QChar(char16_t(delimiter)), j);
+    } catch (const std::exception &error) {
+        errors << QStringLiteral("Checking 1st file (lg1): ") + ErrorText(error);
+        result = -1;
+        j = 0;
+    }
+    try {
+        const qint32 s = SumCumulativeLines(lines2(), nHeaderLines, errors, j, delimiter);
+        if (j != s)
+            errors << QStringLiteral("Sums do not match: 1st file (itemised, lg1) has ") +
+                          QString::number(j) +
+                          QStringLiteral(" items logged, second file (cumulative, lg2) has ") +
+                          QString::number(s);
+    } catch (const std::exception &error) {
+        errors << QStringLiteral("Checking 2nd file (lg2): ") + ErrorText(error);
+    }
+    return result;
 }
 
 } // namespace
@@ -243,26 +270,16 @@ qint32 CheckPointCountFilesConsistent(const QString &file1, const QString &file2
                   QStringLiteral("CheckPointCountFilesConsistent: File 1 not passed in"));
     KORVEL_ASSERT(!TrimmedText(file2).isEmpty(),
                   QStringLiteral("CheckPointCountFilesConsistent: File 2 not passed in"));
-    qint32 j = 0;
-    qint32 result = -1;
-    try {
-        result = CheckItemisedFile(file1, nHeaderLines, errors, QChar(char16_t(delimiter)), j);
-    } catch (const std::exception &error) {
-        errors << QStringLiteral("Checking 1st file (lg1): ") + ErrorText(error);
-        result = -1;
-        j = 0;
-    }
-    try {
-        const qint32 s = SumCumulativeFile(file2, nHeaderLines, errors, j, delimiter);
-        if (j != s)
-            errors << QStringLiteral("Sums do not match: 1st file (itemised, lg1) has ") +
-                          QString::number(j) +
-                          QStringLiteral(" items logged, second file (cumulative, lg2) has ") +
-                          QString::number(s);
-    } catch (const std::exception &error) {
-        errors << QStringLiteral("Checking 2nd file (lg2): ") + ErrorText(error);
-    }
-    return result;
+    return CheckPairLines([&file1] { return ReadLinesOrThrow(file1); },
+                          [&file2] { return ReadLinesOrThrow(file2); }, nHeaderLines, errors,
+                          delimiter);
+}
+
+qint32 CheckPointCountLinesConsistent(const QStringList &lines1, const QStringList &lines2,
+                                      qint32 nHeaderLines, QStringList &errors, qint32 delimiter)
+{
+    return CheckPairLines([&lines1] { return lines1; }, [&lines2] { return lines2; },
+                          nHeaderLines, errors, delimiter);
 }
 
 // --- Help launcher ---
