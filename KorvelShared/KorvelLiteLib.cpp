@@ -3,6 +3,7 @@
 #include "DelphiRules.h"
 #include "DesktopShell.h"
 #include "Dialogs.h"
+#include "FileLimits.h"
 #include "KORgloblShared.h"
 #include "KORlibUtils.h"
 #include "KorvelError.h"
@@ -85,6 +86,8 @@ int HeaderLineCount(qint32 nHeaderLines)
 
 QStringList ReadLinesOrThrow(const QString &path)
 {
+    FileLimits::RefuseFileOverLines(path, FileLimits::PointCountLines(),
+                                    FileLimits::countFilesHold());
     QStringList lines;
     QString error;
     if (!ReadTextLines(path, lines, &error))
