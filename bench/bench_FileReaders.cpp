@@ -82,7 +82,8 @@ double RunCase(const QString &name, qint64 scale)
         news.dataFolders = {documents};
         timer.start();
         news.show();
-        QTest::qWaitForWindowExposed(&news);
+        if (!QTest::qWaitForWindowExposed(&news))
+            qWarning("the news window was not shown");
         QCoreApplication::processEvents();
     } else if (name.startsWith("logger")) {
         const qint64 lines = name == "logger-limit" ? 1000000 : 10000000 / scale;
