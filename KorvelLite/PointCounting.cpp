@@ -7,10 +7,12 @@
 #include "CumulativeTable.h"
 #include "DebugLoggingFile.h"
 #include "DelphiRules.h"
+#include "FileLimits.h"
 #include "Dialogs.h"
 #include "GlobalValues.h"
 #include "HeaderRoom.h"
 #include "InterruptedSave.h"
+#include "Hourglass.h"
 #include "ItemisedLog.h"
 #include "KORgloblShared.h"
 #include "KORlibUtils.h"
@@ -64,6 +66,8 @@ template <class TCommand> bool RunCommand(const char *routine, TCommand &&comman
 
 QStringList ReadLinesOrThrow(const QString &name)
 {
+    FileLimits::RefuseFileOverLines(name, FileLimits::PointCountLines(),
+                                    FileLimits::countFilesHold());
     QStringList lines;
     QString error;
     if (!ReadTextLines(name, lines, &error))
@@ -500,6 +504,7 @@ bool TfrmPointCounting::OfferToRebuildCumulativeFile()
 
 int TfrmPointCounting::ReadFile1AndWriteToScreen(const QString &name)
 {
+    const THourglass hourglass;
     QStringList kept;
     for (const QString &line : ReadLinesOrThrow(name)) {
         if (!line.isEmpty())

@@ -2,6 +2,7 @@
 
 #include "DelphiRules.h"
 #include "Dialogs.h"
+#include "FileLimits.h"
 #include "KORgloblShared.h"
 #include "KORlibUtils.h"
 #include "KorvelError.h"
@@ -105,6 +106,8 @@ QString SavedPositionsBackupName(const QString &fileName, const QDateTime &momen
 QList<TNamedPosition> LoadSavedPositions(const QString &fileName, qint32 maxExtensionX,
                                          qint32 maxExtensionY)
 {
+    FileLimits::RefuseFileOverLines(fileName, FileLimits::savedPositionsLines,
+                                    QStringLiteral("any saved positions file holds"));
     QStringList lines;
     QString error;
     if (!ReadTextLines(fileName, lines, &error))

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QDateTime>
+#include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -25,6 +27,27 @@ QString IniFileFor(const QString &key)
 {
     return TRegistry::StoreLocation() + QLatin1Char('/') + KeyPathPart(key) +
            QStringLiteral(".ini");
+}
+
+// Whether the key's file is too large to read. Every owner of settings opens the key, so the
+// refusal is told once for each state of the file.
+bool RefuseOversizeKeyFile(const QString &file)
+{
+    const QFileInfo info(file);
+    if (info.size() <= TRegistry::maxKeyFileBytes)
+        return false;
+    static QSet<QString> told;
+    const QString state = file + QLatin1Char('|') + QString::number(info.size()) +
+                          QLatin1Char('|') + QString::number(info.lastModified().toMSecsSinceEpoch());
+    if (!told.contains(state)) {
+        told.insert(state);
+        ShowError(QStringLiteral("The settings file %1 is larger than 1 MB (%2 bytes), far larger "
+                                  "than any the program writes; it was not read. The program "
+                                  "uses its default settings and leaves the file as it is.")
+                      .arg(QDir::toNativeSeparators(file))
+                      .arg(TRegistry::maxKeyFileBytes));
+    }
+    return true;
 }
 #endif
 
@@ -66,6 +89,8 @@ bool TRegistry::OpenKey(const QString &key, bool canCreate)
     return settings->status() == QSettings::NoError;
 #else
     const QString file = IniFileFor(key);
+    if (RefuseOversizeKeyFile(file))
+        return false;
     if (!QFileInfo(file).isFile()) {
         if (!canCreate)
             return false;

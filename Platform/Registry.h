@@ -38,6 +38,10 @@ public:
     // Where keys are kept on this platform, as a user would look for them.
     static QString StoreLocation();
 
+    // A key's file larger than this is far beyond any the program writes (a few kilobytes): it
+    // is not read, and OpenKey fails, after a message naming the file that is shown once.
+    static constexpr qint64 maxKeyFileBytes = 1024 * 1024;
+
 private:
     QString StoredName(const QString &name) const;
     std::unique_ptr<QSettings> settings;
