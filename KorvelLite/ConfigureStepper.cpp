@@ -11,6 +11,8 @@
 #include "NamedControl.h"
 #include "SerialBackend.h"
 #include "SerialProbe.h"
+#include "StageHomeWarning.h"
+#include "StagePortCheck.h"
 #include "SteppingStage.h"
 
 #include <QComboBox>
@@ -23,9 +25,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QString homeWarning = QStringLiteral(
-    "Stepper will now go to \"Home\"; please check that the stage is clear and/or lowered.");
 
 QString PortEntry(qint32 n)
 {
@@ -243,12 +242,21 @@ void TfrmConfigureStepper::SelectStagePort()
     cmbPort->setCurrentIndex(cmbPort->findText(PortEntry(steppingStage->portNumber)));
 }
 
+// The chosen entry's device, and where the stepper's own device is when its port number no
+// longer stands for it.
 void TfrmConfigureStepper::ShowSelectedPortDevice()
 {
     const int index = cmbPort->currentIndex();
-    lblPortDevice->setText(index < 0 ? QString()
-                                     : cmbPort->itemText(index) + QStringLiteral(" = ") +
-                                           cmbPort->itemData(index, Qt::ToolTipRole).toString());
+    QString text = index < 0 ? QString()
+                             : cmbPort->itemText(index) + QStringLiteral(" = ") +
+                                   cmbPort->itemData(index, Qt::ToolTipRole).toString();
+    if (steppingStage) {
+        const QString moved =
+            CheckStagePort(steppingStage->portNumber, steppingStage->portDevice).Text();
+        if (!moved.isEmpty())
+            text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + moved;
+    }
+    lblPortDevice->setText(text);
 }
 
 // Filling the boxes writes the stage's own values: the change handlers stay out of it, so a
@@ -302,11 +310,12 @@ void TfrmConfigureStepper::cmbPortChange()
 }
 
 // The stage saves its settings with the new port and starts again from them: it opens that
-// port and goes home there.
+// port and, once the operator has been warned, goes home there.
 void TfrmConfigureStepper::RestartStage()
 {
-    steppingStage->Restart();
+    steppingStage->Restart(WarnStageGoesHome);
     lblStepperAttached->setText(ReportSerialNumber(steppingStage));
+    ShowSelectedPortDevice();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -363,9 +372,6 @@ void TfrmConfigureStepper::edtYStepSizeChange()
 void TfrmConfigureStepper::btnOKClick()
 {
     if (steppingStage && !portChanged) {
-        Beep();
-        Beep();
-        MessageDlg(homeWarning, TMsgDlgType::mtWarning, TMsgDlgButtons::mbOK);
         THourglass hourglass;
         RestartStage();
     }

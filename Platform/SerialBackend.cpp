@@ -1,4 +1,5 @@
 #include "SerialBackend.h"
+#include "SerialPortNumbers.h"
 #include "SystemInfo.h"
 
 #include <QByteArray>
@@ -44,7 +45,7 @@ QStringList DevicesOfFamily(const QString &devRoot, const QString &family)
 {
     std::map<int, QString> byNumber;
     const QStringList names = QDir(devRoot).entryList({family + QStringLiteral("*")},
-                                                      QDir::System | QDir::Files | QDir::Readable);
+                                                      QDir::System | QDir::Files);
     for (const QString &name : names) {
         const int number = DeviceNumber(name, family);
         if (number >= 0)
@@ -94,9 +95,12 @@ TSerialPortMapping ResolveSerialPort(int portNumber)
         mapping.devicePath = qEnvironmentVariable(variable.constData());
         return mapping;
     }
-    mapping.automaticDevices = AutomaticSerialDevices();
-    if (portNumber >= 1 && portNumber <= mapping.automaticDevices.size())
-        mapping.devicePath = mapping.automaticDevices.at(portNumber - 1);
+    const QMap<int, TSerialDevice> numbers = CurrentSerialPortNumbers();
+    for (auto it = numbers.begin(); it != numbers.end(); ++it)
+        mapping.automaticDevices.insert(it.key(), it.value().path);
+    const TSerialDevice device = numbers.value(portNumber);
+    mapping.devicePath = device.path;
+    mapping.identity = device.identity;
     return mapping;
 }
 
@@ -107,8 +111,8 @@ QString TSerialPortMapping::Description() const
     if (fromEnvironment)
         return line + QStringLiteral(" (from %1)").arg(SerialPortVariableName(portNumber));
     QStringList pairs;
-    for (int i = 0; i < automaticDevices.size(); ++i)
-        pairs << QStringLiteral("COM%1 = %2").arg(i + 1).arg(automaticDevices.at(i));
+    for (auto it = automaticDevices.begin(); it != automaticDevices.end(); ++it)
+        pairs << QStringLiteral("COM%1 = %2").arg(it.key()).arg(it.value());
     return line + QStringLiteral(" (automatic: %1)")
                       .arg(pairs.isEmpty() ? QStringLiteral("no serial devices found")
                                            : pairs.join(QStringLiteral(", ")));
@@ -160,6 +164,33 @@ QString SerialOpenAdvice(const QString &devicePath, int code)
                              "again so that the new membership takes effect.")
                   .arg(groupName, SystemInfo::UserName().isEmpty() ? QStringLiteral("$USER") : SystemInfo::UserName());
     return advice;
+}
+
+QString SerialDeviceHolders(const QString &devicePath)
+{
+    const QString device = QFileInfo(devicePath).canonicalFilePath();
+    if (device.isEmpty())
+        return QString();
+    QStringList holders;
+    const QStringList processes = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString &pid : processes) {
+        bool number = false;
+        pid.toInt(&number);
+        if (!number)
+            continue;
+        const QString fdFolder = QStringLiteral("/proc/") + pid + QStringLiteral("/fd");
+        for (const QFileInfo &fd : QDir(fdFolder).entryInfoList(QDir::System | QDir::Files)) {
+            if (fd.symLinkTarget() != device)
+                continue;
+            QFile comm(QStringLiteral("/proc/") + pid + QStringLiteral("/comm"));
+            const QString name = comm.open(QIODevice::ReadOnly)
+                                     ? QString::fromLocal8Bit(comm.readAll()).trimmed()
+                                     : QStringLiteral("a program");
+            holders << QStringLiteral("%1, process %2").arg(name, pid);
+            break;
+        }
+    }
+    return holders.join(QStringLiteral("; "));
 }
 
 // ---- the POSIX device ------------------------------------------------------------------------

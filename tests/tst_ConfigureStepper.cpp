@@ -31,6 +31,22 @@
 
 namespace {
 
+// Remembers how many commands the controller had received when each message was shown.
+class TDialogsWatchingTheLine : public TRecordingDialogs
+{
+public:
+    explicit TDialogsWatchingTheLine(const TStageSimulator &simulator) : sim(simulator) {}
+    int MessageDlg(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons) override
+    {
+        commandsWhenShown << int(sim.Log().size());
+        return TRecordingDialogs::MessageDlg(text, type, buttons);
+    }
+    QList<int> commandsWhenShown;
+
+private:
+    const TStageSimulator &sim;
+};
+
 const QString kHomeWarning = QStringLiteral(
     "Stepper will now go to \"Home\"; please check that the stage is clear and/or lowered.");
 
@@ -268,6 +284,10 @@ private slots:
         links.stage->MoveTo(3000, 4000); // somewhere away from home
 
         Choose("COM" + QString::number(port));
+        // The stage is sent home on the new port at once, after the same warning as at start-up.
+        QCOMPARE(links.dialogs.beeps, 2);
+        QCOMPARE(links.dialogs.Texts(), QStringList{kHomeWarning});
+        links.dialogs.Clear();
         QCOMPARE(Attached(), attached);
         QVERIFY(dialog->portChanged);
         QCOMPARE(links.stage->portNumber, port);
@@ -292,6 +312,31 @@ private slots:
         QCOMPARE(returned, stageObject);
         links.slide->steppingStage->MoveTo(1234, 2345);
         QCOMPARE(links.second.LogAfter(2), (QStringList{"0X04D2", "0Y0929"}));
+        QVERIFY(links.first.Logged().isEmpty());
+    }
+
+    // The operator steps through the list with the keyboard: the stage is not sent home on the
+    // newly chosen port before the operator has been warned, and OK then warns no second time.
+    void choosingAnotherPortWarnsBeforeTheStageMovesThere()
+    {
+        TTwoLinks links;
+        Open(links.stage.get());
+        links.ClearLogs();
+        TDialogsWatchingTheLine watching(links.second.sim);
+        Ports()->setFocus();
+        QTest::keyClick(Ports(), Qt::Key_Down);
+        QCOMPARE(Ports()->currentText(), QStringLiteral("COM3"));
+        QCOMPARE(watching.Texts(), QStringList{kHomeWarning});
+        QCOMPARE(watching.messages.first().buttons, TMsgDlgButtons::mbOK);
+        QCOMPARE(watching.beeps, 2);
+        QCOMPARE(watching.commandsWhenShown, QList<int>{0});
+        QCOMPARE(links.stage->portNumber, 3);
+        QCOMPARE(links.second.LogAfter(2).mid(0, 2), (QStringList{"0X0000", "0Y0000"}));
+        watching.Clear();
+        dialog->btnOKClick();
+        QCOMPARE(dialog->result(), int(mrOk));
+        QVERIFY2(watching.messages.isEmpty(), qPrintable(watching.Texts().join('\n')));
+        QCOMPARE(watching.beeps, 0);
         QVERIFY(links.first.Logged().isEmpty());
     }
 

@@ -621,8 +621,7 @@ private slots:
         TSteppingStage &stage = rig.Start();
         rig.Sent([] {}, 0);
         QCOMPARE(stage.GetSerialNumber(), QString("456789"));
-        const QStringList log = rig.port.LogAfter(4);
-        QCOMPARE(log, QStringList({"?", "?", "?", "?"}));
+        QCOMPARE(rig.port.Logged(), QStringList({"?"}));
         QCOMPARE(stage.lastCommand, QByteArray("?"));
     }
 
@@ -664,14 +663,16 @@ private slots:
                  "Stepper " + serialNumber + " (0042) is attached to port COM1");
     }
 
-    void identifyStillSendsFourQuestionMarks()
+    // A query answered at once is not sent again: nothing is piled onto the controller.
+    void identifyAsksOnceWhenAnswered()
     {
         TStageSimOptions options;
         options.serialText = "MK2";
         TStageRig rig(options);
         TSteppingStage &stage = rig.Start();
-        const QStringList sent = rig.Sent([&] { stage.GetSerialNumber(); }, 4);
-        QCOMPARE(sent, QStringList({"?", "?", "?", "?"}));
+        rig.Sent([&] { stage.GetSerialNumber(); }, 1);
+        QCOMPARE(rig.port.Logged(), QStringList({"?"}));
+        QCOMPARE(stage.SlowReplyMs(), 0);
     }
 
     // --- trace file
@@ -760,22 +761,17 @@ private slots:
         stage.GetSerialNumber();
         stage.GetUniqueID();
         const QStringList lines = TraceLines(rig.home).mid(before);
-        QVERIFY2(lines.size() >= 9, qPrintable(lines.join('\n')));
+        QVERIFY2(lines.size() >= 5, qPrintable(lines.join('\n')));
         QCOMPARE(lines[0], QString("TSteppingStage.GetSerialNumber: port no. = 1"));
         QVERIFY(lines.contains("       result: 456789"));
         QVERIFY(lines.contains("TSteppingStage.GetUniqueID: port no. = 1"));
         QCOMPARE(lines.last(), QString("       result: <<0042>>"));
-        const QRegularExpression attempt("^    try no\\. [0-3]");
-        int attempts = 0;
+        // The answer is traced whole, with the time it took.
+        const QRegularExpression answer("^    answer after \\d+ ms: S/N 123456789\r$");
+        bool answerTraced = false;
         for (const QString &line : lines)
-            attempts += attempt.match(line).hasMatch() ? 1 : 0;
-        QVERIFY(attempts >= 4);
-        const QString lastTry = "    try no. 3 (after 250 milliseconds sleep): ";
-        bool lastTryTraced = false;
-        for (const QString &line : lines)
-            lastTryTraced |=
-                line.startsWith(lastTry + "S/N 123456789\r") && line.endsWith("S/N 123456789\r");
-        QVERIFY2(lastTryTraced, qPrintable(lines.join('\n')));
+            answerTraced |= answer.match(line).hasMatch();
+        QVERIFY2(answerTraced, qPrintable(lines.join('\n')));
     }
 
     void traceOfTheOtherOperations_data()
