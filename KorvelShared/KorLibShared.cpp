@@ -41,7 +41,7 @@ QString SlowAnswerText(const TSteppingStage &stage, const QString &portName)
 {
     const qint64 ms = stage.SlowReplyMs();
     const qint64 about = ms < 100 ? ms : (ms + 50) / 100 * 100;
-    const qint64 advised = (2 * ms + 99) / 100 * 100;
+    const qint64 advised = 2 * about;
     return QStringLiteral("the stepper on %1 answers slowly (about %2 ms; the reply timeout is %3 "
                           "ms), so its moves may be carried out late. Set Reply_Timeout in "
                           "\\Software\\KorvelShared to %4 or more.")

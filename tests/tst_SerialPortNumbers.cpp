@@ -19,7 +19,10 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include <cerrno>
+#include <grp.h>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -75,6 +78,55 @@ QString StoredValue(const QString &key, const QString &name)
 const QString stageKey = QStringLiteral("\\Software\\KorvelShared");
 const QString usbA = QStringLiteral("usb 0403:6001 AAAA");
 const QString usbB = QStringLiteral("usb 0403:6001 BBBB");
+
+// Opens the system's devices with an ordinary user's privileges (root, whom no file mode stops,
+// is kept as the saved user to come back to).
+class TUnprivilegedOpens
+{
+public:
+    TUnprivilegedOpens()
+    {
+        SetSerialDeviceFactory([] { return std::make_unique<TDevice>(); });
+    }
+    ~TUnprivilegedOpens() { SetSerialDeviceFactory({}); }
+
+private:
+    class TDevice : public ISerialDevice
+    {
+    public:
+        bool Open(const QString &path) override
+        {
+            const bool dropped = ::geteuid() == 0 && ::setresuid(65534, 65534, 0) == 0;
+            const bool opened = device->Open(path);
+            const int error = errno;
+            if (dropped && ::setresuid(0, 0, 0) != 0)
+                qFatal("could not take root's privileges back");
+            errno = error;
+            return opened;
+        }
+        bool IsOpen() const override { return device->IsOpen(); }
+        bool Close() override { return device->Close(); }
+        bool SetBufferSizes(int rx, int tx) override { return device->SetBufferSizes(rx, tx); }
+        bool ApplyLineSettings(const TSerialLineSettings &s) override
+        {
+            return device->ApplyLineSettings(s);
+        }
+        void SetWriteTimeout(int ms) override { device->SetWriteTimeout(ms); }
+        bool Write(const char *d, int n, int ms, int &w) override { return device->Write(d, n, ms, w); }
+        bool Read(char *d, int n, int &r) override { return device->Read(d, n, r); }
+        bool CancelPending(bool t, bool r) override { return device->CancelPending(t, r); }
+        bool QueueCounts(unsigned &rx, unsigned &tx) override { return device->QueueCounts(rx, tx); }
+        bool SetBreakState(bool on) override { return device->SetBreakState(on); }
+        bool SetRTS(bool on) override { return device->SetRTS(on); }
+        bool SetDTR(bool on) override { return device->SetDTR(on); }
+        bool ModemStatus(unsigned &status) override { return device->ModemStatus(status); }
+        bool SetEventMask(unsigned mask) override { return device->SetEventMask(mask); }
+        bool WaitEvent(unsigned &events) override { return device->WaitEvent(events); }
+
+    private:
+        std::unique_ptr<ISerialDevice> device = CreateSystemSerialDevice();
+    };
+};
 
 } // namespace
 
@@ -168,6 +220,38 @@ private slots:
         if (dropped)
             QCOMPARE(::setresuid(0, 0, 0), 0);
         QCOMPARE(listed, (QStringList{devices.DevicePath("ttyUSB0"), devices.DevicePath("ttyACM0")}));
+    }
+
+    // The whole way for a user outside the device's group: the adapter is numbered although
+    // the user cannot read it, the open is refused by the system, and the operator is told
+    // why and what to do; nothing is said of the stage going home, since it cannot.
+    void anAdapterTheUserMayNotOpenIsNumberedAndExplained()
+    {
+        if (::geteuid() != 0)
+            QSKIP("the test makes the device unreadable for another user, as root");
+        const struct group *dialout = ::getgrnam("dialout");
+        TTempHome home;
+        TRecordingDialogs dialogs;
+        TGlobalValuesScope global;
+        TFakeSerialDevices devices;
+        TAdapter stepper("S/N 111111111\r");
+        const QByteArray pty = stepper.sim->DevicePath().toLocal8Bit();
+        QCOMPARE(::chown(pty.constData(), 0, dialout ? dialout->gr_gid : 0), 0);
+        QCOMPARE(::chmod(pty.constData(), 0660), 0);
+        QVERIFY(devices.Attach("ttyUSB0", stepper.sim->DevicePath(), "AAAA"));
+        TUnprivilegedOpens asUser;
+        TSteppingStage stage(nullptr, WarnStageGoesHome);
+        QVERIFY(!stage.Active());
+        const QString device = devices.DevicePath("ttyUSB0");
+        QCOMPARE(dialogs.Texts().size(), 1);
+        QVERIFY2(dialogs.Texts().first().startsWith(
+                     "The stepper's serial port COM1 (" + device +
+                     ") could not be opened: Permission denied.\n\nYou are not allowed to use " +
+                     device + ". "),
+                 qPrintable(dialogs.Texts().first()));
+        if (dialout)
+            QVERIFY(dialogs.Texts().first().contains("the group \"dialout\""));
+        QVERIFY(stepper.Logged().isEmpty());
     }
 
     // --- the stage on the numbered adapters
