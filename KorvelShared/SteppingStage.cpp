@@ -389,6 +389,12 @@ void TSteppingStage::WriteStringToSerial4(const QByteArray &cmd)
                     BytesAsText(cmd) + QStringLiteral(">> but baudrate = ") + Number(Baudrate()));
         return;
     }
+    // A port held back is not the stepper's device: whatever opens it later (a listing of the
+    // ports, a reconnection) sends it nothing until the operator has chosen a port.
+    if (!dummyMove && !portHeldBack.isEmpty()) {
+        ++failedWrites;
+        return;
+    }
     if (!dummyMove && !WriteStringAnsi(cmd)) {
         ++failedWrites;
         LoseContact(QStringLiteral("the command %1 could not be sent (%2)")

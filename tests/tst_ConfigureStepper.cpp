@@ -8,7 +8,11 @@
 #include "KORgloblShared.h"
 #include "KRVLMain.h"
 #include "MicroscopeSlide.h"
+#include "FakeSerialDevices.h"
 #include "RecordingDialogs.h"
+#include "Registry.h"
+#include "SerialBackend.h"
+#include "StageHomeWarning.h"
 #include "SimulatedStage.h"
 #include "SlideOnStage.h"
 #include "SteppingStage.h"
@@ -338,6 +342,63 @@ private slots:
         QVERIFY2(watching.messages.isEmpty(), qPrintable(watching.Texts().join('\n')));
         QCOMPARE(watching.beeps, 0);
         QVERIFY(links.first.Logged().isEmpty());
+    }
+
+    // The stepper's adapter now sits behind COM2 and the operator chose at start-up to send
+    // nothing: the dialog says which device COM1 is and where the stepper went, the listing
+    // sends nothing to COM1's device, and choosing COM2 sends the stage home there.
+    void showsWhereTheStepperWentAndSendsNothingElsewhere()
+    {
+        TTempHome home;
+        TRecordingDialogs dialogs;
+        TGlobalValuesScope global;
+        for (int n = minPortNumber; n <= maxPortNumber; ++n)
+            qunsetenv(SerialPortVariableName(n).toLatin1().constData());
+        TFakeSerialDevices devices;
+        TStageSimulator stepper;
+        TStageSimulator other;
+        QVERIFY(stepper.Start() && other.Start());
+        QVERIFY(devices.Attach("ttyUSB0", other.DevicePath(), "BBBB"));
+        QVERIFY(devices.Attach("ttyUSB1", stepper.DevicePath(), "AAAA"));
+        {
+            TRegistry registry;
+            QVERIFY(registry.OpenKey(SerialPortNumbersKey(), true));
+            registry.WriteString("COM1", "usb 0403:6001 BBBB");
+            registry.WriteString("COM2", "usb 0403:6001 AAAA");
+            QVERIFY(registry.OpenKey("\\Software\\KorvelShared", true));
+            registry.WriteString("Port_Device", "usb 0403:6001 AAAA");
+        }
+        dialogs.answers << mrNo;
+        TSteppingStage stage(nullptr, WarnStageGoesHome);
+        QVERIFY(!stage.Active());
+        dialogs.Clear();
+
+        Open(&stage);
+        QCOMPARE(Entries(Ports()), (QStringList{"COM1", "COM2"}));
+        QCOMPARE(Ports()->currentText(), QStringLiteral("COM1"));
+        const QString where =
+            "The stepper's serial device, the USB adapter 0403:6001 with serial number AAAA, is "
+            "now COM2 (" + devices.DevicePath("ttyUSB1") + "); COM1 is now " +
+            devices.DevicePath("ttyUSB0") +
+            " (the USB adapter 0403:6001 with serial number BBBB).";
+        const QString shown = Child<QLabel>("lblPortDevice")->text();
+        QVERIFY2(shown.startsWith("COM1 = " + devices.DevicePath("ttyUSB0")), qPrintable(shown));
+        QVERIFY2(shown.endsWith("\n" + where), qPrintable(shown));
+        QCOMPARE(Attached(), where + " No stage commands are sent to COM1.");
+        QVERIFY(Ports()->itemData(1, Qt::ToolTipRole).toString().startsWith(
+            devices.DevicePath("ttyUSB1")));
+        QVERIFY(other.Log().isEmpty());
+        QVERIFY(dialogs.messages.isEmpty());
+
+        Ports()->setFocus();
+        QTest::keyClick(Ports(), Qt::Key_Down);
+        QCOMPARE(dialogs.Texts(), QStringList{kHomeWarning});
+        QCOMPARE(stage.portNumber, 2);
+        QVERIFY(stepper.WaitForLogCount(2, 3000));
+        QCOMPARE(stepper.Log().mid(0, 2), (QStringList{"0X0000", "0Y0000"}));
+        QCOMPARE(Attached(), QStringLiteral("Stepper 456789 (0042) is attached to port COM2"));
+        QCOMPARE(Child<QLabel>("lblPortDevice")->text().count('\n'), 0);
+        QVERIFY(other.Log().isEmpty());
     }
 
     void choosingTheStagesOwnPortChangesNothingAndOkRestartsOnce()
