@@ -55,6 +55,7 @@ TfrmConfigureStepper::TfrmConfigureStepper(QWidget *parent) : QDialog(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
     layout->addLayout(groups, 1);
+    layout->addWidget(CreateStepperDeviceLabel());
     layout->addWidget(CreateStepperAttachedPanel());
     layout->addWidget(CreateButtonsPanel());
     resize(670, 220);
@@ -121,6 +122,17 @@ QGroupBox *TfrmConfigureStepper::CreateMarginsGroup()
     grid->addWidget(edtMaxMarginY, 2, 2);
     grid->setRowStretch(3, 1);
     return group;
+}
+
+// Where the stepper's own device is, when the port number no longer stands for it.
+QLabel *TfrmConfigureStepper::CreateStepperDeviceLabel()
+{
+    lblStepperDevice = NamedControl<QLabel>(this, "lblStepperDevice");
+    lblStepperDevice->setWordWrap(true);
+    lblStepperDevice->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblStepperDevice->setContentsMargins(8, 2, 8, 2);
+    lblStepperDevice->hide();
+    return lblStepperDevice;
 }
 
 QWidget *TfrmConfigureStepper::CreateStepperAttachedPanel()
@@ -243,20 +255,24 @@ void TfrmConfigureStepper::SelectStagePort()
 }
 
 // The chosen entry's device, and where the stepper's own device is when its port number no
-// longer stands for it.
+// longer stands for it (unless the stepper line says so already).
 void TfrmConfigureStepper::ShowSelectedPortDevice()
 {
     const int index = cmbPort->currentIndex();
-    QString text = index < 0 ? QString()
-                             : cmbPort->itemText(index) + QStringLiteral(" = ") +
-                                   cmbPort->itemData(index, Qt::ToolTipRole).toString();
-    if (steppingStage) {
-        const QString moved =
-            CheckStagePort(steppingStage->portNumber, steppingStage->portDevice).Text();
-        if (!moved.isEmpty())
-            text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + moved;
+    lblPortDevice->setText(index < 0 ? QString()
+                                     : cmbPort->itemText(index) + QStringLiteral(" = ") +
+                                           cmbPort->itemData(index, Qt::ToolTipRole).toString());
+    QString moved;
+    if (steppingStage && steppingStage->PortHeldBackText().isEmpty())
+        moved = CheckStagePort(steppingStage->portNumber, steppingStage->portDevice).Text();
+    lblStepperDevice->setText(moved);
+    lblStepperDevice->setVisible(!moved.isEmpty());
+    // The dialog grows to show a wrapped text whole.
+    if (layout() && layout()->hasHeightForWidth()) {
+        const int needed = layout()->totalHeightForWidth(width());
+        if (needed > height())
+            resize(width(), needed);
     }
-    lblPortDevice->setText(text);
 }
 
 // Filling the boxes writes the stage's own values: the change handlers stay out of it, so a

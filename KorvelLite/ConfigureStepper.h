@@ -55,6 +55,7 @@ private:
     QGroupBox *CreatePortGroup();
     QGroupBox *CreateStepSizeGroup();
     QGroupBox *CreateMarginsGroup();
+    QLabel *CreateStepperDeviceLabel();
     QWidget *CreateStepperAttachedPanel();
     QWidget *CreateButtonsPanel();
     void ConnectHandlers();
@@ -70,6 +71,7 @@ private:
     QLabel *lblSelectPort = nullptr;
     QComboBox *cmbPort = nullptr;
     QLabel *lblPortDevice = nullptr;
+    QLabel *lblStepperDevice = nullptr;
     QLineEdit *edtXStepSize = nullptr;
     QLineEdit *edtYStepSize = nullptr;
     QLineEdit *edtMinMarginX = nullptr;

@@ -7,6 +7,7 @@
 #include "GlobalValues.h"
 #include "KORgloblShared.h"
 #include "KRVLMain.h"
+#include "KorLibShared.h"
 #include "MicroscopeSlide.h"
 #include "FakeSerialDevices.h"
 #include "RecordingDialogs.h"
@@ -383,8 +384,8 @@ private slots:
             " (the USB adapter 0403:6001 with serial number BBBB).";
         const QString shown = Child<QLabel>("lblPortDevice")->text();
         QVERIFY2(shown.startsWith("COM1 = " + devices.DevicePath("ttyUSB0")), qPrintable(shown));
-        QVERIFY2(shown.endsWith("\n" + where), qPrintable(shown));
         QCOMPARE(Attached(), where + " No stage commands are sent to COM1.");
+        QVERIFY(Child<QLabel>("lblStepperDevice")->isHidden()); // said once, on the stepper line
         QVERIFY(Ports()->itemData(1, Qt::ToolTipRole).toString().startsWith(
             devices.DevicePath("ttyUSB1")));
         QVERIFY(other.Log().isEmpty());
@@ -397,8 +398,42 @@ private slots:
         QVERIFY(stepper.WaitForLogCount(2, 3000));
         QCOMPARE(stepper.Log().mid(0, 2), (QStringList{"0X0000", "0Y0000"}));
         QCOMPARE(Attached(), QStringLiteral("Stepper 456789 (0042) is attached to port COM2"));
-        QCOMPARE(Child<QLabel>("lblPortDevice")->text().count('\n'), 0);
+        QVERIFY(Child<QLabel>("lblStepperDevice")->isHidden());
         QVERIFY(other.Log().isEmpty());
+    }
+
+    // Moved to a port where nothing answers, the stage is there, and the dialog says where the
+    // stepper's own device still is.
+    void saysWhereTheStepperIsWhenAnotherPortIsChosen()
+    {
+        TTempHome home;
+        TRecordingDialogs dialogs;
+        TGlobalValuesScope global;
+        for (int n = minPortNumber; n <= maxPortNumber; ++n)
+            qunsetenv(SerialPortVariableName(n).toLatin1().constData());
+        TFakeSerialDevices devices;
+        TStageSimulator stepper;
+        TStageSimulator silent(SilentController());
+        QVERIFY(stepper.Start() && silent.Start());
+        QVERIFY(devices.Attach("ttyUSB0", stepper.DevicePath(), "AAAA"));
+        QVERIFY(devices.Attach("ttyUSB1", silent.DevicePath(), "BBBB"));
+        TSteppingStage stage;
+        QCOMPARE(ReportSerialNumber(&stage),
+                 QStringLiteral("Stepper 456789 (0042) is attached to port COM1"));
+        Open(&stage);
+        QVERIFY(Child<QLabel>("lblStepperDevice")->isHidden());
+        Choose("COM2");
+        QCOMPARE(Attached(), QStringLiteral("No Stepper detected on comms port 2 (COM2)"));
+        QLabel *where = Child<QLabel>("lblStepperDevice");
+        QCOMPARE(where->text(),
+                 "The stepper's serial device, the USB adapter 0403:6001 with serial number "
+                 "AAAA, is now COM1 (" + devices.DevicePath("ttyUSB0") + "); COM2 is now " +
+                 devices.DevicePath("ttyUSB1") +
+                 " (the USB adapter 0403:6001 with serial number BBBB).");
+        QVERIFY(!where->isHidden());
+        // The whole text fits in the dialog.
+        QVERIFY(where->geometry().bottom() <= dialog->height());
+        QVERIFY(where->height() >= where->heightForWidth(where->width()));
     }
 
     void choosingTheStagesOwnPortChangesNothingAndOkRestartsOnce()
