@@ -64,6 +64,10 @@ public:
     {
         ::kill(pid_t(process->processId()), SIGKILL);
         process->waitForFinished();
+        // A killed simulator leaves its link behind, naming a pseudo-terminal that another
+        // program (a test running beside this one) may be given next: as an unplugged adapter
+        // does, the device goes.
+        QFile::remove(link);
     }
     void Stop()
     {
