@@ -61,6 +61,9 @@ QString ReportSerialNumber(TSteppingStage *stage)
         // A port left closed because it is not the stepper's device is not asked anything.
         if (!stage->PortHeldBackText().isEmpty())
             return stage->PortHeldBackText();
+        // Nor is a port another program holds: it could not be opened.
+        if (!stage->PortInUseText().isEmpty())
+            return stage->PortInUseText() + QLatin1Char('.');
         const QString serialNumber = TrimmedText(stage->GetSerialNumber());
         const QString portName = QString::fromLatin1(PortIdToPortNameAnsi(stage->portNumber));
         if (serialNumber.isEmpty()) {

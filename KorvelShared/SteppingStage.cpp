@@ -229,6 +229,7 @@ void TSteppingStage::ResetValuesANewStageStartsWith()
     lastErrorCode = 0;
     lastCommand.clear();
     portHeldBack.clear();
+    portInUse.clear();
     replies.Forget();
 }
 
@@ -350,10 +351,10 @@ void TSteppingStage::ReportPortRefused()
         return;
     if (ErrorCode() == EBUSY) {
         const QString holders = SerialDeviceHolders(DevicePath());
-        const QString inUse = PortAndDevice() + QStringLiteral(" is in use by another program") +
-                              (holders.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(holders));
-        TraceAlways(QStringLiteral("TSteppingStage: ") + inUse);
-        ShowWarning(inUse + QStringLiteral(". Nothing is sent to the stage until that program has "
+        portInUse = PortAndDevice() + QStringLiteral(" is in use by another program") +
+                    (holders.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(holders));
+        TraceAlways(QStringLiteral("TSteppingStage: ") + portInUse);
+        ShowWarning(portInUse + QStringLiteral(". Nothing is sent to the stage until that program has "
                                            "let go of the port and the port is chosen again in "
                                            "Stepper \u25B8 Configure."));
         return;

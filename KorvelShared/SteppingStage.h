@@ -118,6 +118,9 @@ public:
     // Why the port was left closed at creation (its number stands for another device than
     // the stepper's, or for none), or empty.
     QString PortHeldBackText() const { return portHeldBack; }
+    // While the port stays closed because another program holds it: "COM1 (/dev/ttyUSB0) is
+    // in use by another program (...)"; otherwise empty.
+    QString PortInUseText() const { return Active() ? QString() : portInUse; }
     // How long the controller's slowest answer took when it was longer than replyTimeoutMs;
     // 0 when every answer came in time.
     qint64 SlowReplyMs() const { return replies.SlowestLateAnswerMs(); }
@@ -199,6 +202,7 @@ private:
     bool lostWhileOpen = false;
     int failedWrites = 0;
     QString portHeldBack;
+    QString portInUse;
     TBeforeHome warnBeforeHome;
     TStageReplies replies;
 

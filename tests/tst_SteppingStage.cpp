@@ -815,7 +815,9 @@ private slots:
                              "). Nothing is sent to the stage until that program has let go of "
                              "the port and the port is chosen again in Stepper \u25B8 Configure."});
         QCOMPARE(rig.dialogs.messages.first().type, TMsgDlgType::mtWarning);
-        QCOMPARE(ReportSerialNumber(&second), QString("No Stepper detected on comms port 1 (COM1)"));
+        QCOMPARE(ReportSerialNumber(&second),
+                 "COM1 (" + rig.port.sim.DevicePath() + ") is in use by another program (" +
+                     program + ", process " + QString::number(::getpid()) + ").");
         QVERIFY(rig.port.Logged().isEmpty());
         QCOMPARE(ReportSerialNumber(&first), QString("Stepper 456789 (0042) is attached to port COM1"));
     }
