@@ -4,6 +4,7 @@
 #include "AboutVNT.h"
 #include "CalibrateEnglandFinder.h"
 #include "CalibrateStepper.h"
+#include "ClassificationSchemeDialog.h"
 #include "CommentEdit.h"
 #include "ConfigureStepper.h"
 #include "ConfirmDemoMode.h"
@@ -20,6 +21,7 @@
 #include "StepperControlKeyboard.h"
 #include "StepperControlMouse.h"
 #include "StorePosition.h"
+#include "TernaryDiagramWindow.h"
 
 #include <QWidget>
 
@@ -52,6 +54,8 @@ void CreateApplicationForms(QWidget *mainWindow)
     forms.frmStepperControlMouse = new TfrmStepperControlMouse(mainWindow);
     forms.frmStorePosition = new TfrmStorePosition(mainWindow);
     forms.frmLoggingOptions = new TfrmLoggingOptions(mainWindow);
+    forms.dlgClassificationScheme = new TdlgClassificationScheme(mainWindow);
+    forms.frmTernaryDiagram = new TfrmTernaryDiagram(mainWindow);
 }
 
 void ForgetApplicationForms()

@@ -3,6 +3,7 @@
 // in a fixed order, right after the main window, and are reached through this table.
 
 class QWidget;
+class TdlgClassificationScheme;
 class TdlgCommentEdit;
 class TdlgReportErrors;
 class TfrmAboutKorvel;
@@ -23,6 +24,7 @@ class TfrmSpecifyKeys;
 class TfrmStepperControlKeyboard;
 class TfrmStepperControlMouse;
 class TfrmStorePosition;
+class TfrmTernaryDiagram;
 
 struct TApplicationForms
 {
@@ -46,6 +48,8 @@ struct TApplicationForms
     TfrmStepperControlMouse *frmStepperControlMouse = nullptr;
     TfrmStorePosition *frmStorePosition = nullptr;
     TfrmLoggingOptions *frmLoggingOptions = nullptr;
+    TdlgClassificationScheme *dlgClassificationScheme = nullptr;
+    TfrmTernaryDiagram *frmTernaryDiagram = nullptr;
 };
 
 TApplicationForms &ApplicationForms();

@@ -16,6 +16,7 @@
 #include "WrappingButton.h"
 
 #include <QEvent>
+#include <QShowEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -167,6 +168,11 @@ QWidget *TfrmCalibrateEnglandFinder::CreateGoToAndSetGroups()
                                       QStringLiteral("  Set as Calibration          point 2"));
     btnClearCalibration = NamedControl<TWrappingButton>(
         setPoint, "btnClearCalibration", QStringLiteral("  Clear Calibration            Points"));
+    btnRemoveCalibration = NamedControl<TWrappingButton>(setPoint, "btnRemoveCalibration",
+                                                         QStringLiteral("Remove calibration"));
+    btnRemoveCalibration->setToolTip(
+        QStringLiteral("Forgets the England Finder calibration stored with the stage: references "
+                       "convert by the stage's travel again"));
     btnSetAsCalibrationPt1->setToolTip(
         QStringLiteral("Marks where the stage is as calibration point 1, with the England Finder "
                        "reference typed above (read off the slide at the cross-hairs)"));
@@ -178,6 +184,7 @@ QWidget *TfrmCalibrateEnglandFinder::CreateGoToAndSetGroups()
     set->addWidget(btnSetAsCalibrationPt1);
     set->addWidget(btnSetAsCalibrationPt2);
     set->addWidget(btnClearCalibration);
+    set->addWidget(btnRemoveCalibration);
     set->addStretch();
 
     auto *layout = new QHBoxLayout(row);
@@ -216,6 +223,8 @@ void TfrmCalibrateEnglandFinder::ConnectHandlers()
             &TfrmCalibrateEnglandFinder::btnSetAsCalibrationPt2Click);
     connect(btnClearCalibration, &QPushButton::clicked, this,
             &TfrmCalibrateEnglandFinder::btnClearCalibrationClick);
+    connect(btnRemoveCalibration, &QPushButton::clicked, this,
+            &TfrmCalibrateEnglandFinder::btnRemoveCalibrationClick);
     connect(btnOK, &QPushButton::clicked, this, &TfrmCalibrateEnglandFinder::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmCalibrateEnglandFinder::btnCancelClick);
     connect(btnHelp, &QPushButton::clicked, this, &TfrmCalibrateEnglandFinder::btnHelpClick);
@@ -309,10 +318,13 @@ void TfrmCalibrateEnglandFinder::GetCalibrationPoints(TMicroscopeSlide *&slide) 
     slide = mscopeSlide;
 }
 
+// A window restored from the task bar is shown again by the system: that is no new use, and
+// the stage stays where the operator left it.
 void TfrmCalibrateEnglandFinder::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    FormShow();
+    if (!event->spontaneous())
+        FormShow();
 }
 
 void TfrmCalibrateEnglandFinder::FormShow()
@@ -344,6 +356,7 @@ void TfrmCalibrateEnglandFinder::Refresh()
             mscopeSlide->EnglandFinderReference(stage.CurrentX(), stage.CurrentY()));
     btnBottomLeftAoI->setEnabled(calibrationPt1Set);
     btnTopRightAoI->setEnabled(calibrationPt2Set);
+    btnRemoveCalibration->setEnabled(TEnglandFinderCalibration::IsCalibrated(stage));
     paintSlide->update();
 }
 
@@ -414,10 +427,16 @@ void TfrmCalibrateEnglandFinder::btnGoToClick()
         return;
     qint32 x = 0;
     qint32 y = 0;
-    if (mscopeSlide->EnglandFinderToAbsoluteCoords(edtEnglandRef->text(), x, y))
+    if (!mscopeSlide->EnglandFinderToAbsoluteCoords(edtEnglandRef->text(), x, y)) {
+        ShowMessage(illegalReference);
+        return;
+    }
+    // Beyond the travel the stage would stop at its edge, in another square.
+    const QString outside = EnglandFinderOutsideTravel(Stage(), edtEnglandRef->text(), x, y);
+    if (outside.isEmpty())
         MoveAndRefresh(x, y);
     else
-        ShowMessage(illegalReference);
+        ShowMessage(outside);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -461,6 +480,21 @@ void TfrmCalibrateEnglandFinder::btnClearCalibrationClick()
     calibrationPt2Set = false;
     calibrationPt1.reference.clear();
     calibrationPt2.reference.clear();
+    Refresh();
+}
+
+// The stage's values go back to their defaults, which the stage saves as they are (a ten-square
+// distance of 10 is no calibration), so the removal lasts beyond this run. Clearing the points
+// alone cannot do it: an empty calibration is never stored.
+void TfrmCalibrateEnglandFinder::btnRemoveCalibrationClick()
+{
+    if (!mscopeSlide || !TEnglandFinderCalibration::IsCalibrated(Stage()))
+        return;
+    if (!Confirm(QStringLiteral("Remove the England Finder calibration stored with the stage? "
+                                "References will then convert by the stage's travel, as before "
+                                "any calibration.")))
+        return;
+    TEnglandFinderCalibration().StoreIn(Stage());
     Refresh();
 }
 

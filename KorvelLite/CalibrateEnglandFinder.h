@@ -7,7 +7,7 @@
 // The points start as the area of interest's corners. Setting a point records where the stage
 // is and the reference typed in the reference box, read off the slide at the cross-hairs; OK
 // with both points set that way stores the calibration in the stage, and from then on every
-// England Finder reference converts through it.
+// England Finder reference converts through it, until the operator removes the calibration.
 
 #include "EnglandFinderGrid.h"
 
@@ -46,6 +46,7 @@ public:
     void btnSetAsCalibrationPt1Click();
     void btnSetAsCalibrationPt2Click();
     void btnClearCalibrationClick();
+    void btnRemoveCalibrationClick();
     void btnOKClick();
     void btnCancelClick();
     void btnHelpClick();
@@ -93,6 +94,7 @@ private:
     QPushButton *btnSetAsCalibrationPt1 = nullptr;
     QPushButton *btnSetAsCalibrationPt2 = nullptr;
     QPushButton *btnClearCalibration = nullptr;
+    QPushButton *btnRemoveCalibration = nullptr;
     QPushButton *btnOK = nullptr;
     QPushButton *btnCancel = nullptr;
     QPushButton *btnHelp = nullptr;

@@ -1,4 +1,5 @@
 #include "CalibrateStepper.h"
+#include "ValidatedFields.h"
 
 #include "DelphiRules.h"
 #include "Dialogs.h"
@@ -14,6 +15,7 @@
 #include <QButtonGroup>
 #include <QLayout>
 #include <QEvent>
+#include <QShowEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -28,6 +30,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
+#include <iomanip>
+#include <locale>
+#include <sstream>
 #include <exception>
 
 namespace {
@@ -119,9 +125,16 @@ qint32 CorrectionOfCalibrationFactor(double factor)
     return Delphi::Round(factor * 1000 - 1000);
 }
 
-QString CalibrationFactorText(double factor)
+// Formatted from the value's own digits, not from a rounded decimal of it: a factor just below a
+// tie at the fourth decimal shows the lower digit.
+QString CalibrationFactorText(long double factor)
 {
-    return Delphi::FormatFixed(factor, 6, 4, CurrentDecimalSeparator());
+    if (!std::isfinite(factor))
+        return Delphi::FormatFixed(double(factor), 6, 4, CurrentDecimalSeparator());
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    text << std::fixed << std::setprecision(4) << std::setw(6) << factor;
+    return QString::fromStdString(text.str()).replace(QLatin1Char('.'), CurrentDecimalSeparator());
 }
 
 TfrmCalibrateStepper::TfrmCalibrateStepper(QWidget *parent) : QDialog(parent)
@@ -255,6 +268,7 @@ void TfrmCalibrateStepper::ConnectHandlers()
 {
     connect(directionItems, &QButtonGroup::idClicked, this,
             &TfrmCalibrateStepper::radGrpDirectionClick);
+    fieldChecks = new TValidatedFields(this);
     connect(edtStart, &QLineEdit::textChanged, this, &TfrmCalibrateStepper::edtStartChange);
     connect(edtMiddle, &QLineEdit::textChanged, this, &TfrmCalibrateStepper::edtMiddleChange);
     connect(edtFinal, &QLineEdit::textChanged, this, &TfrmCalibrateStepper::edtFinalChange);
@@ -322,10 +336,13 @@ void TfrmCalibrateStepper::ClearDirection()
     directionItems->setExclusive(true);
 }
 
+// A window restored from the task bar is shown again by the system: that is no new use, and
+// a measurement under way keeps the stage where it is.
 void TfrmCalibrateStepper::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    FormShow();
+    if (!event->spontaneous())
+        FormShow();
 }
 
 void TfrmCalibrateStepper::FormShow()
@@ -451,37 +468,41 @@ void TfrmCalibrateStepper::edtFinalEnter()
 
 void TfrmCalibrateStepper::edtFinalChange()
 {
+    fieldChecks->AcceptAll();
     if (TrimmedText(edtFinal->text()).isEmpty())
         return;
     double start = 0;
     double middle = 0;
     double final = 0;
     if (!ReadReal(edtStart, start)) {
-        ShowWarning(QStringLiteral("Start must be a valid real number"));
+        fieldChecks->Refuse(edtStart, QStringLiteral("Start must be a valid real number"));
         return;
     }
     if (!ReadReal(edtMiddle, middle)) {
-        ShowWarning(QStringLiteral("Middle must be a valid real number"));
+        fieldChecks->Refuse(edtMiddle, QStringLiteral("Middle must be a valid real number"));
         return;
     }
     if (!ReadReal(edtFinal, final)) {
-        ShowWarning(QStringLiteral("End must be a valid real number"));
+        fieldChecks->Refuse(edtFinal, QStringLiteral("End must be a valid real number"));
         return;
     }
     // The jog back covered no distance on the scale: there is no factor to give.
     if (middle == final) {
-        ShowWarning(QStringLiteral("The final reading equals the middle one, so the stage did not "
-                                   "come back and no calibration factor can be worked out. Check "
-                                   "the readings."));
+        fieldChecks->Refuse(edtFinal,
+                            QStringLiteral("The final reading equals the middle one, so the "
+                                           "stage did not come back and no calibration factor "
+                                           "can be worked out. Check the readings."));
         return;
     }
+    // The readings are doubles, the quotient extended: it is shown as it stands, not as the
+    // double nearest it.
     const long double factor =
         (static_cast<long double>(middle) - start) / (static_cast<long double>(middle) - final);
     const int direction = DirectionIndex();
     if (direction == 0)
-        edtCalibrationX->setText(CalibrationFactorText(double(factor)));
+        edtCalibrationX->setText(CalibrationFactorText(factor));
     else if (direction == 1)
-        edtCalibrationY->setText(CalibrationFactorText(double(factor)));
+        edtCalibrationY->setText(CalibrationFactorText(factor));
     else
         ShowMessage(QStringLiteral("Should not have got here - radDirection invalid value (%1)")
                         .arg(direction));

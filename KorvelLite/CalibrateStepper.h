@@ -10,6 +10,7 @@ class QButtonGroup;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class TValidatedFields;
 class QPushButton;
 class TJogButtons;
 class TMicroscopeSlide;
@@ -21,7 +22,7 @@ double CalibrationFactorOfCorrection(qint32 correction);
 // EKorvelError.
 qint32 CorrectionOfCalibrationFactor(double factor);
 // "%6.4f" of the factor with the decimal separator in force.
-QString CalibrationFactorText(double factor);
+QString CalibrationFactorText(long double factor);
 
 class TfrmCalibrateStepper : public QDialog
 {
@@ -88,6 +89,7 @@ private:
     QLineEdit *edtStart = nullptr;
     QLineEdit *edtMiddle = nullptr;
     QLineEdit *edtFinal = nullptr;
+    TValidatedFields *fieldChecks = nullptr;
     QLineEdit *edtCalibrationX = nullptr;
     QLineEdit *edtCalibrationY = nullptr;
     QPushButton *btnClear = nullptr;

@@ -1,4 +1,5 @@
 #include "ConfigureStepper.h"
+#include "ValidatedFields.h"
 
 #include "DelphiRules.h"
 #include "Dialogs.h"
@@ -14,6 +15,7 @@
 #include "StageHomeWarning.h"
 #include "StagePortCheck.h"
 #include "SteppingStage.h"
+#include "TextContrast.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -22,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -142,9 +145,7 @@ QWidget *TfrmConfigureStepper::CreateStepperAttachedPanel()
     QFont bold = lblStepperAttached->font();
     bold.setBold(true);
     lblStepperAttached->setFont(bold);
-    QPalette purple = lblStepperAttached->palette();
-    purple.setColor(QPalette::WindowText, QColor(128, 0, 128));
-    lblStepperAttached->setPalette(purple);
+    KeepTextColourReadable(lblStepperAttached, QColor(128, 0, 128)); // purple
     lblStepperAttached->setWordWrap(true);
     auto *layout = new QHBoxLayout(panel);
     layout->setContentsMargins(8, 2, 8, 2);
@@ -167,6 +168,7 @@ void TfrmConfigureStepper::ConnectHandlers()
     connect(cmbPort, &QComboBox::activated, this, &TfrmConfigureStepper::cmbPortChange);
     connect(cmbPort, &QComboBox::currentIndexChanged, this,
             &TfrmConfigureStepper::ShowSelectedPortDevice);
+    fieldChecks = new TValidatedFields(this);
     for (QLineEdit *box : {edtMinMarginX, edtMaxMarginX, edtMinMarginY, edtMaxMarginY})
         connect(box, &QLineEdit::textChanged, this, &TfrmConfigureStepper::EdtMarginChange);
     connect(edtXStepSize, &QLineEdit::textChanged, this, &TfrmConfigureStepper::edtXStepSizeChange);
@@ -205,10 +207,13 @@ bool TfrmConfigureStepper::ReturnValues(TSteppingStage *&stage)
     return true;
 }
 
+// A window restored from the task bar is shown again by the system: that is no new use, so
+// the ports are not probed again and the stage's port stays open.
 void TfrmConfigureStepper::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    FormShow();
+    if (!event->spontaneous())
+        FormShow();
 }
 
 void TfrmConfigureStepper::FormShow()
@@ -288,6 +293,13 @@ void TfrmConfigureStepper::ShowStageValues()
     const QChar separator = CurrentDecimalSeparator();
     edtXStepSize->setText(Delphi::FloatToStr(stage.xIncrementInMicrons, separator));
     edtYStepSize->setText(Delphi::FloatToStr(stage.yIncrementInMicrons, separator));
+    fieldChecks->AcceptAll();
+    valuesShown = {{edtMinMarginX, stage.minExtensionX},
+                   {edtMaxMarginX, stage.maxExtensionX},
+                   {edtMinMarginY, stage.minExtensionY},
+                   {edtMaxMarginY, stage.maxExtensionY}};
+    xIncrementShown = stage.xIncrementInMicrons;
+    yIncrementShown = stage.yIncrementInMicrons;
     showingValues = false;
 }
 
@@ -349,13 +361,17 @@ void TfrmConfigureStepper::EdtMarginChange()
         {edtMaxMarginY, stage.maxExtensionY, "max extension (y) must be an integer value"}};
     for (const TMarginField &field : fields) {
         const QString text = TrimmedText(field.box->text());
-        if (text.isEmpty())
-            continue;
         qint32 value = 0;
-        if (Delphi::TryStrToInt(text, value))
+        if (text.isEmpty()) {
+            fieldChecks->Accept(field.box);
+        } else if (Delphi::TryStrToInt(text, value)) {
+            fieldChecks->Accept(field.box);
             field.value = value;
-        else
-            ShowWarning(QLatin1String(field.warning));
+        } else {
+            // What a valid beginning of the text stored goes back to the value shown.
+            field.value = valuesShown.value(field.box, field.value);
+            fieldChecks->Refuse(field.box, QLatin1String(field.warning));
+        }
     }
 }
 
@@ -364,10 +380,14 @@ void TfrmConfigureStepper::ReadStepSize(const QLineEdit *box, double &increment)
     if (showingValues || !steppingStage)
         return;
     double value = 0;
-    if (Delphi::TryStrToFloat(box->text(), value, CurrentDecimalSeparator()))
+    if (Delphi::TryStrToFloat(box->text(), value, CurrentDecimalSeparator())) {
+        fieldChecks->Accept(const_cast<QLineEdit *>(box));
         increment = value;
-    else
-        ShowWarning(QStringLiteral("Step size must be a valid real number"));
+    } else {
+        increment = box == edtXStepSize ? xIncrementShown : yIncrementShown;
+        fieldChecks->Refuse(const_cast<QLineEdit *>(box),
+                            QStringLiteral("Step size must be a valid real number"));
+    }
 }
 
 void TfrmConfigureStepper::edtXStepSizeChange()

@@ -6,6 +6,7 @@
 // so the main window, the slide and every dialog keep a working stage.
 
 #include <QDialog>
+#include <QHash>
 
 class CGlobalValues;
 class CKLState;
@@ -13,6 +14,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class TValidatedFields;
 class QPushButton;
 class TSteppingStage;
 
@@ -74,6 +76,11 @@ private:
     QLabel *lblStepperDevice = nullptr;
     QLineEdit *edtXStepSize = nullptr;
     QLineEdit *edtYStepSize = nullptr;
+    TValidatedFields *fieldChecks = nullptr;
+    // The travel and the step sizes as the dialog showed them: a refused text puts them back.
+    QHash<const QLineEdit *, qint32> valuesShown;
+    double xIncrementShown = 1.0;
+    double yIncrementShown = 1.0;
     QLineEdit *edtMinMarginX = nullptr;
     QLineEdit *edtMaxMarginX = nullptr;
     QLineEdit *edtMinMarginY = nullptr;

@@ -14,6 +14,7 @@ namespace CountStatistics {
 namespace {
 const char *const registryKey = "\\Software\\KorvelLite";
 const char *const precisionValue = "Statistics_Precision";
+const char *const intervalValue = "Statistics_Interval";
 } // namespace
 
 TInterval WilsonInterval(qint64 k, qint64 n)
@@ -94,6 +95,24 @@ void StorePrecision(double precisionPercent)
                          QString::number(precisionPercent, 'g', 6));
 }
 
+TIntervalMethod StoredIntervalMethod()
+{
+    TIntervalMethod method = TIntervalMethod::imWilson;
+    TRegistry registry;
+    if (registry.OpenKey(QString::fromLatin1(registryKey), false))
+        CountIntervals::MethodFromName(
+            registry.ReadString(QString::fromLatin1(intervalValue)).trimmed(), method);
+    return method;
+}
+
+void StoreIntervalMethod(TIntervalMethod method)
+{
+    TRegistry registry;
+    if (!registry.OpenKey(QString::fromLatin1(registryKey), true))
+        return;
+    registry.WriteString(QString::fromLatin1(intervalValue), CountIntervals::MethodName(method));
+}
+
 } // namespace CountStatistics
 
 namespace {
@@ -117,11 +136,14 @@ qint64 RowCount(const TCumulativeTable &table, int row)
 } // namespace
 
 TCountSummary SummariseCount(const TCumulativeTable &table, QChar skipChar,
-                             const QStringList &isolatedChannels, double precisionPercent)
+                             const QStringList &isolatedChannels, double precisionPercent,
+                             TIntervalMethod method, double confidence)
 {
     using namespace CountStatistics;
     TCountSummary summary;
     summary.precisionPercent = precisionPercent;
+    summary.method = method;
+    summary.confidence = confidence;
     for (int row = 0; row < table.RowCount(); ++row) {
         const QString key = table.Cell(row, TCumulativeTable::colKey);
         const qint64 count = RowCount(table, row);
@@ -141,7 +163,9 @@ TCountSummary SummariseCount(const TCumulativeTable &table, QChar skipChar,
     for (TCategoryEstimate &estimate : summary.counted) {
         const double p = summary.total > 0 ? double(estimate.count) / double(summary.total) : 0;
         estimate.share = 100.0 * p;
-        estimate.interval = WilsonInterval(estimate.count, summary.total);
+        const TShareInterval interval =
+            CountIntervals::ShareInterval(method, estimate.count, summary.total, confidence);
+        estimate.interval = {interval.low, interval.high};
         estimate.twoSigma = ClassicalTwoSigma(estimate.count, summary.total);
         estimate.pointsNeeded = PointsNeeded(p, precisionPercent);
         if (summary.total > 0)

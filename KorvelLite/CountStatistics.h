@@ -6,6 +6,8 @@
 // Tobi (1965), which operators read off printed charts. The categories that do not count toward
 // the total (the skip key, isolated channels) are kept apart, as the run's table keeps them.
 
+#include "CountIntervals.h"
+
 #include <QByteArray>
 #include <QChar>
 #include <QString>
@@ -44,6 +46,10 @@ qint64 PointsNeeded(double p, double precisionPercent);
 // precision between the limits.
 double StoredPrecision();
 void StorePrecision(double precisionPercent);
+// The interval the statistics window shows (value "Statistics_Interval", a method's name such
+// as "clopper-pearson"), Wilson's when it is missing or unknown.
+TIntervalMethod StoredIntervalMethod();
+void StoreIntervalMethod(TIntervalMethod method);
 
 } // namespace CountStatistics
 
@@ -69,6 +75,9 @@ struct TCountSummary
     QVector<TCategoryEstimate> counted;
     QVector<TUncountedCategory> apart;
     qint64 total = 0; // the counted points
+    // How each counted share's interval is taken.
+    TIntervalMethod method = TIntervalMethod::imWilson;
+    double confidence = CountIntervals::defaultConfidence;
     double precisionPercent = CountStatistics::defaultPrecisionPercent;
     // The points every counted share needs to be within the precision at the present shares
     // (the worst case, a share of 50 %, before anything is counted), and how many remain.
@@ -78,9 +87,12 @@ struct TCountSummary
 };
 
 // The summary of the table's rows: the skip key's row and the isolated channels (compared
-// without regard to case) apart, every other row counted.
+// without regard to case) apart, every other row counted. The intervals are the method's at
+// the confidence; the points needed are always the Wilson interval's at 95 %.
 TCountSummary SummariseCount(const TCumulativeTable &table, QChar skipChar,
-                             const QStringList &isolatedChannels, double precisionPercent);
+                             const QStringList &isolatedChannels, double precisionPercent,
+                             TIntervalMethod method = TIntervalMethod::imWilson,
+                             double confidence = CountIntervals::defaultConfidence);
 
 // The summary as a spreadsheet reads it: UTF-8, a header row, one row per category (the counted
 // ones, then those apart), numbers with a full stop, fields quoted where they need it.

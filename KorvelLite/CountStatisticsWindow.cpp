@@ -1,6 +1,7 @@
 #include "CountStatisticsWindow.h"
 #include "HeaderRoom.h"
 
+#include "ClassificationScheme.h"
 #include "CountSummaryReport.h"
 #include "CumulativeTable.h"
 #include "Dialogs.h"
@@ -9,8 +10,10 @@
 #include "NamedControl.h"
 #include "PaintBox.h"
 #include "ShareChart.h"
+#include "TernaryDiagramWindow.h"
 #include "TextFile.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDoubleSpinBox>
@@ -31,6 +34,13 @@ namespace {
 const QStringList estimateHeadings{QStringLiteral("Key"), QStringLiteral("Count"),
                                    QStringLiteral("Share %"), QStringLiteral("95 % interval"),
                                    QStringLiteral("2σ"), QStringLiteral("Needed")};
+
+TIntervalMethod SelectedIntervalMethod(const QComboBox *box)
+{
+    TIntervalMethod method = TIntervalMethod::imWilson;
+    CountIntervals::MethodFromName(box->currentData().toString(), method);
+    return method;
+}
 
 } // namespace
 
@@ -89,6 +99,21 @@ void TfrmCountStatistics::BuildControls()
         if (parentWidget())
             parentWidget()->activateWindow();
     });
+    lblInterval = NamedControl<QLabel>(this, "lblInterval");
+    lblInterval->setText(QStringLiteral("&Interval:"));
+    cmbInterval = new QComboBox(this);
+    cmbInterval->setObjectName(QStringLiteral("cmbInterval"));
+    cmbInterval->setFocusPolicy(Qt::ClickFocus);
+    for (const QString &name : CountIntervals::MethodNames()) {
+        TIntervalMethod method = TIntervalMethod::imWilson;
+        CountIntervals::MethodFromName(name, method);
+        cmbInterval->addItem(CountIntervals::MethodTitle(method), name);
+    }
+    cmbInterval->setCurrentIndex(
+        cmbInterval->findData(CountIntervals::MethodName(CountStatistics::StoredIntervalMethod())));
+    lblInterval->setBuddy(cmbInterval);
+    connect(cmbInterval, &QComboBox::currentIndexChanged, this,
+            &TfrmCountStatistics::cmbIntervalChange);
     lblPointsNeeded = NamedControl<QLabel>(this, "lblPointsNeeded");
     lblPointsNeeded->setWordWrap(true);
     lblPrecisionReached = NamedControl<QLabel>(this, "lblPrecisionReached");
@@ -99,15 +124,24 @@ void TfrmCountStatistics::BuildControls()
         NamedButtonWithoutFocus(this, "btnExportSummary", QStringLiteral("Export summary…"));
     connect(btnExportSummary, &QPushButton::clicked, this,
             &TfrmCountStatistics::btnExportSummaryClick);
+    btnRockName = NamedButtonWithoutFocus(this, "btnRockName", QStringLiteral("Rock name…"));
+    btnRockName->setToolTip(QStringLiteral("The count recalculated to the poles of the "
+                                           "classification scheme, its name and its ternary "
+                                           "diagram"));
+    connect(btnRockName, &QPushButton::clicked, this, &TfrmCountStatistics::btnRockNameClick);
     btnClose = NamedButtonWithoutFocus(this, "btnClose", QStringLiteral("Close"));
     connect(btnClose, &QPushButton::clicked, this, &QWidget::hide);
 
     auto *precisionRow = new QHBoxLayout;
     precisionRow->addWidget(lblPrecision);
     precisionRow->addWidget(spinPrecision);
+    precisionRow->addSpacing(16);
+    precisionRow->addWidget(lblInterval);
+    precisionRow->addWidget(cmbInterval);
     precisionRow->addStretch(1);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(btnExportSummary);
+    buttons->addWidget(btnRockName);
     buttons->addStretch(1);
     buttons->addWidget(btnClose);
     auto *layout = new QVBoxLayout(this);
@@ -159,10 +193,45 @@ void TfrmCountStatistics::Refresh()
     if (!table)
         return;
     const QStringList isolated = klState ? klState->strLstIsolatedChannels : QStringList();
-    summary = SummariseCount(*table, skipChar, isolated, spinPrecision->value());
+    summary = SummariseCount(*table, skipChar, isolated, spinPrecision->value(),
+                             SelectedIntervalMethod(cmbInterval));
     ShowTable();
     ShowNeeded();
     paintChart->update();
+    if (rockName && rockName->isVisible())
+        rockName->SetCount(CountLabel(), CountedKeys());
+}
+
+TKeyCounts TfrmCountStatistics::CountedKeys() const
+{
+    TKeyCounts counts;
+    for (const TCategoryEstimate &e : summary.counted)
+        counts[e.key] += e.count;
+    return counts;
+}
+
+QString TfrmCountStatistics::CountLabel() const
+{
+    const QString stem = QFileInfo(klState ? klState->lgFileName1 : QString()).completeBaseName();
+    return stem.isEmpty() ? QStringLiteral("This count") : stem;
+}
+
+void TfrmCountStatistics::btnRockNameClick()
+{
+    if (!rockName) {
+        rockName = new TfrmTernaryDiagram(this);
+        rockName->setWindowFlag(Qt::Window);
+    }
+    Refresh();
+    if (!rockName->isVisible()) {
+        const QFileInfo itemised(klState ? klState->lgFileName1 : QString());
+        if (!rockName->SetUp(ClassificationSettings::StoredScheme(),
+                             itemised.fileName().isEmpty() ? QString() : itemised.absolutePath()))
+            return;
+        rockName->SetCount(CountLabel(), CountedKeys());
+    }
+    rockName->show();
+    rockName->raise();
 }
 
 QString TfrmCountStatistics::Percent(double value) const
@@ -234,6 +303,15 @@ void TfrmCountStatistics::spinPrecisionChange(double precision)
     CountStatistics::StorePrecision(precision);
     reachedAt = 0;
     Refresh();
+}
+
+void TfrmCountStatistics::cmbIntervalChange(int)
+{
+    CountStatistics::StoreIntervalMethod(SelectedIntervalMethod(cmbInterval));
+    Refresh();
+    // The keyboard goes back to the run once the interval is chosen.
+    if (parentWidget())
+        parentWidget()->activateWindow();
 }
 
 QString TfrmCountStatistics::ExportName(const QString &title, const QString &filter,

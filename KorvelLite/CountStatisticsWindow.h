@@ -6,11 +6,13 @@
 // never keeps the keys from the run: it does not take the keyboard when it appears, and a key
 // pressed while it is active goes on to the run.
 
+#include "CountClassification.h"
 #include "CountStatistics.h"
 
 #include <QWidget>
 
 class CKLState;
+class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
 class QPushButton;
@@ -18,6 +20,7 @@ class QTableWidget;
 class TCumulativeTable;
 class TMicroscopeSlide;
 class TPaintBox;
+class TfrmTernaryDiagram;
 
 class TfrmCountStatistics : public QWidget
 {
@@ -34,7 +37,12 @@ public:
     void Refresh();
 
     void btnExportSummaryClick();
+    // The count's rock name and its place on the scheme's ternary diagram, in a window that
+    // follows the count.
+    void btnRockNameClick();
+    TfrmTernaryDiagram *RockNameWindow() const { return rockName; }
     void spinPrecisionChange(double precision);
+    void cmbIntervalChange(int index);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -45,6 +53,8 @@ private:
     void ScheduleRefresh();
     void ShowTable();
     void ShowNeeded();
+    TKeyCounts CountedKeys() const;
+    QString CountLabel() const;
     QString ExportName(const QString &title, const QString &filter, const QString &extension);
     QString Percent(double value) const;
 
@@ -61,8 +71,12 @@ private:
     TPaintBox *paintChart = nullptr;
     QLabel *lblPrecision = nullptr;
     QDoubleSpinBox *spinPrecision = nullptr;
+    QLabel *lblInterval = nullptr;
+    QComboBox *cmbInterval = nullptr;
     QLabel *lblPointsNeeded = nullptr;
     QLabel *lblPrecisionReached = nullptr;
+    TfrmTernaryDiagram *rockName = nullptr;
     QPushButton *btnExportSummary = nullptr;
+    QPushButton *btnRockName = nullptr;
     QPushButton *btnClose = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "CountStatistics.h"
 #include "MicroscopeSlide.h"
+#include "SteppingStage.h"
 #include "ShareChart.h"
 #include "TextFile.h"
 
@@ -10,6 +11,8 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -21,6 +24,20 @@ QString Fixed(double value, int decimals)
 QString IntervalText(const TCategoryEstimate &e)
 {
     return Fixed(e.interval.low, 1) + QStringLiteral(" – ") + Fixed(e.interval.high, 1);
+}
+
+// The steps the pattern was laid down with, whichever way they were set: the builder's own,
+// in stage units, converted by the stage. A single line has no step across it.
+QString StepSizesLine(const TMicroscopeSlide &slide)
+{
+    const TSteppingStage *stage = slide.steppingStage;
+    const double x = stage ? stage->IntrinsicUnitsToMicronsX(std::abs(slide.stepX))
+                           : slide.xStepMicrons;
+    if (slide.coverageShape == csSingleLine)
+        return QStringLiteral("Step size: x %1 microns (a single line)").arg(Fixed(x, 1));
+    const double y = stage ? stage->IntrinsicUnitsToMicronsY(std::abs(slide.stepY))
+                           : slide.yStepMicrons;
+    return QStringLiteral("Step sizes: x %1 microns, y %2 microns").arg(Fixed(x, 1), Fixed(y, 1));
 }
 
 } // namespace
@@ -41,8 +58,7 @@ QStringList CountReportHeading(const TCountReportSource &source)
                      .arg(aoi.Top)
                      .arg(aoi.Right)
                      .arg(aoi.Bottom);
-        lines << QStringLiteral("Step sizes: x %1 microns, y %2 microns")
-                     .arg(Fixed(slide->xStepMicrons, 1), Fixed(slide->yStepMicrons, 1));
+        lines << StepSizesLine(*slide);
     }
     QString counted = QStringLiteral("Points counted: %1").arg(summary.total);
     for (const TUncountedCategory &u : summary.apart)
@@ -55,6 +71,68 @@ QStringList CountReportHeading(const TCountReportSource &source)
     lines << QStringLiteral("Itemised file: ") + source.itemisedFile;
     lines << QStringLiteral("Cumulative file: ") + source.cumulativeFile;
     return lines;
+}
+
+QStringList CountReportColumnHeadings()
+{
+    return {QStringLiteral("Key"),  QStringLiteral("Count"), QStringLiteral("Share %"),
+            QStringLiteral("95 % interval %"), QStringLiteral("2σ %"),
+            QStringLiteral("Points needed")};
+}
+
+namespace {
+
+int WidestWord(const QFontMetrics &metrics, const QString &text)
+{
+    int widest = 0;
+    for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        widest = std::max(widest, metrics.horizontalAdvance(word));
+    return widest;
+}
+
+} // namespace
+
+// Each column as wide as its widest cell and its heading on one line when the page has room
+// for all of them; otherwise the headings break between words. What room is left over is
+// shared out evenly, so the table still spans the page.
+TReportColumns LayOutReportColumns(const QStringList &headings, const QList<QStringList> &rows,
+                                   const QFontMetrics &headingMetrics,
+                                   const QFontMetrics &cellMetrics, int width)
+{
+    const int n = int(headings.size());
+    const int gap = cellMetrics.horizontalAdvance(QStringLiteral("MM"));
+    QList<int> cells(n, 0);
+    for (const QStringList &row : rows) {
+        for (int c = 0; c < n && c < row.size(); ++c)
+            cells[c] = std::max(cells[c], cellMetrics.horizontalAdvance(row[c]));
+    }
+    auto needs = [&](bool wrapHeadings) {
+        QList<int> need(n, 0);
+        for (int c = 0; c < n; ++c) {
+            const int heading = wrapHeadings ? WidestWord(headingMetrics, headings[c])
+                                             : headingMetrics.horizontalAdvance(headings[c]);
+            need[c] = std::max(cells[c], heading);
+        }
+        return need;
+    };
+    auto total = [&](const QList<int> &need) {
+        int sum = 0;
+        for (int w : need)
+            sum += w + gap;
+        return sum;
+    };
+    QList<int> need = needs(false);
+    if (total(need) > width)
+        need = needs(true);
+    const int spare = std::max(0, width - total(need)) / std::max(1, n);
+    TReportColumns columns;
+    int left = 0;
+    for (int c = 0; c < n; ++c) {
+        columns.left << left;
+        columns.textWidth << need[c] + spare;
+        left += need[c] + spare + gap;
+    }
+    return columns;
 }
 
 namespace {
@@ -109,26 +187,34 @@ bool PaintCountReport(QIODevice &device, const TCountReportSource &source)
     y += line;
 
     // The table: one row per counted category.
-    const QStringList headings{QStringLiteral("Key"), QStringLiteral("Count"),
-                               QStringLiteral("Share %"), QStringLiteral("95 % interval %"),
-                               QStringLiteral("2σ %"), QStringLiteral("Points needed")};
-    const int column = page.width() / int(headings.size());
+    const TCountSummary &summary = *source.summary;
+    QList<QStringList> rows;
+    for (const TCategoryEstimate &e : summary.counted)
+        rows << QStringList{e.key,          QString::number(e.count), Fixed(e.share, 1),
+                            IntervalText(e), Fixed(e.twoSigma, 1),  QString::number(e.pointsNeeded)};
+    const QStringList headings = CountReportColumnHeadings();
     QFont bold = font;
     bold.setBold(true);
+    const QFontMetrics boldMetrics(bold, &writer);
+    const QFontMetrics plainMetrics(font, &writer);
+    const TReportColumns columns =
+        LayOutReportColumns(headings, rows, boldMetrics, plainMetrics, page.width());
     painter.setFont(bold);
-    for (int c = 0; c < headings.size(); ++c)
-        painter.drawText(QRect(page.left() + c * column, y, column, line), Qt::AlignLeft,
-                         headings[c]);
-    y += line;
+    int headingHeight = line;
+    for (int c = 0; c < headings.size(); ++c) {
+        const QRect cell(page.left() + columns.left[c], y, columns.textWidth[c], 3 * line);
+        painter.drawText(cell, Qt::AlignLeft | Qt::TextWordWrap, headings[c]);
+        headingHeight = std::max(
+            headingHeight,
+            boldMetrics.boundingRect(cell, Qt::AlignLeft | Qt::TextWordWrap, headings[c]).height());
+    }
+    y += headingHeight;
     painter.drawLine(page.left(), y, page.right(), y);
     painter.setFont(font);
-    const TCountSummary &summary = *source.summary;
-    for (const TCategoryEstimate &e : summary.counted) {
-        const QStringList cells{e.key,          QString::number(e.count), Fixed(e.share, 1),
-                                IntervalText(e), Fixed(e.twoSigma, 1),  QString::number(e.pointsNeeded)};
+    for (const QStringList &cells : rows) {
         for (int c = 0; c < cells.size(); ++c)
-            painter.drawText(QRect(page.left() + c * column, y, column, line), Qt::AlignLeft,
-                             cells[c]);
+            painter.drawText(QRect(page.left() + columns.left[c], y, columns.textWidth[c], line),
+                             Qt::AlignLeft, cells[c]);
         y += line;
     }
     y += line;

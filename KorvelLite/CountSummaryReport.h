@@ -4,9 +4,12 @@
 // the two files' names and the date.
 
 #include <QDateTime>
+#include <QList>
+#include <QStringList>
 #include <QString>
 
 class CKLState;
+class QFontMetrics;
 class TMicroscopeSlide;
 struct TCountSummary;
 
@@ -23,3 +26,17 @@ struct TCountReportSource
 QStringList CountReportHeading(const TCountReportSource &source);
 // Writes the PDF; false with error set when the file cannot be written.
 bool WriteCountReportPdf(const QString &path, const TCountReportSource &source, QString *error);
+
+// The table's column headings, in order.
+QStringList CountReportColumnHeadings();
+
+// Where each column of the table begins (from the table's left edge) and how wide its text
+// may run; the columns are separated by a gap, so no text reaches the next column.
+struct TReportColumns
+{
+    QList<int> left;
+    QList<int> textWidth;
+};
+TReportColumns LayOutReportColumns(const QStringList &headings, const QList<QStringList> &rows,
+                                   const QFontMetrics &headingMetrics,
+                                   const QFontMetrics &cellMetrics, int width);

@@ -247,7 +247,11 @@ QVariant TCumulativeTable::data(const QModelIndex &index, int role) const
 {
     if (role != Qt::DisplayRole || !index.isValid())
         return QVariant();
-    return Cell(index.row(), index.column());
+    const QString cell = Cell(index.row(), index.column());
+    // The space bar's row would show an empty key: the table names it (the files keep " ").
+    if (index.column() == colKey && cell == QStringLiteral(" "))
+        return QStringLiteral("Space");
+    return cell;
 }
 
 QVariant TCumulativeTable::headerData(int section, Qt::Orientation orientation, int role) const

@@ -1,6 +1,7 @@
 #include "GoToPosition.h"
 
 #include "DelphiRules.h"
+#include "EnglandFinderGrid.h"
 #include "Dialogs.h"
 #include "KorvelError.h"
 #include "KorvelLiteLib.h"
@@ -253,6 +254,7 @@ void TfrmGoToPosition::radGrpSelectModeClick()
         cmbNamedPosition->setEnabled(false);
         edtX->setFocus();
         movementBasis = mbAbsoluteCoordinates;
+        shownMode = smAbsoluteCoords;
         break;
     case smEnglandFinder:
         edtX->setEnabled(false);
@@ -261,12 +263,14 @@ void TfrmGoToPosition::radGrpSelectModeClick()
         cmbNamedPosition->setEnabled(false);
         edtEnglandRef->setFocus();
         movementBasis = mbEnglandFinder;
+        shownMode = smEnglandFinder;
         break;
     case smNamedPosition: {
         if (cmbNamedPosition->count() == 0) {
             ShowMessage(QStringLiteral("There are no named positions currently stored"));
-            // The mode stays what it was, and so does its button.
-            SelectMode(movementBasis == mbEnglandFinder ? smEnglandFinder : smAbsoluteCoords);
+            // The mode stays what it was, and so does its button: the one whose field is
+            // enabled (Go To may already move by the coordinates a reference gave).
+            SelectMode(shownMode);
             break;
         }
         edtX->setEnabled(false);
@@ -285,6 +289,7 @@ void TfrmGoToPosition::radGrpSelectModeClick()
         cmbNamedPositionChange();
         cmbNamedPosition->setFocus();
         movementBasis = mbNamedPosition;
+        shownMode = smNamedPosition;
         break;
     }
     default:
@@ -370,13 +375,22 @@ void TfrmGoToPosition::edtEnglandRefChange()
     EnableGoTo();
 }
 
+// A reference beyond the travel is not taken over as the target: the stage would stop at the
+// edge of its travel, in another square.
 void TfrmGoToPosition::edtEnglandRefExit()
 {
     edtEnglandRef->setText(edtEnglandRef->text().toUpper());
     qint32 x = 0;
     qint32 y = 0;
-    if (mscopeSlide && mscopeSlide->EnglandFinderToAbsoluteCoords(edtEnglandRef->text(), x, y))
+    if (!mscopeSlide || !mscopeSlide->steppingStage ||
+        !mscopeSlide->EnglandFinderToAbsoluteCoords(edtEnglandRef->text(), x, y))
+        return;
+    const QString outside =
+        EnglandFinderOutsideTravel(*mscopeSlide->steppingStage, edtEnglandRef->text(), x, y);
+    if (outside.isEmpty())
         ShowPosition(x, y);
+    else
+        ShowMessage(outside);
 }
 
 void TfrmGoToPosition::cmbNamedPositionChange()
@@ -444,12 +458,18 @@ void TfrmGoToPosition::btnGoToClick()
                             .arg(stage.maxExtensionX)
                             .arg(stage.maxExtensionY));
         break;
-    case mbEnglandFinder:
-        if (mscopeSlide->EnglandFinderToAbsoluteCoords(edtEnglandRef->text(), x, y))
+    case mbEnglandFinder: {
+        if (!mscopeSlide->EnglandFinderToAbsoluteCoords(edtEnglandRef->text(), x, y)) {
+            ShowMessage(QStringLiteral("Invalid EnglandFinder reference"));
+            break;
+        }
+        const QString outside = EnglandFinderOutsideTravel(stage, edtEnglandRef->text(), x, y);
+        if (outside.isEmpty())
             MoveTo(x, y);
         else
-            ShowMessage(QStringLiteral("Invalid EnglandFinder reference"));
+            ShowMessage(outside);
         break;
+    }
     case mbNamedPosition: {
         QString name;
         if (mscopeSlide->GetSavedPoint(cmbNamedPosition->currentIndex(), name, x, y))

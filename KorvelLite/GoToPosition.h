@@ -45,6 +45,10 @@ public:
     qint32 targetX = 0;
     qint32 targetY = 0;
 
+private:
+    // The mode whose controls are enabled: the radio button put back when a mode is refused.
+    int shownMode = 0;
+
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -223,15 +223,23 @@ void TItemisedLog::ForgetSavedFrom(int index)
 bool TItemisedLog::SaveTo(const QString &path, QString *error)
 {
     const bool onlyAppended = savedLines > 0 && path == savedPath && savedLines <= Count();
-    bool saved = false;
     if (onlyAppended) {
-        saved = AppendBytesDurably(
+        bool fileAsSaved = false;
+        const bool appended = AppendBytesDurably(
             path, savedSize,
             QByteArray::fromRawData(bytes.constData() + savedSize, bytes.size() - savedSize),
-            error);
+            error, &fileAsSaved);
+        if (appended) {
+            savedLines = Count();
+            savedSize = bytes.size();
+            return true;
+        }
+        // A full disk or a failing one: the file still holds every record saved before, and
+        // the next save appends to it again. Replacing it whole would need more room still.
+        if (fileAsSaved)
+            return false;
     }
-    if (!saved)
-        saved = WriteBytesAtomically(path, bytes, error);
+    const bool saved = WriteBytesAtomically(path, bytes, error);
     savedPath = path;
     savedLines = saved ? Count() : 0;
     savedSize = saved ? bytes.size() : 0;

@@ -45,7 +45,8 @@ public:
     const QByteArray &FileBytes() const { return bytes; }
     // Brings the file at path up to these lines. Lines only added since the last save to the
     // same path are appended to it and flushed; any other change replaces the file whole. On
-    // failure error says why and the next save replaces the file whole.
+    // failure error says why, the file keeps what it held, and the next save appends to it again
+    // (or replaces it whole when it is no longer as last saved).
     bool SaveTo(const QString &path, QString *error = nullptr);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;

@@ -6,13 +6,17 @@
 #include "ApplicationForms.h"
 #include "CalibrateEnglandFinder.h"
 #include "CalibrateStepper.h"
+#include "ClassificationScheme.h"
+#include "ClassificationSchemeDialog.h"
 #include "ConfigureStepper.h"
 #include "ConfirmDemoMode.h"
+#include "CountExportCommands.h"
 #include "DelphiRules.h"
 #include "Dialogs.h"
 #include "GlobalValues.h"
 #include "GoToPosition.h"
 #include "Hourglass.h"
+#include "InterruptedSave.h"
 #include "KORgloblShared.h"
 #include "KORlibUtils.h"
 #include "KorLibShared.h"
@@ -23,7 +27,9 @@
 #include "LoggingOptions.h"
 #include "MicroscopeSlide.h"
 #include "NamedControl.h"
+#include "PointCountPairCounts.h"
 #include "PointCountRebuild.h"
+#include "PatternReach.h"
 #include "PointCounting.h"
 #include "PointLogger.h"
 #include "Process.h"
@@ -37,14 +43,13 @@
 #include "StorePosition.h"
 #include "SteppingStage.h"
 #include "SystemInfo.h"
+#include "TernaryDiagramWindow.h"
 #include "TextFile.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -54,7 +59,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <cstdlib>
 #include <exception>
@@ -428,6 +432,24 @@ void TfrmKRVLMain::BuildMenus()
             &QAction::triggered, this,
             [this] { RunCommand(&TfrmKRVLMain::mnuFileKeyMappingClick); });
     file->addSeparator();
+    connect(AddAction(file, QStringLiteral("mnuFileExportPoints"), QStringLiteral("Export &points…"),
+                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)),
+            &QAction::triggered, this,
+            [this] { RunCommand(&TfrmKRVLMain::mnuFileExportPointsClick); });
+    connect(AddAction(file, QStringLiteral("mnuFileExportSummary"),
+                      QStringLiteral("Export s&ummary…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)),
+            &QAction::triggered, this,
+            [this] { RunCommand(&TfrmKRVLMain::mnuFileExportSummaryClick); });
+    file->addSeparator();
+    connect(AddAction(file, QStringLiteral("mnuFileClassificationScheme"),
+                      QStringLiteral("&Classification Scheme…")),
+            &QAction::triggered, this,
+            [this] { RunCommand(&TfrmKRVLMain::mnuFileClassificationSchemeClick); });
+    connect(AddAction(file, QStringLiteral("mnuFileTernaryDiagram"),
+                      QStringLiteral("&Ternary Diagram…"), QKeySequence(Qt::CTRL | Qt::Key_T)),
+            &QAction::triggered, this,
+            [this] { RunCommand(&TfrmKRVLMain::mnuFileTernaryDiagramClick); });
+    file->addSeparator();
     connect(AddAction(file, QStringLiteral("mnuFileExit"), QStringLiteral("E&xit"),
                       QKeySequence(Qt::CTRL | Qt::Key_X)),
             &QAction::triggered, this, &QWidget::close);
@@ -722,9 +744,15 @@ QString TfrmKRVLMain::ChooseNewLoggingFile(const QString &title)
 
 void TfrmKRVLMain::mnuFileNewClick()
 {
+    const QString previous1 = klState->lgFileName1;
+    const QString previous2 = klState->lgFileName2;
     const bool result =
         klState->logMode == lmPointLogger ? CreatePointLoggerFile() : CreatePointCountingFiles();
-    ShowLoggingFiles(result);
+    // Files that could not be made leave the previous ones in force, shown as they were.
+    const bool previousKept = !result && !previous1.isEmpty() &&
+                              klState->lgFileName1 == previous1 &&
+                              klState->lgFileName2 == previous2;
+    ShowLoggingFiles(result || previousKept);
     SetMenu();
 }
 
@@ -753,14 +781,36 @@ QString TfrmKRVLMain::ChooseSecondLoggingFile()
     return chosen;
 }
 
+// A new logging file that cannot be written: the message names it and why, and the files the
+// program used before stay in force together.
+void TfrmKRVLMain::ReportUnwritableLoggingFile(const QString &name, const std::exception &error,
+                                               const QString &previous1, const QString &previous2)
+{
+    klState->lgFileName1 = previous1;
+    klState->lgFileName2 = previous2;
+    QString text = QStringLiteral("Cannot create the logging file ") + name +
+                   QStringLiteral(": ") + ErrorText(error);
+    if (!previous1.isEmpty()) {
+        text += QStringLiteral("\r\nThe logging files are still ") + previous1;
+        if (!previous2.isEmpty())
+            text += QStringLiteral(" and ") + previous2;
+        text += QLatin1Char('.');
+    }
+    ShowError(text);
+}
+
 bool TfrmKRVLMain::CreatePointCountingFiles()
 {
+    const QString previous1 = klState->lgFileName1;
+    const QString previous2 = klState->lgFileName2;
+    QString writing;
     try {
         const QString name = ChooseNewLoggingFile(QStringLiteral("Logging File (1)"));
         if (name.isEmpty())
             return false;
         QStringList header;
         AddItemisedFileHeader(header);
+        writing = name;
         WriteLinesOrThrow(name, header);
 
         QString second = ChangeFileExt(name, klState->ext2);
@@ -783,20 +833,28 @@ bool TfrmKRVLMain::CreatePointCountingFiles()
             return false;
         QStringList cumulative;
         AddCumulativeFileHeader(cumulative);
+        writing = second;
         WriteLinesOrThrow(second, cumulative);
         return true;
-    } catch (const std::exception &) {
-        ShowError(QStringLiteral("File I/O error."));
+    } catch (const std::exception &error) {
+        if (writing.isEmpty())
+            ShowError(QStringLiteral("File I/O error: ") + ErrorText(error));
+        else
+            ReportUnwritableLoggingFile(writing, error, previous1, previous2);
         return false;
     }
 }
 
 bool TfrmKRVLMain::CreatePointLoggerFile()
 {
+    const QString previous1 = klState->lgFileName1;
+    const QString previous2 = klState->lgFileName2;
+    QString writing;
     try {
         const QString name = ChooseNewLoggingFile(QStringLiteral("Logging File"));
         if (name.isEmpty())
             return false;
+        writing = name;
         const QString bareName = QFileInfo(name).fileName();
         const QString header = bareName.left(std::max<int>(0, int(bareName.size()) - 4)) +
                                QStringLiteral(" (%1,%2) ")
@@ -805,8 +863,11 @@ bool TfrmKRVLMain::CreatePointLoggerFile()
                                NowForFiles();
         WriteLinesOrThrow(name, {header});
         return true;
-    } catch (const std::exception &) {
-        ShowError(QStringLiteral("File I/O error."));
+    } catch (const std::exception &error) {
+        if (writing.isEmpty())
+            ShowError(QStringLiteral("File I/O error: ") + ErrorText(error));
+        else
+            ReportUnwritableLoggingFile(writing, error, previous1, previous2);
         return false;
     }
 }
@@ -846,6 +907,16 @@ bool TfrmKRVLMain::ReopenLoggingFiles()
     return ReopenPointCountingPair();
 }
 
+void TfrmKRVLMain::mnuFileExportPointsClick()
+{
+    ExportCountPoints(*klState, steppingStage);
+}
+
+void TfrmKRVLMain::mnuFileExportSummaryClick()
+{
+    ExportCountSummary(*klState);
+}
+
 bool TfrmKRVLMain::ReopenPointCountingPair()
 {
     const QString second = ChangeFileExt(klState->lgFileName1, klState->ext2);
@@ -856,6 +927,9 @@ bool TfrmKRVLMain::ReopenPointCountingPair()
             return false;
         return CreateCumulativeFile(klState->lgFileName1, second);
     }
+    TidyReplacementsOfPair(*klState);
+    if (!OfferToRemoveCutShortRecord(*klState))
+        return false;
     QStringList errors;
     const qint32 result = CheckPointCountFilesConsistent(
         klState->lgFileName1, second, klState->nHeaderLines, errors, klState->delimiterAscii);
@@ -964,8 +1038,13 @@ void TfrmKRVLMain::mnuSlideAreaOfInterestClick()
 void TfrmKRVLMain::mnuSlideShowPointsClick()
 {
     TfrmShowAreaOfInterest *points = ApplicationForms().frmShowAreaOfInterest;
-    if (points && points->Setup(microscopeSlide))
+    if (points && points->Setup(microscopeSlide)) {
+        // The drawing shows the travel; points beyond it are said as well as drawn past it.
+        const QString problems = PatternReachProblems(*microscopeSlide);
+        if (!problems.isEmpty())
+            ShowWarning(problems);
         Dialogs().ExecModal(points);
+    }
 }
 
 void TfrmKRVLMain::mnuSlideLoggingOptionsClick()
@@ -984,10 +1063,38 @@ void TfrmKRVLMain::mnuFileKeyMappingClick()
 {
     TfrmSpecifyKeys *keys = ApplicationForms().frmSpecifyKeys;
     if (keys) {
-        keys->SetUp(*klState);
+        keys->SetUp(*klState, ApplicationForms().dlgClassificationScheme);
         Dialogs().ExecModal(keys);
     }
     SetMenu();
+}
+
+void TfrmKRVLMain::mnuFileClassificationSchemeClick()
+{
+    TdlgClassificationScheme *scheme = ApplicationForms().dlgClassificationScheme;
+    if (scheme && scheme->SetUp(ClassificationSettings::StoredScheme(), klState->lastDirectory))
+        Dialogs().ExecModal(scheme);
+}
+
+// The diagram stays open beside the main window; the current pair, when it is a count that
+// can be read, is its first count.
+void TfrmKRVLMain::mnuFileTernaryDiagramClick()
+{
+    TfrmTernaryDiagram *diagram = ApplicationForms().frmTernaryDiagram;
+    if (!diagram)
+        return;
+    if (!diagram->isVisible()) {
+        if (!diagram->SetUp(ClassificationSettings::StoredScheme(), klState->lastDirectory))
+            return;
+        TPairCounts pair;
+        QString ignored;
+        if (klState->logMode == lmPointCount && QFileInfo(klState->lgFileName1).isFile() &&
+            ReadPairCounts(klState->lgFileName1, pair, ignored))
+            diagram->SetCount(pair.sample, pair.counts);
+        diagram->show();
+    }
+    diagram->raise();
+    diagram->activateWindow();
 }
 
 void TfrmKRVLMain::mnuLoggingLogClick()
@@ -1160,18 +1267,7 @@ void TfrmKRVLMain::DemoModeStep()
 
 void TfrmKRVLMain::DemoModePause(int milliseconds)
 {
-    if (!continueLoop || closeWhenIdle)
-        return;
-    QElapsedTimer elapsed;
-    elapsed.start();
-    QEventLoop pause;
-    QTimer watch;
-    connect(&watch, &QTimer::timeout, &pause, [&] {
-        if (!continueLoop || closeWhenIdle || elapsed.elapsed() >= milliseconds)
-            pause.quit();
-    });
-    watch.start(20);
-    pause.exec();
+    Process::PauseResponsively(milliseconds, [this] { return !continueLoop || closeWhenIdle; });
 }
 
 // The stage goes on past the end of the pattern to in-fill points. Only when its recorded
@@ -1253,9 +1349,27 @@ void TfrmKRVLMain::mnuStepperConfigureClick()
             }
             lblStepper->setText(ReportSerialNumber(steppingStage));
             ShowSlideSize();
+            WarnOfUnreachablePattern();
         }
     }
     SetMenu();
+}
+
+// A travel changed under a count's files may leave points of its pattern beyond the stage's
+// reach: said now, before the count is resumed.
+void TfrmKRVLMain::WarnOfUnreachablePattern()
+{
+    if (klState->logMode != lmPointCount || klState->lgFileName1.isEmpty() ||
+        microscopeSlide->nTarget <= 0)
+        return;
+    try {
+        microscopeSlide->SetAreaOfInterestParameters();
+    } catch (const std::exception &) {
+        return;
+    }
+    const QString problems = PatternReachProblems(*microscopeSlide);
+    if (!problems.isEmpty())
+        ShowWarning(problems);
 }
 
 void TfrmKRVLMain::mnuStepperCalibrateStepperClick()

@@ -5,6 +5,7 @@
 // current set-up, creates and re-opens logging files and starts the logging runs.
 
 #include <QMainWindow>
+#include <exception>
 
 class CKLState;
 class QAction;
@@ -32,6 +33,9 @@ public:
     void SetMenu();
     bool PointCountingFilesEmpty();
     bool PointLoggerFilesEmpty();
+    void ReportUnwritableLoggingFile(const QString &name, const std::exception &error,
+                                     const QString &previous1, const QString &previous2);
+    void WarnOfUnreachablePattern();
     bool CreatePointCountingFiles();
     bool CreatePointLoggerFile();
     void ShowLoggingFiles(bool valid);
@@ -41,11 +45,15 @@ public:
     // Menu commands.
     void mnuFileNewClick();
     void mnuFileReopenClick();
+    void mnuFileExportPointsClick();
+    void mnuFileExportSummaryClick();
     void mnuSlideConfigureClick();
     void mnuSlideAreaOfInterestClick();
     void mnuSlideShowPointsClick();
     void mnuSlideLoggingOptionsClick();
     void mnuFileKeyMappingClick();
+    void mnuFileClassificationSchemeClick();
+    void mnuFileTernaryDiagramClick();
     void mnuLoggingLogClick();
     void mnuLoggingResumeClick();
     void mnuHelpKorvelLiteHelpClick();

@@ -1,4 +1,5 @@
 #include "LoggingOptions.h"
+#include "ValidatedFields.h"
 #include "KorvelError.h"
 
 #include "DelphiRules.h"
@@ -320,6 +321,7 @@ void TfrmLoggingOptions::ConnectImmediateChanges()
         if (klState && on)
             klState->logMode = IndexOfKorvelLiteLogMode(index);
     });
+    fieldChecks = new TValidatedFields(this);
     connect(edtDelimiterASCII, &QLineEdit::textEdited, this,
             &TfrmLoggingOptions::edtDelimiterASCIIChange);
     connect(edtDelimiter, &QLineEdit::textEdited, this, &TfrmLoggingOptions::edtDelimiterChange);
@@ -391,6 +393,7 @@ void TfrmLoggingOptions::RefillIsolatedChoices()
 
 void TfrmLoggingOptions::ShowDelimiter()
 {
+    fieldChecks->AcceptAll();
     edtDelimiterASCII->setText(QString::number(klState->delimiterAscii));
     edtDelimiter->setText(DelimiterCharacter(klState->delimiterAscii));
 }
@@ -406,11 +409,15 @@ void TfrmLoggingOptions::edtDelimiterASCIIChange(const QString &text)
     if (!klState)
         return;
     qint32 code = 0;
-    if (Delphi::TryStrToInt(text, code))
+    if (Delphi::TryStrToInt(text, code)) {
+        fieldChecks->Accept(edtDelimiterASCII);
         klState->delimiterAscii = code;
-    else
-        ResetDelimiterToComma(
-            QStringLiteral("Delimiter must be an integer; re-setting to 44 (comma)"));
+    } else {
+        // Nothing of the text is kept: the delimiter is the comma until a code is typed.
+        klState->delimiterAscii = kComma;
+        fieldChecks->Refuse(edtDelimiterASCII, QStringLiteral("Delimiter must be an integer; "
+                                                              "re-setting to 44 (comma)"));
+    }
     edtDelimiter->setText(DelimiterCharacter(klState->delimiterAscii));
 }
 
@@ -418,6 +425,7 @@ void TfrmLoggingOptions::edtDelimiterChange(const QString &text)
 {
     if (!klState || text.isEmpty())
         return;
+    fieldChecks->Accept(edtDelimiterASCII);
     klState->delimiterAscii = text.at(0).unicode();
     edtDelimiterASCII->setText(QString::number(klState->delimiterAscii));
 }

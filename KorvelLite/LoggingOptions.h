@@ -18,6 +18,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class TValidatedFields;
 class QListWidget;
 class QMenu;
 class QPushButton;
@@ -76,6 +77,7 @@ private:
     QCheckBox *chkBeepInvalidKeys = nullptr;
     QLineEdit *edtDelimiter = nullptr;
     QLineEdit *edtDelimiterASCII = nullptr;
+    TValidatedFields *fieldChecks = nullptr;
     QCheckBox *chkLoggingAlwaysOnTop = nullptr;
     QGroupBox *grpSpecifyKeys = nullptr;
     QLineEdit *edtSpecificKeysFile = nullptr;

@@ -10,6 +10,7 @@
 #include "Dialogs.h"
 #include "GlobalValues.h"
 #include "HeaderRoom.h"
+#include "InterruptedSave.h"
 #include "ItemisedLog.h"
 #include "KORgloblShared.h"
 #include "KORlibUtils.h"
@@ -19,6 +20,7 @@
 #include "KorvelLiteState.h"
 #include "MicroscopeSlide.h"
 #include "NamedControl.h"
+#include "PatternReach.h"
 #include "PointCountRebuild.h"
 #include "Process.h"
 #include "SteppingStage.h"
@@ -358,7 +360,7 @@ bool TfrmPointCounting::SetUp(int logMode, CGlobalValues *globalValues, CKLState
     closing = false;
     keyHasBeenHandled = false;
     commentStr.clear();
-    if (!StageReadyForCount())
+    if (!StageReadyForCount() || !PatternReachable())
         return false;
     const QString bareName = QFileInfo(klState->lgFileName1).fileName();
     setWindowTitle(QStringLiteral("KorvelLite: Logging ") +
@@ -400,14 +402,27 @@ bool TfrmPointCounting::SetUp(int logMode, CGlobalValues *globalValues, CKLState
     return result;
 }
 
+// A pattern with points beyond the travel or on one position twice would log one spot many
+// times: the count does not start until the area or the travel is changed.
+bool TfrmPointCounting::PatternReachable()
+{
+    try {
+        microscopeSlide->SetAreaOfInterestParameters();
+    } catch (const std::exception &) {
+        return true; // the set-up reports the failure as before
+    }
+    const QString problems = PatternReachProblems(*microscopeSlide);
+    if (problems.isEmpty())
+        return true;
+    ShowError(problems);
+    return false;
+}
+
 // A run stopped between writing a file's replacement and renaming it leaves the replacement
-// beside the pair; the pair itself is whole.
+// beside the pair.
 void TfrmPointCounting::RemoveStaleReplacementsOfPair()
 {
-    for (const QString &file : {klState->lgFileName1, klState->lgFileName2}) {
-        for (const QString &removed : RemoveStaleReplacements(file, klState->nHeaderLines))
-            TraceLogging(QStringLiteral("Removed the stale replacement ") + removed);
-    }
+    TidyReplacementsOfPair(*klState);
 }
 
 void TfrmPointCounting::ShowIsolatedChannels()
@@ -449,6 +464,8 @@ bool TfrmPointCounting::SetUpResumedRun()
 {
     const QString &file1 = klState->lgFileName1;
     const QString &file2 = klState->lgFileName2;
+    if (!OfferToRemoveCutShortRecord(*klState))
+        return false;
     const int a = ReadFile1AndWriteToScreen(file1);
     if (a < klState->nHeaderLines)
         ShowError(QStringLiteral("File ") + file1 + QStringLiteral(" has ") + Number(a) +
@@ -791,7 +808,10 @@ void TfrmPointCounting::mnuDeleteClick()
     TraceLogging(QStringLiteral("mnuDeleteClick"));
     const int index = SelectedLine();
     if (itemised->IsRecord(index))
-        RunCommand("mnuDeleteClick", [this, index] { DecrementLogging(index); });
+        RunCommand("mnuDeleteClick", [this, index] {
+            DecrementLogging(index);
+            UpdateNlogged();
+        });
     setFocus(Qt::OtherFocusReason);
 }
 
@@ -859,6 +879,33 @@ void TfrmPointCounting::mnuAnnotateClick()
 // ---------------------------------------------------------------------------------------------
 // Resuming
 
+namespace {
+
+// The walk index that follows the last point logged, at (x, y). A deleted record makes the
+// record count smaller than the walk index the run had reached, never larger, so the search
+// starts where the count puts the last point; past the pattern the walk repeats with the
+// pattern's period, so one period more covers every point it can reach. Files whose last
+// position is not on the walk from there (hand-edited, or written for another area) go on
+// from the record count.
+qint32 WalkIndexAfter(const TMicroscopeSlide &slide, qint32 x, qint32 y, qint32 records)
+{
+    const qint32 count = slide.stepsX.Count();
+    if (count < 1)
+        return records;
+    const qint32 first = std::max<qint32>(records - 1, 0);
+    const qint32 last = std::max<qint32>(first, count - 1) + count;
+    for (qint32 k = first; k <= last; ++k) {
+        qint32 px = 0;
+        qint32 py = 0;
+        WalkPoint(slide, k, px, py);
+        if (px == x && py == y)
+            return k + 1;
+    }
+    return records;
+}
+
+} // namespace
+
 void TfrmPointCounting::PositionStepperAtLastPoint()
 {
     TraceLogging(QStringLiteral("PositionStepperAtLastPoint"));
@@ -879,7 +926,7 @@ void TfrmPointCounting::PositionStepperAtLastPoint()
         haveLast = true;
         targetX = lx;
         targetY = ly;
-        slide.iStep = records;
+        slide.iStep = WalkIndexAfter(slide, lx, ly, records);
     } else {
         ShowMessage(QStringLiteral("Error reading co-ordinates of last point from record <<") +
                     itemised->LastLine() + QStringLiteral(">>"));
@@ -1106,6 +1153,8 @@ void TfrmPointCounting::FormClose()
 {
     TraceLogging(QStringLiteral("FormClose; sender = TfrmPointCounting"));
     TerminateDebugReportLogging();
+    // The statistics belong to this count: they go with it.
+    statistics->hide();
     if (microscopeSlide) {
         microscopeSlide->xStep = std::abs(microscopeSlide->xStep);
         microscopeSlide->yStep = std::abs(microscopeSlide->yStep);

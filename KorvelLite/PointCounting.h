@@ -72,6 +72,7 @@ public:
     void DecrementLogging(int index);
     qint32 NSkippedSoFar();
     bool LoggingComplete();
+    bool PatternReachable();
     void PositionStepperAtLastPoint();
     void SortByCurrentColumn();
 

@@ -28,7 +28,9 @@
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
 
@@ -37,9 +39,8 @@ namespace {
 enum TLoggerColumn { colName = 0, colX = 1, colY = 2, colDescription = 3 };
 constexpr int nColumns = 4;
 
-// The comment box holds what its label promises; what the file keeps of it is checked when
-// the point is added.
-constexpr int commentMaxLength = 25;
+// The comment box, its label and the check at Add Point all hold to what the file keeps.
+constexpr int commentMaxLength = descriptionReadWidth;
 
 QString PositionText(qint32 x, qint32 y)
 {
@@ -59,8 +60,34 @@ public:
         if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
             edit->setMaxLength(descriptionReadWidth);
             edit->setValidator(new TFileTextValidator(edit));
+            // A key the box refuses for the length is said beside it, not dropped unseen.
+            QObject::connect(edit, &QLineEdit::inputRejected, edit, [edit] {
+                if (edit->text().size() < edit->maxLength())
+                    return;
+                edit->setToolTip(CommentCellFull());
+                QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())),
+                                   CommentCellFull(), edit);
+            });
         }
         return editor;
+    }
+    // A cell longer than the file keeps (from an older file or the comment box) opens whole;
+    // the box says that the file keeps less of it.
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        auto *edit = qobject_cast<QLineEdit *>(editor);
+        const QString text = index.data(Qt::EditRole).toString();
+        if (edit && text.size() > edit->maxLength()) {
+            edit->setMaxLength(int(text.size()));
+            edit->setToolTip(CommentCellFull());
+        }
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+    static QString CommentCellFull()
+    {
+        return QStringLiteral("The file keeps %1 characters of a comment: no more can be typed "
+                              "here.")
+            .arg(descriptionReadWidth);
     }
 };
 
@@ -148,7 +175,7 @@ QWidget *TfrmPointLogger::BuildRecordGroup()
     edtY = NamedControl<QLineEdit>(group, "edtY");
     positionLabel->setBuddy(edtX);
     QLabel *commentLabel =
-        NamedControl<QLabel>(group, "lblComment", QStringLiteral("Comment (max. 25 characters)"));
+        NamedControl<QLabel>(group, "lblComment", QStringLiteral("Comment (max. %1 characters)").arg(commentMaxLength));
     edtComment = NamedControl<QLineEdit>(group, "edtComment");
     edtComment->setMaxLength(commentMaxLength);
     edtComment->setValidator(new TFileTextValidator(edtComment));
@@ -447,9 +474,38 @@ void TfrmPointLogger::TypedCoordinatesExit(const char *routine)
         const QPoint target = LoggerToStageCoords(Origin(), {x, y});
         if (target == QPoint(steppingStage->x, steppingStage->y))
             return;
+        const QString outside = OutsideTravel(target, {x, y});
         steppingStage->MoveTo(target.x(), target.y());
         ShowCurrentPosition();
+        if (!outside.isEmpty())
+            ShowWarning(outside);
     });
+}
+
+// The stage stops at the ends of its travel: a typed position beyond them is said, with the
+// position (in the logger's coordinates) that the stage goes to instead. Empty inside.
+QString TfrmPointLogger::OutsideTravel(QPoint stageTarget, QPoint typed) const
+{
+    const TSteppingStage &stage = *steppingStage;
+    const QPoint reached(
+        std::clamp(stageTarget.x(), stage.MinAxis(QStringLiteral("X")), stage.MaxAxis(QStringLiteral("X"))),
+        std::clamp(stageTarget.y(), stage.MinAxis(QStringLiteral("Y")), stage.MaxAxis(QStringLiteral("Y"))));
+    if (reached == stageTarget)
+        return QString();
+    // The logger's axes are the stage's turned through a right angle.
+    const QPoint shown = StageToLoggerCoords(Origin(), reached);
+    QStringList axes;
+    if (shown.x() != typed.x())
+        axes << QStringLiteral("x = %1 lies outside the stage's travel; the stage goes to x = %2, "
+                               "the nearest it can reach.")
+                    .arg(typed.x())
+                    .arg(shown.x());
+    if (shown.y() != typed.y())
+        axes << QStringLiteral("y = %1 lies outside the stage's travel; the stage goes to y = %2, "
+                               "the nearest it can reach.")
+                    .arg(typed.y())
+                    .arg(shown.y());
+    return axes.join(QStringLiteral("\r\n"));
 }
 
 void TfrmPointLogger::btnGoToOriginClick()
@@ -486,15 +542,28 @@ void TfrmPointLogger::btnSetOriginClick()
 
 void TfrmPointLogger::btnAddPointClick()
 {
-    const TLoggedPoint point{edtFileName->text(), edtX->text(), edtY->text(), edtComment->text()};
-    // A value longer than the file reads back would come back changed the next time the file
-    // is opened, and be written back so: such a point is not taken.
+    // The file gives the name and the comment back without blanks at either end: the table
+    // holds them as they will come back.
+    const TLoggedPoint point{TrimmedText(edtFileName->text()), edtX->text(), edtY->text(),
+                             TrimmedText(edtComment->text())};
+    // A value longer than the file reads back, or a character it cannot hold, would come back
+    // changed the next time the file is opened, and be written back so: such a point is not
+    // taken.
     const QStringList problems = PointLoggerFitProblems(point);
     if (!problems.isEmpty()) {
         ShowWarning(QStringLiteral("The point was not added: ") +
                     problems.join(QStringLiteral("; ")) + QLatin1Char('.'));
         return;
     }
+    // This program reads a coordinate back whole, the other instrument only its first
+    // columns: the operator decides whether such a point is still worth keeping.
+    const QStringList narrowed = PointLoggerNarrowReadings(point);
+    if (!narrowed.isEmpty() &&
+        !Confirm(QStringLiteral("The other instrument reads %1 columns of each coordinate: ")
+                     .arg(instrumentCoordinateWidth) +
+                 narrowed.join(QStringLiteral("; ")) +
+                 QStringLiteral(". Add the point all the same?")))
+        return;
     AppendPoint(point);
     strGridLoggedPoints->scrollToBottom();
 }

@@ -93,6 +93,7 @@ private:
     QWidget *BuildButtonPanel();
 
     void ShowOrigin();
+    QString OutsideTravel(QPoint stageTarget, QPoint typed) const;
     void TypedCoordinatesExit(const char *routine);
     void MoveStageToLogger(QPoint logger);
     void StageMoved();

@@ -1,6 +1,7 @@
 #include "PointLoggerFile.h"
 
 #include "DelphiRules.h"
+#include "FileTextValidator.h"
 #include "KORgloblShared.h"
 #include "KORlibUtils.h"
 #include "KorvelError.h"
@@ -53,6 +54,26 @@ QString TooLong(const QString &what, const QString &value, int width)
         .arg(what)
         .arg(value.size())
         .arg(width);
+}
+
+// The first character of the value the file cannot hold, named for the operator; empty when
+// there is none.
+QString UnwritableCharacter(const QString &value)
+{
+    for (const QChar character : value)
+        if (!IsFileTextCharacter(character))
+            return character.isPrint()
+                       ? QStringLiteral("\"%1\"").arg(character)
+                       : QStringLiteral("the character U+") +
+                             QString::number(character.unicode(), 16)
+                                 .toUpper()
+                                 .rightJustified(4, QLatin1Char('0'));
+    return QString();
+}
+
+QString Unwritable(const QString &what, const QString &character)
+{
+    return QStringLiteral("%1 holds %2, which the file cannot keep").arg(what, character);
 }
 
 } // namespace
@@ -165,13 +186,14 @@ TLoggedPoint ReadPointLoggerRecord(const QString &line)
 {
     TLoggedPoint point;
     if (line.size() > sampleNameReadWidth - 1)
-        point.name = ReadColumns(line, 1, sampleNameReadWidth);
+        point.name = TrimmedText(ReadColumns(line, 1, sampleNameReadWidth));
     if (line.size() > xStart - 1)
         point.x = ReadColumns(line, xStart, loggerXReadWidth);
     if (line.size() > yStart - 1)
         point.y = ReadColumns(line, yStart, loggerYReadWidth);
     if (line.size() >= descriptionLineLength)
-        point.description = ReadColumns(line, descriptionStart, descriptionReadWidth);
+        point.description =
+            TrimmedText(ReadColumns(line, descriptionStart, descriptionReadWidth));
     return point;
 }
 
@@ -186,7 +208,23 @@ QStringList PointLoggerFitProblems(const TLoggedPoint &point)
         problems << TooLong(QStringLiteral("y"), point.y, loggerYReadWidth);
     if (point.description.size() > descriptionReadWidth)
         problems << TooLong(QStringLiteral("the comment"), point.description, descriptionReadWidth);
+    const QString character = UnwritableCharacter(point.description);
+    if (!character.isEmpty())
+        problems << Unwritable(QStringLiteral("the comment"), character);
     return problems;
+}
+
+QStringList PointLoggerNarrowReadings(const TLoggedPoint &point)
+{
+    QStringList readings;
+    for (const auto &[what, value] : {std::pair{QStringLiteral("x"), point.x},
+                                      std::pair{QStringLiteral("y"), point.y}}) {
+        const QString trimmed = TrimmedText(value);
+        if (trimmed.size() > instrumentCoordinateWidth)
+            readings << QStringLiteral("%1 \"%2\" would read as \"%3\"")
+                            .arg(what, trimmed, trimmed.left(instrumentCoordinateWidth));
+    }
+    return readings;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -73,12 +73,18 @@ constexpr int loggerYReadWidth = 12;
 constexpr int descriptionReadWidth = 21;
 
 QString PointLoggerRecord(const TLoggedPoint &point);
-// The point a line stands for. Each value is the text of its columns without the spaces that
-// filled it up, so that every value that fits its columns reads back exactly as written.
+// The point a line stands for. Each value is the text of its columns trimmed of blanks, so that
+// every trimmed value that fits its columns reads back exactly as written.
 TLoggedPoint ReadPointLoggerRecord(const QString &line);
 
-// One text for each value of the point that would not read back as it stands.
+// One text for each value of the point that would not read back as it stands: too long for
+// its columns, or with a character the file's code page cannot hold.
 QStringList PointLoggerFitProblems(const TLoggedPoint &point);
+
+// How many columns of each coordinate the other instrument reads (13-17 and 21-25).
+constexpr int instrumentCoordinateWidth = 5;
+// One text for each coordinate wider than the other instrument reads, with what it would see.
+QStringList PointLoggerNarrowReadings(const TLoggedPoint &point);
 
 // --- The file ---
 

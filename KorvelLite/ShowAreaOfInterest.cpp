@@ -71,6 +71,8 @@ QWidget *TfrmShowAreaOfInterest::CreatePointsPanel()
     spinSymbolSizeUp->setArrowType(Qt::UpArrow);
     spinSymbolSizeDown = NamedControl<QToolButton>(spin, "spinSymbolSizeDown");
     spinSymbolSizeDown->setArrowType(Qt::DownArrow);
+    NameForAssistiveTools(spinSymbolSizeUp, QStringLiteral("Larger symbols"));
+    NameForAssistiveTools(spinSymbolSizeDown, QStringLiteral("Smaller symbols"));
     auto *arrows = new QVBoxLayout(spin);
     arrows->setContentsMargins(0, 0, 0, 0);
     arrows->setSpacing(0);

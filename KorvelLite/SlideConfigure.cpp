@@ -1,4 +1,5 @@
 #include "SlideConfigure.h"
+#include "ValidatedFields.h"
 
 #include "DelphiRules.h"
 #include "Dialogs.h"
@@ -174,6 +175,7 @@ void TfrmSlideConfigure::ConnectHandlers()
     connect(cmbAoIShape, &QComboBox::activated, this, &TfrmSlideConfigure::cmbAoIShapeChange);
     connect(handlingSkipsItems, &QButtonGroup::idClicked, this,
             &TfrmSlideConfigure::radGrpHandlingSkipsClick);
+    fieldChecks = new TValidatedFields(this);
     connect(btnOK, &QPushButton::clicked, this, &TfrmSlideConfigure::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmSlideConfigure::btnCancelClick);
     connect(btnHelp, &QPushButton::clicked, this, &TfrmSlideConfigure::btnHelpClick);
@@ -217,6 +219,7 @@ void TfrmSlideConfigure::FormShow()
     TMicroscopeSlide &slide = *microscopeSlide;
     RememberEntryValues();
     typingBox = nullptr;
+    fieldChecks->AcceptAll();
 
     int shapeItem = -1;
     if (slide.coverageShape != csUnknown)
@@ -371,21 +374,29 @@ void TfrmSlideConfigure::edtNStepsChange()
     if (!microscopeSlide)
         return;
     const QString text = Trimmed(edtNSteps);
-    if (text.isEmpty())
+    if (text.isEmpty()) {
+        fieldChecks->Accept(edtNSteps);
         return;
-    qint32 value = 0;
-    if (!Delphi::TryStrToInt(text, value)) {
-        ShowMessage(QStringLiteral("Error: no. of steps must be an integer"));
-    } else if (value <= 0) {
-        ShowMessage(QStringLiteral("Error: no. of steps must be > 0"));
-    } else if (value > TMicroscopeSlide::maxTarget) {
-        ShowMessage(QStringLiteral("Error: no. of steps must be at most %1 (the most points a "
-                                   "stage can step to along one row of its travel)")
-                        .arg(TMicroscopeSlide::maxTarget));
-    } else {
-        microscopeSlide->nTarget = value;
-        modified = true;
     }
+    qint32 value = 0;
+    QString refusal;
+    if (!Delphi::TryStrToInt(text, value))
+        refusal = QStringLiteral("Error: no. of steps must be an integer");
+    else if (value <= 0)
+        refusal = QStringLiteral("Error: no. of steps must be > 0");
+    else if (value > TMicroscopeSlide::maxTarget)
+        refusal = QStringLiteral("Error: no. of steps must be at most %1 (the most points a "
+                                 "stage can step to along one row of its travel)")
+                      .arg(TMicroscopeSlide::maxTarget);
+    if (!refusal.isEmpty()) {
+        // What a valid beginning of the text stored goes back: only a valid value is kept.
+        microscopeSlide->nTarget = nStepsOnEntryToForm;
+        fieldChecks->Refuse(edtNSteps, refusal);
+        return;
+    }
+    fieldChecks->Accept(edtNSteps);
+    microscopeSlide->nTarget = value;
+    modified = true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -429,6 +440,8 @@ struct TfrmSlideConfigure::TStepAxis
     QLineEdit *incsBox;
     double &micronsOnEntryToCtrl;
     qint32 &incrementsOnEntryToCtrl;
+    double micronsOnEntryToForm;
+    qint32 incrementsOnEntryToForm;
     qint32 TMicroscopeSlide::*step;
     double TMicroscopeSlide::*stepMicrons;
     double TMicroscopeSlide::*slideSizeCm;
@@ -446,6 +459,8 @@ TfrmSlideConfigure::TStepAxis TfrmSlideConfigure::StepAxisX()
             edtStepSizeXincs,
             xMicronsOnEntryToCtrl,
             xIncrementsOnEntryToCtrl,
+            xMicronsOnEntryToForm,
+            xIncrementsOnEntryToForm,
             &TMicroscopeSlide::xStep,
             &TMicroscopeSlide::xStepMicrons,
             &TMicroscopeSlide::slideLength,
@@ -463,6 +478,8 @@ TfrmSlideConfigure::TStepAxis TfrmSlideConfigure::StepAxisY()
             edtStepSizeYincs,
             yMicronsOnEntryToCtrl,
             yIncrementsOnEntryToCtrl,
+            yMicronsOnEntryToForm,
+            yIncrementsOnEntryToForm,
             &TMicroscopeSlide::yStep,
             &TMicroscopeSlide::yStepMicrons,
             &TMicroscopeSlide::slideHeight,
@@ -556,11 +573,15 @@ void TfrmSlideConfigure::StepMicronsChange(const TStepAxis &axis, const char *ha
         TMicroscopeSlide &slide = *microscopeSlide;
         const TSteppingStage &stage = *steppingStage;
         const QString text = Trimmed(axis.micronsBox);
-        if (text.isEmpty())
+        if (text.isEmpty()) {
+            fieldChecks->Accept(axis.micronsBox);
             return;
+        }
         double value = 0;
         if (!Delphi::TryStrToFloat(text, value, CurrentDecimalSeparator())) {
-            ShowMessage(QLatin1String(axis.texts.notMicrons));
+            slide.*axis.stepMicrons = axis.micronsOnEntryToForm;
+            slide.*axis.step = axis.incrementsOnEntryToForm;
+            fieldChecks->Refuse(axis.micronsBox, QLatin1String(axis.texts.notMicrons));
             return;
         }
         // Both limits in microns: half the slide, and half the travel converted from increments.
@@ -569,13 +590,15 @@ void TfrmSlideConfigure::StepMicronsChange(const TStepAxis &axis, const char *ha
                                       stage.*axis.maxExtension, stage.*axis.minExtension)) *
                                   0.5;
         if (value > halfSlide || value > halfTravel) {
-            ShowMessage(QLatin1String(value > halfSlide ? axis.texts.largerThanSlide
-                                                        : axis.texts.largerThanTravel));
+            fieldChecks->Refuse(axis.micronsBox,
+                                QLatin1String(value > halfSlide ? axis.texts.largerThanSlide
+                                                                : axis.texts.largerThanTravel));
             // A refused size is no step: OK must not settle on it as given by the operator.
             slide.*axis.stepMicrons = 0;
             slide.*axis.step = 0;
             return;
         }
+        fieldChecks->Accept(axis.micronsBox);
         slide.*axis.stepMicrons = value;
         slide.*axis.step = Delphi::Round(Delphi::Divide(value, stage.*axis.incrementInMicrons));
         if (IsTypingIn(axis.micronsBox))
@@ -592,20 +615,27 @@ void TfrmSlideConfigure::StepIncrementsChange(const TStepAxis &axis, const char 
         TMicroscopeSlide &slide = *microscopeSlide;
         const TSteppingStage &stage = *steppingStage;
         const QString text = Trimmed(axis.incsBox);
-        if (text.isEmpty())
+        if (text.isEmpty()) {
+            fieldChecks->Accept(axis.incsBox);
             return;
+        }
         qint32 value = 0;
         if (!Delphi::TryStrToInt(text, value)) {
-            ShowMessage(QStringLiteral("Error: step size (in increments) must be a valid integer"));
+            slide.*axis.stepMicrons = axis.micronsOnEntryToForm;
+            slide.*axis.step = axis.incrementsOnEntryToForm;
+            fieldChecks->Refuse(axis.incsBox, QStringLiteral("Error: step size (in increments) "
+                                                             "must be a valid integer"));
             return;
         }
         const qint32 extension = Delphi::Sub(stage.*axis.maxExtension, stage.*axis.minExtension);
         if (value > Delphi::Div(extension, 2)) {
-            ShowMessage(QStringLiteral("Error: step size too large (only ") +
-                        QString::number(extension) + QLatin1String(axis.texts.incrementsAvailable));
+            fieldChecks->Refuse(axis.incsBox, QStringLiteral("Error: step size too large (only ") +
+                                                  QString::number(extension) +
+                                                  QLatin1String(axis.texts.incrementsAvailable));
             slide.*axis.step = 0;
             return;
         }
+        fieldChecks->Accept(axis.incsBox);
         slide.*axis.step = value;
         if (IsTypingIn(axis.incsBox))
             axis.micronsBox->setText(RealText(value * stage.*axis.incrementInMicrons));
@@ -620,7 +650,7 @@ void TfrmSlideConfigure::StepMicronsExit(const TStepAxis &axis, const char *hand
         double value = 0;
         if (!text.isEmpty()) {
             if (!Delphi::TryStrToFloat(text, value, CurrentDecimalSeparator()))
-                ShowMessage(QLatin1String(axis.texts.invalidMicrons));
+                fieldChecks->Refuse(axis.micronsBox, QLatin1String(axis.texts.invalidMicrons));
             else if (value != axis.micronsOnEntryToCtrl && value > 0 && steppingStage)
                 axis.incsBox->setText(
                     QString::number((steppingStage->*axis.micronsToIntrinsicUnits)(value)));
@@ -636,7 +666,7 @@ void TfrmSlideConfigure::StepIncrementsExit(const TStepAxis &axis, const char *h
         qint32 value = 0;
         if (!text.isEmpty()) {
             if (!Delphi::TryStrToInt(text, value))
-                ShowMessage(QLatin1String(axis.texts.invalidIncrements));
+                fieldChecks->Refuse(axis.incsBox, QLatin1String(axis.texts.invalidIncrements));
             else if (value != axis.incrementsOnEntryToCtrl && value > 0 && steppingStage)
                 axis.micronsBox->setText(
                     Delphi::FormatFixed((steppingStage->*axis.intrinsicUnitsToMicrons)(value), 0, 3,
@@ -654,10 +684,12 @@ void TfrmSlideConfigure::edtLengthExit()
     if (doingSetUp || !microscopeSlide)
         return;
     double value = 0;
-    if (Delphi::TryStrToFloat(Trimmed(edtLength), value, CurrentDecimalSeparator()))
+    if (Delphi::TryStrToFloat(Trimmed(edtLength), value, CurrentDecimalSeparator())) {
+        fieldChecks->Accept(edtLength);
         microscopeSlide->slideLength = value;
-    else
-        ShowMessage(QStringLiteral("Length must be a valid number."));
+    } else {
+        fieldChecks->Refuse(edtLength, QStringLiteral("Length must be a valid number."));
+    }
 }
 
 void TfrmSlideConfigure::edtHeightExit()
@@ -665,10 +697,12 @@ void TfrmSlideConfigure::edtHeightExit()
     if (doingSetUp || !microscopeSlide)
         return;
     double value = 0;
-    if (Delphi::TryStrToFloat(Trimmed(edtHeight), value, CurrentDecimalSeparator()))
+    if (Delphi::TryStrToFloat(Trimmed(edtHeight), value, CurrentDecimalSeparator())) {
+        fieldChecks->Accept(edtHeight);
         microscopeSlide->slideHeight = value;
-    else
-        ShowMessage(QStringLiteral("Height must be a valid number."));
+    } else {
+        fieldChecks->Refuse(edtHeight, QStringLiteral("Height must be a valid number."));
+    }
 }
 
 void TfrmSlideConfigure::cmbAoIShapeChange()

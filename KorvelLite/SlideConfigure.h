@@ -17,6 +17,7 @@ class QLineEdit;
 class QPushButton;
 class TMicroscopeSlide;
 class TSteppingStage;
+class TValidatedFields;
 
 class TfrmSlideConfigure : public QDialog
 {
@@ -121,6 +122,7 @@ private:
     QLabel *lblIncrements = nullptr;
     QLineEdit *edtLength = nullptr;
     QLineEdit *edtHeight = nullptr;
+    TValidatedFields *fieldChecks = nullptr;
     QComboBox *cmbAoIShape = nullptr;
     QGroupBox *radGrpHandlingSkips = nullptr;
     QButtonGroup *handlingSkipsItems = nullptr;

@@ -1,5 +1,7 @@
 #include "SpecifyKeys.h"
 
+#include "ClassificationScheme.h"
+#include "ClassificationSchemeDialog.h"
 #include "Dialogs.h"
 #include "KorvelLiteLib.h"
 #include "NamedControl.h"
@@ -50,6 +52,11 @@ TfrmSpecifyKeys::TfrmSpecifyKeys(QWidget *parent) : QDialog(parent)
     strGrdKeyMapping->setEditTriggers(QAbstractItemView::NoEditTriggers);
     strGrdKeyMapping->setSelectionMode(QAbstractItemView::NoSelection);
 
+    btnClassificationScheme = NamedButton(this, "btnClassificationScheme",
+                                          QStringLiteral("Classification &scheme…"));
+    btnClassificationScheme->setEnabled(false);
+    connect(btnClassificationScheme, &QPushButton::clicked, this,
+            &TfrmSpecifyKeys::btnClassificationSchemeClick);
     QPushButton *help = NamedButton(this, "btnHelp", QStringLiteral("Help"));
     QPushButton *close = NamedButton(this, "btnClose", QStringLiteral("Close"));
     close->setDefault(true);
@@ -59,6 +66,7 @@ TfrmSpecifyKeys::TfrmSpecifyKeys(QWidget *parent) : QDialog(parent)
     connect(close, &QPushButton::clicked, this, &TfrmSpecifyKeys::reject);
 
     auto *buttons = new QHBoxLayout;
+    buttons->addWidget(btnClassificationScheme);
     buttons->addStretch();
     buttons->addWidget(help);
     buttons->addWidget(close);
@@ -69,8 +77,11 @@ TfrmSpecifyKeys::TfrmSpecifyKeys(QWidget *parent) : QDialog(parent)
     resize(480, 360);
 }
 
-bool TfrmSpecifyKeys::SetUp(const CKLState &klState)
+bool TfrmSpecifyKeys::SetUp(const CKLState &klState, TdlgClassificationScheme *scheme)
 {
+    schemeDialog = scheme;
+    folder = klState.lastDirectory;
+    btnClassificationScheme->setEnabled(schemeDialog != nullptr);
     const QString name = klState.lgFileName3;
     if (!QFileInfo(name).isFile()) {
         ShowMessage(QStringLiteral("Please specify a key mapping file, or a name for a file to be "
@@ -105,6 +116,12 @@ void TfrmSpecifyKeys::FillTable(const QStringList &lines)
         strGrdKeyMapping->setItem(i, 0, fixed);
         strGrdKeyMapping->setItem(i, 1, new QTableWidgetItem(lines[i - 1]));
     }
+}
+
+void TfrmSpecifyKeys::btnClassificationSchemeClick()
+{
+    if (schemeDialog && schemeDialog->SetUp(ClassificationSettings::StoredScheme(), folder))
+        Dialogs().ExecModal(schemeDialog);
 }
 
 void TfrmSpecifyKeys::btnHelpClick()

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -31,6 +32,59 @@ double OffsetAcross(const TEnglandFinderText &reference, bool alongColumns)
         return 0.5;
     const bool far = alongColumns ? reference.right() : reference.upper();
     return far ? 0.75 : 0.25;
+}
+
+// Where a stage coordinate lies along the grid, in squares from column 0's left edge (or row
+// A's bottom edge), given the far edge's square count and stage position and the stage
+// distance of ten squares.
+double GridCoordinate(qint32 edge, qint32 corner, qint32 tenSquares, qint32 position)
+{
+    return edge - (double(corner) - position) * 10 / tenSquares;
+}
+
+// The square a grid coordinate falls in, and whether in its far half (right or upper); a
+// coordinate beside the grid takes the nearest square.
+struct TGridPlace
+{
+    qint32 square = 0;
+    bool far = false;
+};
+
+TGridPlace PlaceAlong(double coordinate, qint32 squares)
+{
+    const double u = std::clamp(coordinate, 0.0, squares - 1 + justBelowOne);
+    TGridPlace place;
+    place.square = qint32(std::floor(u));
+    place.far = u - place.square > 0.5;
+    return place;
+}
+
+// The stage coordinate nearest the middle of a square (or of its half) that the encoding reads
+// back as that square (and half): rounding to whole stage units can step over an edge, and the
+// neighbouring unit on the other side of the middle then lies inside.
+qint32 PositionAlong(qint32 edge, qint32 corner, qint32 tenSquares, qint32 squares, qint32 square,
+                     const TEnglandFinderText &reference, bool alongColumns)
+{
+    const bool quartered = !reference.quarter.isEmpty();
+    const bool far = alongColumns ? reference.right() : reference.upper();
+    const double target =
+        corner - (edge - (square + OffsetAcross(reference, alongColumns))) * tenSquares / 10.0;
+    const qint32 nearest = Delphi::Round(target);
+    const auto inside = [&](qint64 position) {
+        if (position < std::numeric_limits<qint32>::min() ||
+            position > std::numeric_limits<qint32>::max())
+            return false;
+        const TGridPlace place =
+            PlaceAlong(GridCoordinate(edge, corner, tenSquares, qint32(position)), squares);
+        return place.square == square && (!quartered || place.far == far);
+    };
+    if (inside(nearest))
+        return nearest;
+    const qint64 towards = target < nearest ? -1 : 1;
+    for (const qint64 step : {towards, -towards})
+        if (inside(qint64(nearest) + step))
+            return qint32(nearest + step);
+    return nearest;
 }
 
 } // namespace
@@ -108,7 +162,8 @@ QString TEnglandFinderCalibration::FromPoints(const TEnglandFinderPoint &first,
     result.cornerY = Delphi::Round(cornerY);
     result.tenColumns = Delphi::Round(perColumn * 10);
     result.tenRows = Delphi::Round(perRow * 10);
-    if (result.tenColumns <= 10 || result.tenRows <= 10)
+    // Smaller squares have quarters too narrow to be sure of holding a stage position.
+    if (result.tenColumns < minimumTenSquares || result.tenRows < minimumTenSquares)
         return QStringLiteral("The calibration points lie too close together on the stage for "
                               "squares 1 mm wide.");
     if (result.cornerX <= 0 || result.cornerY <= 0)
@@ -120,26 +175,37 @@ QString TEnglandFinderCalibration::FromPoints(const TEnglandFinderPoint &first,
 
 QString TEnglandFinderCalibration::Reference(qint32 x, qint32 y) const
 {
-    const double columns = columnEdge - (double(cornerX) - x) * 10 / tenColumns;
-    const double rows = rowEdge - (double(cornerY) - y) * 10 / tenRows;
-    const double u = std::clamp(columns, 0.0, lastColumn + justBelowOne);
-    const double v = std::clamp(rows, 0.0, rowEdge - 1 + justBelowOne);
-    const qint32 column = qint32(std::floor(u));
-    const qint32 row = qint32(std::floor(v));
-    const bool right = u - column > 0.5;
-    const bool upper = v - row > 0.5;
-    const QChar quarter = upper ? (right ? QLatin1Char('2') : QLatin1Char('1'))
-                                : (right ? QLatin1Char('4') : QLatin1Char('3'));
-    return LetterOfRow(row) + QString::number(column) + QLatin1Char('/') + quarter;
+    const TGridPlace column =
+        PlaceAlong(GridCoordinate(columnEdge, cornerX, tenColumns, x), lastColumn + 1);
+    const TGridPlace row = PlaceAlong(GridCoordinate(rowEdge, cornerY, tenRows, y), rowEdge);
+    const QChar quarter = row.far ? (column.far ? QLatin1Char('2') : QLatin1Char('1'))
+                                  : (column.far ? QLatin1Char('4') : QLatin1Char('3'));
+    return LetterOfRow(row.square) + QString::number(column.square) + QLatin1Char('/') + quarter;
 }
 
 void TEnglandFinderCalibration::Position(const TEnglandFinderText &reference, qint32 &x,
                                          qint32 &y) const
 {
-    const bool corner = reference.quarter.isEmpty();
-    const double column = reference.number + (corner ? 0.0 : OffsetAcross(reference, true));
-    const double row =
-        RowOfLetter(reference.letter) + (corner ? 0.0 : OffsetAcross(reference, false));
-    x = Delphi::Round(cornerX - (columnEdge - column) * tenColumns / 10.0);
-    y = Delphi::Round(cornerY - (rowEdge - row) * tenRows / 10.0);
+    x = PositionAlong(columnEdge, cornerX, tenColumns, lastColumn + 1, reference.number,
+                      reference, true);
+    y = PositionAlong(rowEdge, cornerY, tenRows, rowEdge, RowOfLetter(reference.letter),
+                      reference, false);
+}
+
+QString EnglandFinderOutsideTravel(const TSteppingStage &stage, const QString &reference,
+                                   qint32 x, qint32 y)
+{
+    if (x >= stage.minExtensionX && x <= stage.maxExtensionX && y >= stage.minExtensionY &&
+        y <= stage.maxExtensionY)
+        return QString();
+    return QStringLiteral("The England Finder reference %1 lies at (%2, %3), outside the "
+                          "stage's travel (x from %4 to %5, y from %6 to %7); the stage has not "
+                          "moved.")
+        .arg(reference)
+        .arg(x)
+        .arg(y)
+        .arg(stage.minExtensionX)
+        .arg(stage.maxExtensionX)
+        .arg(stage.minExtensionY)
+        .arg(stage.maxExtensionY);
 }

@@ -46,6 +46,9 @@ class TEnglandFinderCalibration
 public:
     static constexpr qint32 columnEdge = 76; // the right edge of column 75
     static constexpr qint32 rowEdge = 25;    // the top edge of row Z, the 25th row
+    // The fewest stage units of ten squares a calibration from two points may give: a quarter
+    // then spans two stage units, so that it always holds a stage position.
+    static constexpr qint32 minimumTenSquares = 40;
 
     // Whether the stage's values hold a calibration, and the calibration they hold.
     static bool IsCalibrated(const TSteppingStage &stage);
@@ -57,8 +60,9 @@ public:
 
     // The reference of a stage position; a position beside the grid gets the nearest square.
     QString Reference(qint32 x, qint32 y) const;
-    // The stage position of a reference: the middle of its quarter, or the square's lower left
-    // corner when no quarter is given. A position beyond 32 bits raises EKorvelError.
+    // The stage position of a reference: the middle of its quarter, or of the square when no
+    // quarter is given, at a whole stage unit that reads back as that square and quarter. A
+    // position beyond 32 bits raises EKorvelError.
     void Position(const TEnglandFinderText &reference, qint32 &x, qint32 &y) const;
 
     qint32 cornerX = 0;
@@ -66,3 +70,8 @@ public:
     qint32 tenColumns = 10;
     qint32 tenRows = 10;
 };
+
+// The message refusing a reference whose stage position (x, y) lies outside the stage's travel,
+// or the empty text when the stage can go there.
+QString EnglandFinderOutsideTravel(const TSteppingStage &stage, const QString &reference,
+                                   qint32 x, qint32 y);

@@ -8,6 +8,7 @@
 #include "Registry.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <cmath>
 #include <cstdio>
@@ -17,7 +18,34 @@ CGlobalValues *globalShared = nullptr;
 
 namespace {
 
+// Moves the trace file's older copies on by one and the file itself to the first of them; the
+// oldest copy kept is deleted. A failure leaves the files as they are: the trace then goes on
+// growing in the same file rather than being lost.
+void MoveTraceFilesOn(const QString &traceFile)
+{
+    QFile::remove(OlderTraceFileName(traceFile, CGlobalValues::keptOldTraceFiles));
+    for (int n = CGlobalValues::keptOldTraceFiles - 1; n >= 1; --n) {
+        if (QFileInfo::exists(OlderTraceFileName(traceFile, n)))
+            QFile::rename(OlderTraceFileName(traceFile, n), OlderTraceFileName(traceFile, n + 1));
+    }
+    QFile::rename(traceFile, OlderTraceFileName(traceFile, 1));
+}
+
+// The bytes a line takes in the file: one per character in the single-byte code page, and the
+// line end.
+qint64 LineBytes(const QString &line)
+{
+    return line.size() + 2;
+}
+
 } // namespace
+
+QString OlderTraceFileName(const QString &traceFile, int n)
+{
+    const QFileInfo file(traceFile);
+    return file.path() + QLatin1Char('/') + file.completeBaseName() + QLatin1Char('.') +
+           QString::number(n) + (file.suffix().isEmpty() ? QString() : QLatin1Char('.') + file.suffix());
+}
 
 QString DayNumberTraceLine(const QDateTime &moment)
 {
@@ -57,13 +85,16 @@ void CGlobalValues::OpenTraceFile()
     try {
         debugStepperFileName =
             defaultDirectory + QDir::separator() + QStringLiteral("DebugStepper.txt");
+        if (QFileInfo(debugStepperFileName).size() >= traceFileLimit)
+            MoveTraceFilesOn(debugStepperFileName);
         const bool existed = QFileInfo(debugStepperFileName).exists();
+        traceFileBytes = existed ? QFileInfo(debugStepperFileName).size() : 0;
         if (!dbgStepperFile.Open(debugStepperFileName, existed ? TTextFileWriter::Mode::Append
                                                                : TTextFileWriter::Mode::Rewrite))
             throw EKorvelError(dbgStepperFile.ErrorString());
         if (existed)
-            dbgStepperFile.WriteLine(QString());
-        dbgStepperFile.WriteLine(DayNumberTraceLine(QDateTime::currentDateTime()));
+            WriteTraceLine(QString());
+        WriteTraceLine(DayNumberTraceLine(QDateTime::currentDateTime()));
         dbgStepperFile.Flush();
     } catch (const std::exception &error) {
         ShowMessage(QStringLiteral("CGlobalValues.Create, failed to initialise debug reporting: ") +
@@ -73,7 +104,25 @@ void CGlobalValues::OpenTraceFile()
 
 void CGlobalValues::WriteTraceLine(const QString &line)
 {
+    if (!dbgStepperFile.IsOpen())
+        return;
     dbgStepperFile.WriteLine(line);
+    traceFileBytes += LineBytes(line);
+    if (traceFileBytes >= traceFileLimit)
+        StartNewTraceFile();
+}
+
+void CGlobalValues::StartNewTraceFile()
+{
+    dbgStepperFile.Flush();
+    dbgStepperFile.Close();
+    MoveTraceFilesOn(debugStepperFileName);
+    const bool kept = QFileInfo::exists(debugStepperFileName);
+    if (!dbgStepperFile.Open(debugStepperFileName, kept ? TTextFileWriter::Mode::Append
+                                                        : TTextFileWriter::Mode::Rewrite))
+        return;
+    // When the file could not be moved on, the next try comes after another limit's worth.
+    traceFileBytes = 0;
 }
 
 void CGlobalValues::FlushTrace()

@@ -22,9 +22,16 @@ public:
     qint32 iBackArrowKey = 0;
     qint32 iBackSpaceKey = 0;
 
-    // One whole line to the trace file (dropped while the file is not open).
+    // One whole line to the trace file (dropped while the file is not open). A line that
+    // takes the file past traceFileLimit ends it: it becomes "DebugStepper.1.txt" (the older
+    // ones move on to .2 and .3, the oldest of them is deleted) and the lines that follow go
+    // to a new "DebugStepper.txt". A file already past the limit at start-up is moved on too.
     void WriteTraceLine(const QString &line);
     void FlushTrace();
+
+    static constexpr qint64 defaultTraceFileLimit = 10 * 1024 * 1024;
+    static constexpr int keptOldTraceFiles = 3;
+    qint64 traceFileLimit = defaultTraceFileLimit;
 
     static constexpr const char *registryKey = "\\Software\\KorvelShared";
     static constexpr qint32 defaultBackArrowKey = 37;
@@ -34,7 +41,13 @@ private:
     bool LoadSharedGlobalValuesFromRegistry();
     bool WriteSharedGlobalValuesToRegistry();
     void OpenTraceFile();
+    void StartNewTraceFile();
+
+    qint64 traceFileBytes = 0; // the current trace file's size, the lines written included
 };
+
+// The name of the n-th older trace file beside the current one: "DebugStepper.1.txt" for 1.
+QString OlderTraceFileName(const QString &traceFile, int n);
 
 // The start-of-run line of the trace file: the moment as a day number (days since
 // 30 December 1899, the time of day as the fraction) in 23 characters,

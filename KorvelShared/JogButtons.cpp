@@ -70,6 +70,22 @@ QToolButton *CreateButton(QWidget *parent, const char *name, const QIcon &icon)
     return button;
 }
 
+// The direction as the arrow shows it, for assistive tools.
+QString DirectionName(TJogDirection direction)
+{
+    switch (direction) {
+    case TJogDirection::jdUp:
+        return QStringLiteral("Up");
+    case TJogDirection::jdDown:
+        return QStringLiteral("Down");
+    case TJogDirection::jdLeft:
+        return QStringLiteral("Left");
+    case TJogDirection::jdRight:
+        break;
+    }
+    return QStringLiteral("Right");
+}
+
 qint32 NotTheKeepMarker(qint32 target, qint32 axisMinimum)
 {
     // Below a minimum of 0 or more, -1 and -2 both end at the minimum.
@@ -129,14 +145,10 @@ TJogButtons::TJogButtons(QWidget *parent, bool withAllTheWay) : QObject(parent)
         CreateMovingButton(parent, "bitBtnLeftFast", D::jdLeft, true, "Move left 1000 increments");
     if (!withAllTheWay)
         return;
-    bitBtnUpAllTheWay =
-        CreateButton(parent, "bitBtnUpAllTheWay", ArrowIcon(D::jdUp, TGlyph::gAllTheWay));
-    bitBtnRightAllTheWay =
-        CreateButton(parent, "bitBtnRightAllTheWay", ArrowIcon(D::jdRight, TGlyph::gAllTheWay));
-    bitBtnDownAllTheWay =
-        CreateButton(parent, "bitBtnDownAllTheWay", ArrowIcon(D::jdDown, TGlyph::gAllTheWay));
-    bitBtnLeftAllTheWay =
-        CreateButton(parent, "bitBtnLeftAllTheWay", ArrowIcon(D::jdLeft, TGlyph::gAllTheWay));
+    bitBtnUpAllTheWay = CreateAllTheWayButton(parent, "bitBtnUpAllTheWay", D::jdUp);
+    bitBtnRightAllTheWay = CreateAllTheWayButton(parent, "bitBtnRightAllTheWay", D::jdRight);
+    bitBtnDownAllTheWay = CreateAllTheWayButton(parent, "bitBtnDownAllTheWay", D::jdDown);
+    bitBtnLeftAllTheWay = CreateAllTheWayButton(parent, "bitBtnLeftAllTheWay", D::jdLeft);
 }
 
 QToolButton *TJogButtons::CreateMovingButton(QWidget *parent, const char *name,
@@ -145,7 +157,18 @@ QToolButton *TJogButtons::CreateMovingButton(QWidget *parent, const char *name,
     QToolButton *button =
         CreateButton(parent, name, ArrowIcon(direction, fast ? TGlyph::gDouble : TGlyph::gSingle));
     button->setToolTip(QLatin1String(hint));
+    NameForAssistiveTools(button, DirectionName(direction) +
+                                      (fast ? QStringLiteral(" fast") : QString()));
     connect(button, &QToolButton::clicked, this, [this, direction, fast] { Jog(direction, fast); });
+    return button;
+}
+
+QToolButton *TJogButtons::CreateAllTheWayButton(QWidget *parent, const char *name,
+                                                TJogDirection direction)
+{
+    QToolButton *button =
+        CreateButton(parent, name, ArrowIcon(direction, TGlyph::gAllTheWay));
+    NameForAssistiveTools(button, DirectionName(direction) + QStringLiteral(" all the way"));
     return button;
 }
 

@@ -74,4 +74,6 @@ signals:
 private:
     QToolButton *CreateMovingButton(QWidget *parent, const char *name, TJogDirection direction,
                                     bool fast, const char *hint);
+    QToolButton *CreateAllTheWayButton(QWidget *parent, const char *name,
+                                       TJogDirection direction);
 };

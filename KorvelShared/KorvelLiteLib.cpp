@@ -1,16 +1,19 @@
 #include "KorvelLiteLib.h"
 
+#include "CutShortRecord.h"
 #include "DelphiRules.h"
 #include "DesktopShell.h"
 #include "Dialogs.h"
 #include "KORgloblShared.h"
 #include "KORlibUtils.h"
 #include "KorvelError.h"
+#include "PdfDestinations.h"
 #include "Registry.h"
 #include "SystemInfo.h"
 #include "TextFile.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 #include <exception>
@@ -95,8 +98,17 @@ QStringList ReadLinesOrThrow(const QString &path)
 qint32 CheckItemisedFile(const QString &file1, qint32 nHeaderLines, QStringList &errors,
                          QChar delimiter, qint32 &j)
 {
-    const QStringList lines = ReadLinesOrThrow(file1);
+    QStringList lines = ReadLinesOrThrow(file1);
     const int headerLines = HeaderLineCount(nHeaderLines);
+    // A record cut short by a save that stopped half-way is no point, whatever it parses as.
+    QFile file(file1);
+    const TCutShortRecord cutShort = FindCutShortRecord(
+        file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray(), headerLines, delimiter);
+    if (cutShort.found && !lines.isEmpty()) {
+        lines.removeLast();
+        errors << QStringLiteral("Record no. ") + QString::number(cutShort.lineNumber) +
+                      QStringLiteral(" in file lg1: ") + CutShortRecordText(cutShort);
+    }
     for (int n = headerLines + 1; n <= lines.size(); ++n) {
         const QString &line = lines[n - 1];
         QStringList fields;
@@ -299,6 +311,8 @@ const TNamedDestination namedDestinations[] = {
     {"frmPointCounting", "LoggingLogNewForPointCounting"},
     {"frmCoordnateSystem", "LoggingLogNew"},
     {"frmDemoMode", "LoggingLogNew"},
+    {"frmTernaryDiagram", "RockNamesDiagram"},
+    {"dlgClassificationScheme", "RockNamesScheme"},
 };
 
 // The extension with its dot, as the name's last "." gives it ("" when there is none).
@@ -320,7 +334,9 @@ QString WebSite()
     return QStringLiteral(KORVEL_WEB_SITE);
 }
 
-enum class TPdfViewerKind { Evince, Okular, WebBrowser, Other };
+// How a viewer is told where to open: a named destination (evince, okular, a web browser), a
+// page number (zathura, mupdf, qpdfview), or nothing at all.
+enum class TPdfViewerKind { Evince, Okular, WebBrowser, Zathura, MuPdf, QPdfView, Other };
 
 TPdfViewerKind KindOfViewer(const TDesktopApplication &viewer)
 {
@@ -331,6 +347,12 @@ TPdfViewerKind KindOfViewer(const TDesktopApplication &viewer)
         return TPdfViewerKind::Evince;
     if (names.contains(QLatin1String("okular")))
         return TPdfViewerKind::Okular;
+    if (names.contains(QLatin1String("zathura")))
+        return TPdfViewerKind::Zathura;
+    if (names.contains(QLatin1String("mupdf")))
+        return TPdfViewerKind::MuPdf;
+    if (names.contains(QLatin1String("qpdfview")))
+        return TPdfViewerKind::QPdfView;
     static const char *const browsers[] = {"firefox", "chromium", "chrome",   "brave",
                                            "vivaldi", "epiphany", "msedge",   "microsoft-edge",
                                            "opera",   "falkon",   "konqueror"};
@@ -339,6 +361,26 @@ TPdfViewerKind KindOfViewer(const TDesktopApplication &viewer)
             return TPdfViewerKind::WebBrowser;
     }
     return TPdfViewerKind::Other;
+}
+
+// The arguments of a viewer that takes a page number, opening the manual at page (the first
+// page when the destination is not in the manual's table).
+QStringList PageArguments(const TDesktopApplication &viewer, TPdfViewerKind kind,
+                          const QString &helpFile, int page)
+{
+    if (page <= 0)
+        return viewer.ArgumentsToOpen({helpFile});
+    const QString number = QString::number(page);
+    switch (kind) {
+    case TPdfViewerKind::Zathura:
+        return viewer.ArgumentsToOpen({helpFile}, {QStringLiteral("--page=") + number});
+    case TPdfViewerKind::MuPdf:
+        return viewer.ArgumentsToOpen({helpFile, number});
+    case TPdfViewerKind::QPdfView:
+        return viewer.ArgumentsToOpen({helpFile + QLatin1Char('#') + number});
+    default:
+        return viewer.ArgumentsToOpen({helpFile});
+    }
 }
 
 // The viewer's arguments that open the manual at the destination, in the viewer's own
@@ -357,6 +399,11 @@ QStringList ViewerArguments(const TDesktopApplication &viewer, const QString &he
         url.setFragment(QStringLiteral("nameddest=") + destination);
         return viewer.ArgumentsToOpen({url.toString(QUrl::FullyEncoded)});
     }
+    case TPdfViewerKind::Zathura:
+    case TPdfViewerKind::MuPdf:
+    case TPdfViewerKind::QPdfView:
+        return PageArguments(viewer, KindOfViewer(viewer), helpFile,
+                             PdfPageOfNamedDestination(helpFile, destination));
     case TPdfViewerKind::Other:
         break;
     }
@@ -407,6 +454,22 @@ void OpenWindowsHelpFile(const QString &helpFile)
         ShowFailedToShow(helpFile, QFileInfo::exists(helpFile) ? 31 : 2);
 }
 
+// Without a PDF viewer of its own, the desktop's default handler may still open the manual (at
+// its first page); only when nothing does is the user told, with the manual's path so that it
+// can be opened by hand.
+void OpenWithTheDesktop(const QString &helpFile)
+{
+    const auto tellNoViewer = [helpFile] {
+        ShowMessage(QStringLiteral("There does not appear to be a default PDF viewer on this "
+                                   "computer. Please either install Acrobat Reader (free download "
+                                   "from Adobe) or ask VNT for a Windows help file.\n") +
+                    helpFile);
+    };
+    QString error;
+    if (!DesktopShell::OpenDocumentOrTell(helpFile, tellNoViewer, &error))
+        tellNoViewer();
+}
+
 QString DestinationForHelp(const QString &windowName)
 {
     bool known = false;
@@ -435,9 +498,7 @@ void OpenManual(const QString &helpFile, const QString &windowName)
     TDesktopApplication viewer;
     if (!FindDefaultViewerApplication(helpFile, viewer) &&
         !FindDefaultViewerApplication(QFileInfo(helpFile).fileName(), viewer)) {
-        ShowMessage(QStringLiteral("There does not appear to be a default PDF viewer on this "
-                                   "computer. Please either install Acrobat Reader (free download "
-                                   "from Adobe) or ask VNT for a Windows help file."));
+        OpenWithTheDesktop(PathForOtherProgram(helpFile));
         return;
     }
     const QString destination = DestinationForHelp(windowName);

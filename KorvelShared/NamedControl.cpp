@@ -7,18 +7,42 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QVBoxLayout>
+
+namespace {
+
+// A window's Help button also answers the desktop's help key (F1), as the main window's Help
+// menu does; a shortcut object rather than the button's own shortcut, which a caption's "&"
+// mnemonic already holds.
+QPushButton *WithHelpKey(QPushButton *button)
+{
+    if (button->objectName() != QLatin1String(helpButtonName))
+        return button;
+    auto *shortcut = new QShortcut(QKeySequence::HelpContents, button);
+    shortcut->setObjectName(QStringLiteral("helpKey"));
+    shortcut->setContext(Qt::WindowShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, button, [button] {
+        if (button->isVisible() && button->isEnabled())
+            button->click();
+    });
+    return button;
+}
+
+} // namespace
+
+const char *const helpButtonName = "btnHelp";
 
 QPushButton *NamedButton(QWidget *parent, QAnyStringView name, const QString &caption)
 {
     auto *button = NamedControl<QPushButton>(parent, name, caption);
     button->setAutoDefault(false);
-    return button;
+    return WithHelpKey(button);
 }
 
 QPushButton *NamedAutoDefaultButton(QWidget *parent, QAnyStringView name, const QString &caption)
 {
-    return NamedControl<QPushButton>(parent, name, caption);
+    return WithHelpKey(NamedControl<QPushButton>(parent, name, caption));
 }
 
 QPushButton *NamedButtonWithoutFocus(QWidget *parent, QAnyStringView name, const QString &caption)
@@ -26,6 +50,12 @@ QPushButton *NamedButtonWithoutFocus(QWidget *parent, QAnyStringView name, const
     QPushButton *button = NamedButton(parent, name, caption);
     button->setFocusPolicy(Qt::NoFocus);
     return button;
+}
+
+void NameForAssistiveTools(QWidget *control, const QString &name)
+{
+    control->setAccessibleName(name);
+    control->setAccessibleDescription(control->toolTip().isEmpty() ? name : control->toolTip());
 }
 
 QGroupBox *NamedRadioGroup(QWidget *parent, QAnyStringView name, const QString &title,
@@ -62,7 +92,8 @@ TDialogButtons NamedDialogButtons(QWidget *parent, QPushButton *leftButton)
     buttons.btnOK->setDefault(true);
     buttons.btnCancel =
         NamedAutoDefaultButton(buttons.pnlButtons, "btnCancel", QStringLiteral("Cancel"));
-    buttons.btnHelp = NamedAutoDefaultButton(buttons.pnlButtons, "btnHelp", QStringLiteral("Help"));
+    buttons.btnHelp =
+        NamedAutoDefaultButton(buttons.pnlButtons, helpButtonName, QStringLiteral("Help"));
     auto *layout = new QHBoxLayout(buttons.pnlButtons);
     layout->setContentsMargins(8, 6, 8, 6);
     layout->setSpacing(8);

@@ -27,7 +27,9 @@ T *NamedControl(QWidget *parent, QAnyStringView name, TArgs &&...args)
 }
 
 // Push buttons differ in what Enter and the keyboard focus do with them; each window says
-// which it wants by the function it calls.
+// which it wants by the function it calls. A button named helpButtonName ("btnHelp") made by
+// any of them also answers F1 anywhere in its window, by clicking itself.
+extern const char *const helpButtonName;
 
 // Enter presses the window's default button, whichever button has the focus (auto-default
 // off).
@@ -37,6 +39,11 @@ QPushButton *NamedAutoDefaultButton(QWidget *parent, QAnyStringView name, const 
 // Never takes the keyboard focus (and leaves Enter to the default button), so that every key
 // pressed in the window reaches the window's own key handling: the point-counting run's.
 QPushButton *NamedButtonWithoutFocus(QWidget *parent, QAnyStringView name, const QString &caption);
+
+// What assistive tools say for a control that shows no text (an arrow button): name, and its
+// hint (tool tip) as the description, or the name again when it has no hint. Call it after the
+// hint is set.
+void NameForAssistiveTools(QWidget *control, const QString &name);
 
 // A radio group: the group box name, titled title, holding one radio button for each item,
 // laid out one under the other (Qt::Vertical) or side by side (Qt::Horizontal). The buttons are

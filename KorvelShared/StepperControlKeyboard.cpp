@@ -1,4 +1,5 @@
 #include "StepperControlKeyboard.h"
+#include "ValidatedFields.h"
 
 #include "DelphiRules.h"
 #include "Dialogs.h"
@@ -145,6 +146,7 @@ void TfrmStepperControlKeyboard::CreateStepSizePanel()
     grid->addWidget(edtLargeStepSizeY, 1, 3);
     grid->setColumnStretch(4, 1);
 
+    fieldChecks = new TValidatedFields(this);
     connect(edtSmallStepSizeX, &QLineEdit::textChanged, this,
             &TfrmStepperControlKeyboard::edtSmallStepSizeXChange);
     connect(edtLargeStepSizeX, &QLineEdit::textChanged, this,
@@ -235,6 +237,11 @@ bool TfrmStepperControlKeyboard::Setup(TMicroscopeSlide *msSlide)
             edtLargeStepSizeX->setText(QString::number(stage.largeStepSizeX));
             edtSmallStepSizeY->setText(QString::number(stage.smallStepSizeY));
             edtLargeStepSizeY->setText(QString::number(stage.largeStepSizeY));
+            fieldChecks->AcceptAll();
+            stepsOnSetup = {{edtSmallStepSizeX, stage.smallStepSizeX},
+                            {edtLargeStepSizeX, stage.largeStepSizeX},
+                            {edtSmallStepSizeY, stage.smallStepSizeY},
+                            {edtLargeStepSizeY, stage.largeStepSizeY}};
             result = true;
         } catch (const std::exception &error) {
             ShowError(QStringLiteral("Error in TfrmStepperControlKeyboard.Setup: ") +
@@ -370,6 +377,8 @@ bool TfrmStepperControlKeyboard::eventFilter(QObject *watched, QEvent *event)
                 btnGoToExactPositionClick();
                 return true;
             }
+        } else if (JogOrCloseByKey(key)) {
+            return true;
         } else if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) {
             // A jog button hands its keys to the window; Tab still moves the focus.
             RouteKeyPress(key);
@@ -379,6 +388,52 @@ bool TfrmStepperControlKeyboard::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+// The arrow keys jog as the arrow buttons do, a small step, or with Shift a large one (the fast
+// buttons' step); Esc closes the window. They never reach HandleKey, which knows letters only.
+bool TfrmStepperControlKeyboard::JogOrCloseByKey(const QKeyEvent *event)
+{
+    const bool large = event->modifiers().testFlag(Qt::ShiftModifier);
+    switch (event->key()) {
+    case Qt::Key_Up:
+        jogButtons->Jog(TJogDirection::jdUp, large);
+        return true;
+    case Qt::Key_Down:
+        jogButtons->Jog(TJogDirection::jdDown, large);
+        return true;
+    case Qt::Key_Left:
+        jogButtons->Jog(TJogDirection::jdLeft, large);
+        return true;
+    case Qt::Key_Right:
+        jogButtons->Jog(TJogDirection::jdRight, large);
+        return true;
+    case Qt::Key_Escape:
+        close();
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The release of a key that JogOrCloseByKey acted on has nothing left to do, nor has that of a
+// modifier (Shift+arrow, Shift+U): neither is a key the operator typed to be ignored.
+bool TfrmStepperControlKeyboard::ActedOnAtPress(const QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_Meta:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Escape:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void TfrmStepperControlKeyboard::RouteKeyPress(QKeyEvent *event)
@@ -397,13 +452,14 @@ void TfrmStepperControlKeyboard::keyPressEvent(QKeyEvent *event)
         QDialog::keyPressEvent(event);
         return;
     }
-    RouteKeyPress(event);
+    if (!JogOrCloseByKey(event))
+        RouteKeyPress(event);
     event->accept();
 }
 
 void TfrmStepperControlKeyboard::keyReleaseEvent(QKeyEvent *event)
 {
-    if (focusWidget() || event->isAutoRepeat()) {
+    if (focusWidget() || event->isAutoRepeat() || ActedOnAtPress(event)) {
         QDialog::keyReleaseEvent(event);
         return;
     }
@@ -517,16 +573,22 @@ void TfrmStepperControlKeyboard::StoreStepSize(QLineEdit *field, qint32 TSteppin
     if (!mScopeSlide || !mScopeSlide->steppingStage)
         return;
     const QString text = TrimmedText(field->text());
-    if (text.isEmpty())
+    if (text.isEmpty()) {
+        fieldChecks->Accept(field);
         return;
+    }
+    TSteppingStage &stage = *mScopeSlide->steppingStage;
     qint32 value = 0;
     if (!Delphi::TryStrToInt(text, value)) {
-        // The stage keeps what the conversion got as far as: the leading digits.
-        value = Delphi::LeadingIntegerValue(text);
-        ShowMessage(QStringLiteral("Must be an integer value (in units of the smallest "
-                                   "addressable unit for the stepper)"));
+        // What a valid beginning of the text stored goes back: the stage keeps the step the
+        // window was opened with until the field holds a whole number again.
+        stage.*step = stepsOnSetup.value(field, stage.*step);
+        fieldChecks->Refuse(field, QStringLiteral("Must be an integer value (in units of the "
+                                                  "smallest addressable unit for the stepper)"));
+        return;
     }
-    mScopeSlide->steppingStage->*step = value;
+    fieldChecks->Accept(field);
+    stage.*step = value;
 }
 
 void TfrmStepperControlKeyboard::edtSmallStepSizeXChange()

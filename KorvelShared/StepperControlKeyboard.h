@@ -6,6 +6,7 @@
 // with the position marked. The step sizes typed here go straight into the stage.
 
 #include <QDialog>
+#include <QHash>
 #include <QtGlobal>
 
 class QGroupBox;
@@ -20,6 +21,7 @@ class TLandmarkButtons;
 class TMicroscopeSlide;
 class TPaintBox;
 class TSteppingStage;
+class TValidatedFields;
 
 class TfrmStepperControlKeyboard : public QDialog
 {
@@ -81,6 +83,8 @@ private:
     void ArrangeJogButtons();
     // A key event of a jog button (or of the window itself): the key going down, then the
     // character it types.
+    bool JogOrCloseByKey(const QKeyEvent *event);
+    static bool ActedOnAtPress(const QKeyEvent *event);
     void RouteKeyPress(QKeyEvent *event);
     void StoreStepSize(QLineEdit *field, qint32 TSteppingStage::*step);
     void EnableGoToExactPosition();
@@ -101,6 +105,8 @@ private:
     QLineEdit *edtLargeStepSizeX = nullptr;
     QLineEdit *edtSmallStepSizeY = nullptr;
     QLineEdit *edtLargeStepSizeY = nullptr;
+    TValidatedFields *fieldChecks = nullptr;
+    QHash<const QLineEdit *, qint32> stepsOnSetup;
     QGroupBox *grpGoTo = nullptr;
     TLandmarkButtons *landmarkButtons = nullptr;
     QLineEdit *edtGoToExactX = nullptr;

@@ -28,6 +28,33 @@ public:
         return false;
     }
 
+    bool StartWatched(const QString &program, const QStringList &arguments,
+                      std::function<void(int exitCode)> finished, QString *error) override
+    {
+        // The process object lives as long as the program it watches (a handler such as
+        // xdg-open may stay until its viewer is closed) and deletes itself then; it has no
+        // parent, so that closing KorvelLite leaves the viewer open.
+        auto *process = new QProcess;
+        process->setProgram(program);
+        process->setArguments(arguments);
+        process->setStandardInputFile(QProcess::nullDevice());
+        process->setStandardOutputFile(QProcess::nullDevice());
+        process->setStandardErrorFile(QProcess::nullDevice());
+        QObject::connect(process, &QProcess::finished, process,
+                         [process, finished](int exitCode, QProcess::ExitStatus status) {
+                             process->deleteLater();
+                             finished(status == QProcess::NormalExit ? exitCode : -1);
+                         });
+        process->start();
+        if (process->waitForStarted(10000))
+            return true;
+        if (error)
+            *error = process->errorString();
+        process->disconnect();
+        delete process;
+        return false;
+    }
+
     bool RunForOutput(const QString &program, const QStringList &arguments,
                       QString &output) override
     {
@@ -265,6 +292,17 @@ bool OpenDocument(const QString &document, const QString &workingFolder, QString
 {
     return ProcessStarter().StartDetached(QStringLiteral("xdg-open"), {document}, workingFolder,
                                           error);
+}
+
+bool OpenDocumentOrTell(const QString &document, std::function<void()> failed, QString *error)
+{
+    return ProcessStarter().StartWatched(
+        QStringLiteral("xdg-open"), {document},
+        [failed](int exitCode) {
+            if (exitCode != 0)
+                failed();
+        },
+        error);
 }
 
 } // namespace DesktopShell

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class IProcessStarter
 {
@@ -15,6 +16,10 @@ public:
     // Starts program without waiting for it; false (and error, if given) when it could not start.
     virtual bool StartDetached(const QString &program, const QStringList &arguments,
                                const QString &workingFolder, QString *error) = 0;
+    // Starts program without waiting for it, and calls finished with its exit code (-1 for a
+    // crash) on the event loop when it ends; false (and error) when it could not start.
+    virtual bool StartWatched(const QString &program, const QStringList &arguments,
+                              std::function<void(int exitCode)> finished, QString *error) = 0;
     // Runs a short query to its end; its standard output, false when it failed.
     virtual bool RunForOutput(const QString &program, const QStringList &arguments,
                               QString &output) = 0;
@@ -54,5 +59,8 @@ bool DefaultApplicationFor(const QString &mimeType, TDesktopApplication &applica
 QString MimeTypeOfDocument(const QString &document);
 // Opens a document or a link with the desktop's default handler ("xdg-open").
 bool OpenDocument(const QString &document, const QString &workingFolder, QString *error);
+// The same, telling failed (on the event loop) when the handler ends without having opened the
+// document: xdg-open's non-zero exit, when no program on the desktop takes the document.
+bool OpenDocumentOrTell(const QString &document, std::function<void()> failed, QString *error);
 
 } // namespace DesktopShell

@@ -107,6 +107,15 @@ public:
         return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, folder, filter,
                                             nullptr, QFileDialog::DontConfirmOverwrite);
     }
+    QStringList GetOpenFileNames(const QString &title, const QString &folder,
+                                 const QString &filter) override
+    {
+        return QFileDialog::getOpenFileNames(QApplication::activeWindow(), title, folder, filter);
+    }
+    QString GetExistingDirectory(const QString &title, const QString &folder) override
+    {
+        return QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, folder);
+    }
     int ExecModal(QDialog *dialog) override
     {
         const int result = dialog->exec();

@@ -4,6 +4,7 @@
 // The interface itself needs no widgets.
 
 #include <QString>
+#include <QStringList>
 
 class QDialog;
 
@@ -28,6 +29,21 @@ public:
                                     const QString &filter) = 0;
     // Shows dialog modally and returns its result (mrOk, mrCancel, ...).
     virtual int ExecModal(QDialog *dialog) = 0;
+    // Several files to open; none when the user cancelled. A service that chooses one file at
+    // a time gives that one.
+    virtual QStringList GetOpenFileNames(const QString &title, const QString &folder,
+                                         const QString &filter)
+    {
+        const QString name = GetOpenFileName(title, folder, filter);
+        return name.isEmpty() ? QStringList() : QStringList{name};
+    }
+    // An existing folder; the empty text when the user cancelled.
+    virtual QString GetExistingDirectory(const QString &title, const QString &folder)
+    {
+        Q_UNUSED(title);
+        Q_UNUSED(folder);
+        return QString();
+    }
 };
 
 // The service in force: the one installed last, otherwise the widget implementation.

@@ -1,6 +1,9 @@
 #include "Process.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -98,6 +101,44 @@ void SleepMs(int milliseconds)
 {
     if (milliseconds > 0)
         QThread::msleep(static_cast<unsigned long>(milliseconds));
+}
+
+namespace {
+
+TPauseClock &PauseClock()
+{
+    static TPauseClock clock;
+    return clock;
+}
+
+// How often a pause looks at its clock and its stop condition: well inside the half second in
+// which a button pressed during a pause must act.
+constexpr int pausePollMs = 20;
+
+} // namespace
+
+void SetPauseClock(TPauseClock clock)
+{
+    PauseClock() = std::move(clock);
+}
+
+void PauseResponsively(qint64 milliseconds, const std::function<bool()> &stop)
+{
+    if (milliseconds <= 0 || (stop && stop()) || !QCoreApplication::instance())
+        return;
+    QElapsedTimer steady;
+    steady.start();
+    const TPauseClock clock = PauseClock();
+    auto now = [&] { return clock ? clock() : steady.elapsed(); };
+    const qint64 begun = now();
+    QEventLoop pause;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &pause, [&] {
+        if ((stop && stop()) || now() - begun >= milliseconds)
+            pause.quit();
+    });
+    watch.start(pausePollMs);
+    pause.exec();
 }
 
 void ProcessPendingEvents()

@@ -32,6 +32,13 @@ namespace Process {
 void CloseGracefullyOnTerminationSignals(std::function<void()> onSignal);
 
 void SleepMs(int milliseconds);
+// Waits the given time while the event loop goes on (the windows repaint and take clicks),
+// ending as soon as stop, asked every 20 ms, says so. Nothing sleeps on the thread.
+void PauseResponsively(qint64 milliseconds, const std::function<bool()> &stop = {});
+// The milliseconds-since-some-moment clock that pauses are measured on; empty (the default)
+// is the system's steady clock. Tests set a clock they move on themselves.
+using TPauseClock = std::function<qint64()>;
+void SetPauseClock(TPauseClock clock);
 // Lets the event loop handle what is waiting (painting, input) during a long operation.
 void ProcessPendingEvents();
 bool FileExists(const QString &path);

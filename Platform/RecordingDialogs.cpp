@@ -49,6 +49,21 @@ QString TRecordingDialogs::GetOpenFileName(const QString &title, const QString &
     return openFileNames.isEmpty() ? QString() : openFileNames.takeFirst();
 }
 
+QStringList TRecordingDialogs::GetOpenFileNames(const QString &title, const QString &folder,
+                                               const QString &)
+{
+    fileDialogTitles << title;
+    fileDialogFolders << folder;
+    return openFileLists.isEmpty() ? QStringList() : openFileLists.takeFirst();
+}
+
+QString TRecordingDialogs::GetExistingDirectory(const QString &title, const QString &folder)
+{
+    fileDialogTitles << title;
+    fileDialogFolders << folder;
+    return folderNames.isEmpty() ? QString() : folderNames.takeFirst();
+}
+
 QString TRecordingDialogs::GetSaveFileName(const QString &title, const QString &folder,
                                            const QString &)
 {

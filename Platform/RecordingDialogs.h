@@ -31,6 +31,9 @@ public:
     // Answers of the file dialogs, taken in order; none left means the user cancelled.
     QStringList openFileNames;
     QStringList saveFileNames;
+    // Answers of the several-files dialogs and of the folder dialogs, likewise.
+    QList<QStringList> openFileLists;
+    QStringList folderNames;
     // Called for a modal showing instead of blocking; its result is the dialog's result.
     // Without it the window is "cancelled" at once.
     std::function<int(QDialog *)> onExecModal;
@@ -51,6 +54,9 @@ public:
                             const QString &filter) override;
     QString GetSaveFileName(const QString &title, const QString &folder,
                             const QString &filter) override;
+    QStringList GetOpenFileNames(const QString &title, const QString &folder,
+                                 const QString &filter) override;
+    QString GetExistingDirectory(const QString &title, const QString &folder) override;
     int ExecModal(QDialog *dialog) override;
 
 private:

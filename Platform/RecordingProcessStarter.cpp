@@ -14,7 +14,17 @@ TRecordingProcessStarter::~TRecordingProcessStarter()
 bool TRecordingProcessStarter::StartDetached(const QString &program, const QStringList &arguments,
                                              const QString &workingFolder, QString *error)
 {
-    started.append({program, arguments, workingFolder});
+    started.append({program, arguments, workingFolder, {}});
+    if (!startSucceeds && error)
+        *error = startError;
+    return startSucceeds;
+}
+
+bool TRecordingProcessStarter::StartWatched(const QString &program, const QStringList &arguments,
+                                            std::function<void(int exitCode)> finished,
+                                            QString *error)
+{
+    started.append({program, arguments, QString(), std::move(finished)});
     if (!startSucceeds && error)
         *error = startError;
     return startSucceeds;

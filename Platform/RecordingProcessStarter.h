@@ -12,6 +12,8 @@ struct TStartedProcess
     QString program;
     QStringList arguments;
     QString workingFolder;
+    // Called with the exit code by a test, for a start that asked to be told of the end.
+    std::function<void(int exitCode)> finished;
 };
 
 class TRecordingProcessStarter : public IProcessStarter
@@ -34,6 +36,8 @@ public:
 
     bool StartDetached(const QString &program, const QStringList &arguments,
                        const QString &workingFolder, QString *error) override;
+    bool StartWatched(const QString &program, const QStringList &arguments,
+                      std::function<void(int exitCode)> finished, QString *error) override;
     bool RunForOutput(const QString &program, const QStringList &arguments,
                       QString &output) override;
 

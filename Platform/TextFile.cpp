@@ -2,8 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
-#include <QSaveFile>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstring>
@@ -119,6 +118,172 @@ QByteArray JoinTextLines(const QStringList &lines)
     return bytes;
 }
 
+namespace {
+
+TFileStepWatcher *stepWatcher = nullptr;
+
+// Each step gives 0 or the error number it failed with.
+int Watched(const TFileStep &step)
+{
+    return stepWatcher ? stepWatcher->BeforeStep(step) : 0;
+}
+
+TFileStep Step(TFileStep::TKind kind, const QString &path)
+{
+    TFileStep step;
+    step.kind = kind;
+    step.path = path;
+    return step;
+}
+
+QByteArray Native(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+int CreateNew(const QString &path, mode_t mode, int &fd)
+{
+    fd = -1;
+    if (const int injected = Watched(Step(TFileStep::TKind::Create, path)))
+        return injected;
+    fd = ::open(Native(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    return fd < 0 ? errno : 0;
+}
+
+// Writes every byte or fails: a write that takes fewer bytes goes on with the rest, one that
+// takes none is a full disk.
+int WriteAll(int fd, const QString &path, qint64 offset, const char *data, qsizetype size)
+{
+    TFileStep step = Step(TFileStep::TKind::Write, path);
+    step.offset = offset;
+    step.bytes = QByteArray(data, size);
+    if (const int injected = Watched(step))
+        return injected;
+    for (qsizetype done = 0; done < size;) {
+        const ssize_t n = ::write(fd, data + done, size_t(size - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return ENOSPC;
+        done += n;
+    }
+    return 0;
+}
+
+int SyncFile(int fd, const QString &path, bool dataOnly)
+{
+    if (const int injected = Watched(Step(TFileStep::TKind::Sync, path)))
+        return injected;
+    const int result = dataOnly ? ::fdatasync(fd) : ::fsync(fd);
+    return result == 0 ? 0 : errno;
+}
+
+int TruncateFile(int fd, const QString &path, qint64 size)
+{
+    TFileStep step = Step(TFileStep::TKind::Truncate, path);
+    step.offset = size;
+    if (const int injected = Watched(step))
+        return injected;
+    return ::ftruncate(fd, off_t(size)) == 0 ? 0 : errno;
+}
+
+// A rename or a new name is on the disk only once the folder that holds it is.
+int SyncFolder(const QString &folder)
+{
+    if (const int injected = Watched(Step(TFileStep::TKind::SyncFolder, folder)))
+        return injected;
+    const int fd = ::open(Native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    const int result = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return result;
+}
+
+int RenameFile(const QString &from, const QString &to)
+{
+    TFileStep step = Step(TFileStep::TKind::Rename, from);
+    step.newPath = to;
+    if (const int injected = Watched(step))
+        return injected;
+    return ::rename(Native(from).constData(), Native(to).constData()) == 0 ? 0 : errno;
+}
+
+void RemoveFile(const QString &path)
+{
+    if (Watched(Step(TFileStep::TKind::Remove, path)) == 0)
+        ::unlink(Native(path).constData());
+}
+
+int CloseFile(int fd)
+{
+    return ::close(fd) == 0 || errno == EINTR ? 0 : errno;
+}
+
+QString ReplacementNameFor(const QString &path)
+{
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString name = path + QLatin1Char('.');
+    for (int i = 0; i < 6; ++i)
+        name += QLatin1Char(letters[QRandomGenerator::global()->bounded(62)]);
+    return name;
+}
+
+// Writes bytes to a new file at replacement, with the permissions of path when it exists, and
+// flushes it to the disk.
+int WriteReplacement(const QString &path, const QString &replacement, const QByteArray &bytes)
+{
+    struct stat existing {};
+    const bool exists = ::stat(Native(path).constData(), &existing) == 0;
+    int fd = -1;
+    int failure = CreateNew(replacement, 0666, fd);
+    if (failure)
+        return failure;
+    if (exists)
+        ::fchmod(fd, existing.st_mode & 07777);
+    failure = WriteAll(fd, replacement, 0, bytes.constData(), bytes.size());
+    // What the file system holds is what counts, whatever the writes said.
+    struct stat written {};
+    if (!failure && (::fstat(fd, &written) != 0 || written.st_size != bytes.size()))
+        failure = EIO;
+    if (!failure)
+        failure = SyncFile(fd, replacement, false);
+    const int closed = CloseFile(fd);
+    return failure ? failure : closed;
+}
+
+} // namespace
+
+QString FileFailureText(int errorNumber)
+{
+    QString advice;
+    switch (errorNumber) {
+    case ENOSPC:
+    case EDQUOT:
+        advice = QStringLiteral("Make room on that disk (delete or move files there), then try "
+                                "again.");
+        break;
+    case EROFS:
+    case EACCES:
+    case EPERM:
+        advice = QStringLiteral("Make the folder writable, or save to another folder, then try "
+                                "again.");
+        break;
+    default:
+        advice = QStringLiteral("Check the disk and the folder, then try again.");
+        break;
+    }
+    return QString::fromLocal8Bit(std::strerror(errorNumber)) + QStringLiteral(". ") + advice +
+           QStringLiteral(" The file on the disk keeps what was last saved.");
+}
+
+void WatchFileSteps(TFileStepWatcher *watcher)
+{
+    stepWatcher = watcher;
+}
+
 bool WriteTextFileAtomically(const QString &path, const QStringList &lines, QString *error)
 {
     return WriteBytesAtomically(path, JoinTextLines(lines), error);
@@ -126,96 +291,100 @@ bool WriteTextFileAtomically(const QString &path, const QStringList &lines, QStr
 
 bool WriteBytesAtomically(const QString &path, const QByteArray &bytes, QString *error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
+    const QString replacement = ReplacementNameFor(path);
+    int failure = WriteReplacement(path, replacement, bytes);
+    if (!failure)
+        failure = RenameFile(replacement, path);
+    if (failure) {
+        if (failure != EEXIST)
+            RemoveFile(replacement);
+    } else {
+        failure = SyncFolder(QFileInfo(path).absolutePath());
     }
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        file.cancelWriting();
+    if (failure && error)
+        *error = FileFailureText(failure);
+    return failure == 0;
+}
+
+bool IsReplacementName(const QString &original, const QString &name)
+{
+    const QString base = QFileInfo(original).fileName();
+    if (name.size() != base.size() + 7 || !name.startsWith(base) || name.at(base.size()) != '.')
         return false;
+    for (qsizetype i = base.size() + 1; i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        if (c.unicode() > 127 || !c.isLetterOrNumber())
+            return false;
     }
     return true;
 }
 
-namespace {
-
-// The first lines of a file, as far as they go; a file that cannot be read gives none.
-QByteArrayList FirstLines(const QString &path, int count)
+QStringList ReplacementsBeside(const QString &path)
 {
-    QFile file(path);
-    QByteArrayList lines;
-    if (!file.open(QIODevice::ReadOnly))
-        return lines;
-    while (lines.size() < count && !file.atEnd())
-        lines << file.readLine(4096).trimmed();
-    return lines;
+    QStringList found;
+    const QFileInfo original(path);
+    for (const QFileInfo &candidate : original.absoluteDir().entryInfoList(
+             QDir::Files | QDir::Hidden, QDir::Name)) {
+        if (IsReplacementName(path, candidate.fileName()))
+            found << candidate.filePath();
+    }
+    return found;
 }
 
-} // namespace
-
-QStringList RemoveStaleReplacements(const QString &path, int sameFirstLines)
+bool PutReplacementInPlace(const QString &replacement, const QString &path, QString *error)
 {
-    QStringList removed;
-    const QFileInfo original(path);
-    if (!original.isFile())
-        return removed;
-    // The writer's replacement is the file's name, a dot and six letters or digits.
-    const QRegularExpression replacementName(
-        QStringLiteral("^%1\\.[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(original.fileName())));
-    const QByteArrayList header = FirstLines(path, sameFirstLines);
-    const QDir folder = original.absoluteDir();
-    for (const QFileInfo &candidate : folder.entryInfoList(QDir::Files | QDir::Hidden)) {
-        if (!replacementName.match(candidate.fileName()).hasMatch())
-            continue;
-        // A replacement is written after the file it replaces and begins as it does; a copy
-        // that the user made earlier, or of another file, is left alone.
-        if (candidate.lastModified() < original.lastModified() ||
-            FirstLines(candidate.filePath(), sameFirstLines) != header)
-            continue;
-        if (QFile::remove(candidate.filePath()))
-            removed << candidate.filePath();
-    }
-    return removed;
+    const int fd = ::open(Native(replacement).constData(), O_RDONLY | O_CLOEXEC);
+    int failure = fd < 0 ? errno : SyncFile(fd, replacement, false);
+    if (fd >= 0)
+        ::close(fd);
+    if (!failure)
+        failure = RenameFile(replacement, path);
+    if (!failure)
+        failure = SyncFolder(QFileInfo(path).absolutePath());
+    if (failure && error)
+        *error = FileFailureText(failure);
+    return failure == 0;
+}
+
+bool RemoveFileDurably(const QString &path)
+{
+    RemoveFile(path);
+    return !QFileInfo::exists(path) && SyncFolder(QFileInfo(path).absolutePath()) == 0;
 }
 
 bool AppendBytesDurably(const QString &path, qint64 expectedSize, const QByteArray &bytes,
-                        QString *error)
+                        QString *error, bool *fileAsSaved)
 {
+    if (fileAsSaved)
+        *fileAsSaved = false;
     auto fail = [error](const QString &why) {
         if (error)
             *error = why;
         return false;
     };
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    const int fd = ::open(Native(path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
     if (fd < 0)
-        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+        return fail(FileFailureText(errno));
     struct stat status {};
-    bool written = ::fstat(fd, &status) == 0 && status.st_size == expectedSize;
-    QString why = written ? QString() : QStringLiteral("the file is not as it was last saved");
-    for (qsizetype done = 0; written && done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            why = QString::fromLocal8Bit(std::strerror(errno));
-            written = false;
-            break;
-        }
-        done += n;
+    if (::fstat(fd, &status) != 0 || status.st_size != expectedSize) {
+        ::close(fd);
+        return fail(QStringLiteral("the file is not as it was last saved"));
     }
-    if (written && ::fdatasync(fd) != 0) {
-        why = QString::fromLocal8Bit(std::strerror(errno));
-        written = false;
+    int failure = WriteAll(fd, path, expectedSize, bytes.constData(), bytes.size());
+    if (!failure)
+        failure = SyncFile(fd, path, true);
+    bool asSaved = !failure;
+    if (failure) {
+        // Part of a record would be taken for a record cut short: the file goes back to the
+        // bytes it had, which are never shortened.
+        asSaved = TruncateFile(fd, path, expectedSize) == 0 && SyncFile(fd, path, true) == 0;
     }
-    if (::close(fd) != 0 && written) {
-        why = QString::fromLocal8Bit(std::strerror(errno));
-        written = false;
-    }
-    return written || fail(why);
+    const int closed = CloseFile(fd);
+    if (!failure)
+        failure = closed;
+    if (fileAsSaved)
+        *fileAsSaved = asSaved;
+    return failure == 0 || fail(FileFailureText(failure));
 }
 
 bool TTextFileWriter::Open(const QString &path, Mode mode)

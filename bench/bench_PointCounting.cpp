@@ -152,6 +152,21 @@ std::vector<double> TimeFileReplacement(const CKLState &klState, int times)
     return ms;
 }
 
+// The cumulative file replaced as a key replaces it (written, flushed, renamed, its folder
+// flushed): the part of a key's cost that makes its totals durable.
+std::vector<double> TimeCumulativeReplacement(const CKLState &klState, int times)
+{
+    const QByteArray cumulative = ReadFileBytes(klState.lgFileName2);
+    std::vector<double> ms;
+    QElapsedTimer timer;
+    for (int i = 0; i < times; ++i) {
+        timer.start();
+        WriteBytesAtomically(klState.lgFileName2, cumulative);
+        ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    return ms;
+}
+
 std::vector<double> TimeMoves(TSteppingStage &stage, int moves)
 {
     std::vector<double> ms;
@@ -175,6 +190,7 @@ struct TLevel
     double heapPerPoint = 0;
     double heapWithKeysPerPoint = 0;
     double filePerPoint = 0;
+    TFigures cumulativeReplaced;
 };
 
 TLevel RunLevel(int logged, int keys)
@@ -227,6 +243,7 @@ TLevel RunLevel(int logged, int keys)
     const TFigures perMove = Summarise(TimeMoves(*rig.stage, keys));
     const TFigures perSave = Summarise(TimeFileReplacement(klState, std::min(keys, 50)));
     level.floor = Summarise(TimeFloor(rig.home.DocumentsPath(), keys));
+    level.cumulativeReplaced = Summarise(TimeCumulativeReplacement(klState, keys));
     std::printf("%7d points logged: key to files and move median %6.3f ms, p99 %6.3f ms; floor "
                 "median %6.3f ms; the two moves alone median %6.3f ms; the two files replaced "
                 "whole median %7.3f ms; re-open check %8.1f ms; resume %8.1f ms; heap %6.1f bytes a point, %6.1f "
@@ -266,5 +283,10 @@ int main(int argc, char **argv)
                     level.perKey.median / levels.front().perKey.median, level.heapPerPoint,
                     level.heapWithKeysPerPoint, level.filePerPoint,
                     level.settled.median, level.withStatistics.median);
+    std::printf("\nA key's durable replacement of the cumulative file alone.\n%9s %10s %10s\n",
+                "logged", "median ms", "p99 ms");
+    for (const TLevel &level : levels)
+        std::printf("%9d %10.3f %10.3f\n", level.logged, level.cumulativeReplaced.median,
+                    level.cumulativeReplaced.p99);
     return 0;
 }

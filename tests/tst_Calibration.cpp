@@ -11,14 +11,17 @@
 #include "SlideOnStage.h"
 #include "SteppingStage.h"
 #include "TestSupport.h"
+#include "WindowDriving.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QRadioButton>
 #include <QSet>
 #include <QTest>
 #include <QToolButton>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -55,6 +58,17 @@ TEnglandFinderCalibration TrueGrid()
     return grid;
 }
 
+// A grid of 1000 stage units a column and a row with its far corner where given.
+TEnglandFinderCalibration GridWithFarCornerAt(qint32 x, qint32 y)
+{
+    TEnglandFinderCalibration grid;
+    grid.cornerX = x;
+    grid.cornerY = y;
+    grid.tenColumns = 10000;
+    grid.tenRows = 10000;
+    return grid;
+}
+
 // The stage position at the middle of a reference's quarter on the true grid.
 QPoint OnTrueGrid(const QString &reference)
 {
@@ -65,6 +79,65 @@ QPoint OnTrueGrid(const QString &reference)
     qint32 y = 0;
     TrueGrid().Position(text, x, y);
     return {x, y};
+}
+
+
+const QString gridLetters = QStringLiteral("ABCDEFGHJKLMNOPQRSTUVWXYZ");
+
+// Every way of writing a reference of a square: without a quarter, each quarter, and a text
+// after the slash that is no quarter (read as the lower left one).
+const char *const referenceForms[] = {"", "1", "2", "3", "4", "9"};
+
+// What a reference's form reads back as: the quarter it names, "3" for a text that names none,
+// and any quarter of the square when none is given.
+bool ReadsBackAs(const QString &back, const QString &square, const QString &form)
+{
+    if (!back.startsWith(square + QLatin1Char('/')))
+        return false;
+    const QString quarter = back.mid(square.size() + 1);
+    if (form.isEmpty())
+        return QStringList{"1", "2", "3", "4"}.contains(quarter);
+    return quarter == (QStringList{"1", "2", "4"}.contains(form) ? form : QStringLiteral("3"));
+}
+
+// A calibration the dialog works out from two points read off a slide lying anywhere on the
+// stage, its squares anything from four stage units to several thousand wide.
+struct TRandomCalibration
+{
+    TEnglandFinderCalibration calibration;
+    QString problem;
+    double perColumn = 0;
+    double perRow = 0;
+};
+
+TRandomCalibration RandomCalibration(QRandomGenerator &random)
+{
+    const auto uniform = [&](double low, double high) {
+        return low + random.generateDouble() * (high - low);
+    };
+    TRandomCalibration result;
+    result.perColumn = std::exp(uniform(std::log(4.5), std::log(5000.0)));
+    result.perRow = std::exp(uniform(std::log(4.5), std::log(5000.0)));
+    // Column 0's left edge and row A's bottom edge, with the grid's far corner at a positive
+    // position.
+    const double left = uniform(-70 * result.perColumn, 40000);
+    const double bottom = uniform(-20 * result.perRow, 40000);
+    const auto pointAt = [&](int column, int row, int quarter) {
+        const bool right = quarter == 2 || quarter == 4;
+        const bool upper = quarter == 1 || quarter == 2;
+        TEnglandFinderPoint point;
+        point.x = qint32(std::lround(left + (column + (right ? 0.75 : 0.25)) * result.perColumn));
+        point.y = qint32(std::lround(bottom + (row + (upper ? 0.75 : 0.25)) * result.perRow));
+        point.reference = gridLetters.at(row) + QString::number(column) + QLatin1Char('/') +
+                          QString::number(quarter);
+        return point;
+    };
+    const TEnglandFinderPoint first = pointAt(random.bounded(0, 30), random.bounded(0, 10),
+                                              random.bounded(1, 5));
+    const TEnglandFinderPoint second = pointAt(random.bounded(45, 76), random.bounded(15, 25),
+                                               random.bounded(1, 5));
+    result.problem = TEnglandFinderCalibration::FromPoints(first, second, result.calibration);
+    return result;
 }
 
 } // namespace
@@ -120,6 +193,24 @@ private slots:
         QCOMPARE(CorrectionOfCalibrationFactor(factor), correction);
     }
 
+    // The text is "%6.4f" of the value itself: a value just below a tie shows the lower digit.
+    void aFactorIsShownFromItsOwnDigits_data()
+    {
+        QTest::addColumn<double>("factor");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("just below a tie") << 0.98424999999999996 << "0.9842";
+        QTest::newRow("just above a tie") << 0.98425000000000007 << "0.9843";
+        QTest::newRow("exactly a tie goes to even") << 1.71875 << "1.7188";
+        QTest::newRow("one") << 1.0 << "1.0000";
+        QTest::newRow("ten and more widens") << 12.5 << "12.5000";
+    }
+    void aFactorIsShownFromItsOwnDigits()
+    {
+        QFETCH(double, factor);
+        QFETCH(QString, text);
+        QCOMPARE(CalibrationFactorText(factor), text);
+    }
+
     void setupShowsTheFactorsOfTheCorrections_data()
     {
         QTest::addColumn<int>("correctionX");
@@ -167,6 +258,12 @@ private slots:
                                              << "53"
                                              << "3"
                                              << "0.9600" << -40;
+        // 44 / 25.6 is 1.71875 exactly; the reading 18.4 as a double puts the quotient just
+        // below, which extended precision keeps and the nearest double loses.
+        QTest::newRow("just below a tie in extended precision") << 0 << "0"
+                                                                << "44"
+                                                                << "18.4"
+                                                                << "1.7187" << 719;
     }
     void aMeasurementGivesTheFactorAndOkStoresTheCorrection()
     {
@@ -249,31 +346,56 @@ private slots:
         QCOMPARE(rig->Sent(2), AxisCommands(26250 - 100, 19450));
     }
 
+    // Minimising and restoring the window in the middle of a measurement leaves the stage
+    // where the jogs took it; the next use of the dialog starts in the middle again.
+    void restoringTheStepperCalibrationLeavesTheStageAlone()
+    {
+        TfrmCalibrateStepper dialog;
+        QVERIFY(dialog.Setup(slide));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        Child<QRadioButton>(&dialog, "radGrpDirectionItem0")->click();
+        Child<QToolButton>(&dialog, "bitBtnRightFast")->click();
+        rig->ClearSent();
+        MinimiseAndRestore(&dialog);
+        QVERIFY(rig->port.Logged().isEmpty());
+        QCOMPARE(QPoint(Stage().x, Stage().y), QPoint(26250 + 1000, 18450));
+        QCOMPARE(Text(&dialog, "stsBarTopPanel2"),
+                 QStringLiteral("Stepper position = (27250, 18450)"));
+
+        dialog.hide();
+        QVERIFY(dialog.Setup(slide));
+        rig->ClearSent();
+        dialog.show();
+        QCOMPARE(rig->Sent(2), AxisCommands(26250, 18450));
+    }
+
     void readingsThatAreNotNumbersAreRefused_data()
     {
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("middle");
         QTest::addColumn<QString>("final");
-        QTest::addColumn<QStringList>("messages");
+        // What the final reading's box says beside it (no box comes up).
+        QTest::addColumn<QString>("explained");
         QTest::addColumn<bool>("middleEnabled");
         QTest::addColumn<bool>("finalEnabled");
         QTest::newRow("start not a number") << "1o"
                                             << ""
-                                            << "" << QStringList() << false << false;
+                                            << "" << QString() << false << false;
         QTest::newRow("middle not a number") << "10"
                                              << "6x"
-                                             << "" << QStringList() << true << false;
+                                             << "" << QString() << true << false;
         QTest::newRow("end not a number")
             << "10"
             << "60"
-            << "1,1" << QStringList{"End must be a valid real number"} << true << true;
+            << "1,1" << QString("End must be a valid real number") << true << true;
         QTest::newRow("middle equals final")
             << "10"
             << "60"
             << "60"
-            << QStringList{"The final reading equals the middle one, so the stage did not come "
-                           "back and no calibration factor can be worked out. Check the "
-                           "readings."}
+            << QString("The final reading equals the middle one, so the stage did not come "
+                       "back and no calibration factor can be worked out. Check the "
+                       "readings.")
             << true << true;
     }
     void readingsThatAreNotNumbersAreRefused()
@@ -281,7 +403,7 @@ private slots:
         QFETCH(QString, start);
         QFETCH(QString, middle);
         QFETCH(QString, final);
-        QFETCH(QStringList, messages);
+        QFETCH(QString, explained);
         QFETCH(bool, middleEnabled);
         QFETCH(bool, finalEnabled);
         TfrmCalibrateStepper dialog;
@@ -292,7 +414,10 @@ private slots:
         Child<QLineEdit>(&dialog, "edtStart")->setText(start);
         Child<QLineEdit>(&dialog, "edtMiddle")->setText(middle);
         Child<QLineEdit>(&dialog, "edtFinal")->setText(final);
-        QCOMPARE(rig->dialogs.Texts(), messages);
+        QCOMPARE(rig->dialogs.Texts(), QStringList());
+        auto *finalBox = Child<QLineEdit>(&dialog, "edtFinal");
+        QCOMPARE(finalBox->property("refusedValue").toBool() ? finalBox->toolTip() : QString(),
+                 explained);
         QCOMPARE(Child<QLineEdit>(&dialog, "edtMiddle")->isEnabled(), middleEnabled);
         QCOMPARE(Child<QLineEdit>(&dialog, "edtFinal")->isEnabled(), finalEnabled);
         // The factor keeps what it showed: 1.0000 for the correction the direction zeroed.
@@ -428,6 +553,28 @@ private slots:
         QCOMPARE(Text(&dialog, "lblEnglandFinderRef"), QString());
     }
 
+    void restoringTheEnglandFinderCalibrationLeavesTheStageAlone()
+    {
+        slide->areaOfInterest = AreaWithCorners(1000, 5000, 40000, 20000);
+        TfrmCalibrateEnglandFinder dialog;
+        QVERIFY(dialog.Setup(slide));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        Child<QToolButton>(&dialog, "bitBtnUpFast")->click();
+        rig->ClearSent();
+        MinimiseAndRestore(&dialog);
+        QVERIFY(rig->port.Logged().isEmpty());
+        QCOMPARE(QPoint(Stage().x, Stage().y), QPoint(1000, 6000));
+        QCOMPARE(Text(&dialog, "lblCurrentPositionIntrinsicUnits"),
+                 QStringLiteral("(1000 , 6000)"));
+
+        dialog.hide();
+        QVERIFY(dialog.Setup(slide));
+        rig->ClearSent();
+        dialog.show();
+        QCOMPARE(rig->Sent(2), AxisCommands(1000, 5000));
+    }
+
     void clearThenAJogUnmarksBothPoints()
     {
         slide->areaOfInterest = AreaWithCorners(1000, 5000, 40000, 20000);
@@ -561,6 +708,61 @@ private slots:
         QVERIFY(TEnglandFinderCalibration::IsCalibrated(*rig->stage));
     }
 
+    // A stored calibration can be removed, after a question, and stays removed once the
+    // stage's settings are saved and read again.
+    void removingTheCalibrationGoesBackToTheDefaultConversions_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("no keeps it") << int(mrNo);
+        QTest::newRow("yes removes it") << int(mrYes);
+    }
+    void removingTheCalibrationGoesBackToTheDefaultConversions()
+    {
+        QFETCH(int, answer);
+        Stage().maxExtensionX = 75000;
+        Stage().maxExtensionY = 25000;
+        const QString uncalibrated = slide->EnglandFinderReference(23600, 9700);
+        TrueGrid().StoreIn(Stage());
+        const QString calibrated = slide->EnglandFinderReference(23600, 9700);
+        QVERIFY(calibrated != uncalibrated);
+        slide->areaOfInterest = AreaWithCorners(23600, 9700, 40000, 20000);
+        TfrmCalibrateEnglandFinder dialog;
+        QVERIFY(dialog.Setup(slide));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto *remove = Child<QPushButton>(&dialog, "btnRemoveCalibration");
+        QCOMPARE(remove->text(), QStringLiteral("Remove calibration"));
+        SaveScreenshot(&dialog, QStringLiteral("calibrate-england-finder"));
+        QVERIFY(remove->isEnabled());
+        QCOMPARE(Text(&dialog, "lblEnglandFinderRef"), calibrated);
+        rig->dialogs.Clear();
+        rig->dialogs.answers = {answer};
+        remove->click();
+        QCOMPARE(rig->dialogs.Texts(),
+                 QStringList{"Remove the England Finder calibration stored with the stage? "
+                             "References will then convert by the stage's travel, as before any "
+                             "calibration."});
+        QCOMPARE(rig->dialogs.messages.first().type, TMsgDlgType::mtConfirmation);
+        const bool removed = answer == mrYes;
+        QCOMPARE(TEnglandFinderCalibration::IsCalibrated(Stage()), !removed);
+        QCOMPARE(remove->isEnabled(), !removed);
+        QCOMPARE(Text(&dialog, "lblEnglandFinderRef"), removed ? uncalibrated : calibrated);
+        Child<QPushButton>(&dialog, "btnOK")->click();
+        QCOMPARE(dialog.result(), int(mrOk));
+
+        rig->ReleaseSlide();
+        rig->stage.reset();
+        rig->stage = std::make_unique<TSteppingStage>();
+        QCOMPARE(TEnglandFinderCalibration::IsCalibrated(*rig->stage), !removed);
+    }
+
+    void withoutACalibrationThereIsNoneToRemove()
+    {
+        TfrmCalibrateEnglandFinder dialog;
+        QVERIFY(dialog.Setup(slide));
+        QVERIFY(!Child<QPushButton>(&dialog, "btnRemoveCalibration")->isEnabled());
+    }
+
     void pointsThatCannotCalibrateKeepTheDialogOpen_data()
     {
         QTest::addColumn<QString>("first");
@@ -661,6 +863,132 @@ private slots:
                     QCOMPARE(grid.Reference(x, y), reference);
                     QCOMPARE(slide->EnglandFinderReference(x, y), reference);
                 }
+    }
+
+    // Under any calibration the dialog accepts, each reference of the grid, in each of its
+    // forms, drives the stage into its square (and quarter, when one is named), and a position
+    // on the grid reads as a reference that comes back to its quarter.
+    void everyReferenceRoundTripsUnderCalibrationsTheDialogAccepts_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        for (quint32 seed = 1; seed <= 12; ++seed)
+            QTest::addRow("seed %u", seed) << seed;
+    }
+    void everyReferenceRoundTripsUnderCalibrationsTheDialogAccepts()
+    {
+        QFETCH(quint32, seed);
+        QRandomGenerator random(seed);
+        const TRandomCalibration made = RandomCalibration(random);
+        QVERIFY2(made.problem.isEmpty(), qPrintable(made.problem));
+        made.calibration.StoreIn(Stage());
+        QVERIFY(TEnglandFinderCalibration::IsCalibrated(Stage()));
+        const TEnglandFinderCalibration &grid = made.calibration;
+        for (int row = 0; row < 25; ++row)
+            for (int number = 0; number <= 75; ++number) {
+                const QString square = gridLetters.at(row) + QString::number(number);
+                for (const char *form : referenceForms) {
+                    const QString reference = square + QLatin1Char('/') + form;
+                    qint32 x = 0;
+                    qint32 y = 0;
+                    QVERIFY(slide->EnglandFinderToAbsoluteCoords(reference, x, y));
+                    const QString back = slide->EnglandFinderReference(x, y);
+                    QVERIFY2(ReadsBackAs(back, square, QLatin1String(form)),
+                             qPrintable(QStringLiteral("%1 -> (%2, %3) -> %4")
+                                            .arg(reference)
+                                            .arg(x)
+                                            .arg(y)
+                                            .arg(back)));
+                }
+            }
+        const double width = grid.tenColumns / 10.0;
+        const double height = grid.tenRows / 10.0;
+        const double left = grid.cornerX - 76 * width;
+        const double bottom = grid.cornerY - 25 * height;
+        for (int i = 0; i < 3000; ++i) {
+            const qint32 x = qint32(std::ceil(left + random.generateDouble() * (76 * width - 1)));
+            const qint32 y = qint32(std::ceil(bottom + random.generateDouble() * (25 * height - 1)));
+            const QString reference = slide->EnglandFinderReference(x, y);
+            qint32 backX = 0;
+            qint32 backY = 0;
+            QVERIFY(slide->EnglandFinderToAbsoluteCoords(reference, backX, backY));
+            QVERIFY2(slide->EnglandFinderReference(backX, backY) == reference &&
+                         std::abs(backX - x) <= width / 2 + 1 &&
+                         std::abs(backY - y) <= height / 2 + 1,
+                     qPrintable(QStringLiteral("(%1, %2) -> %3 -> (%4, %5)")
+                                    .arg(x)
+                                    .arg(y)
+                                    .arg(reference)
+                                    .arg(backX)
+                                    .arg(backY)));
+        }
+    }
+
+    // A reference without a quarter goes to the middle of its square, one with a quarter to the
+    // middle of the quarter, whichever way the rounding to whole stage units goes.
+    void aReferenceGoesToTheMiddleOfItsSquareOrQuarter_data()
+    {
+        QTest::addColumn<QString>("reference");
+        QTest::addColumn<QPoint>("position");
+        // Ten columns and rows of 10 001 units, the far corner at (76010, 25010): B7's left
+        // edge is at x = 7003.1 and its bottom at y = 1007.6.
+        QTest::newRow("no quarter") << "B7/" << QPoint(7503, 1508);
+        QTest::newRow("upper right") << "B7/2" << QPoint(7753, 1758);
+        QTest::newRow("lower left") << "B7/3" << QPoint(7253, 1258);
+        QTest::newRow("not a quarter") << "B7/x" << QPoint(7253, 1258);
+    }
+    void aReferenceGoesToTheMiddleOfItsSquareOrQuarter()
+    {
+        QFETCH(QString, reference);
+        QFETCH(QPoint, position);
+        Stage().englandFinderOriginCol = 76010;
+        Stage().englandFinderOriginRow = 25010;
+        Stage().englandFinderCalibrationCol = 10001;
+        Stage().englandFinderCalibrationRow = 10001;
+        qint32 x = 0;
+        qint32 y = 0;
+        QVERIFY(slide->EnglandFinderToAbsoluteCoords(reference, x, y));
+        QCOMPARE(QPoint(x, y), position);
+        QVERIFY(slide->EnglandFinderReference(x, y).startsWith(QStringLiteral("B7/")));
+    }
+
+    // The dialog keeps no calibration whose squares are too small for every quarter to hold
+    // a stage position.
+    void squaresOfUnderFourStageUnitsAreRefused()
+    {
+        TEnglandFinderCalibration calibration;
+        const QString problem = TEnglandFinderCalibration::FromPoints(
+            {1000, 1000, QStringLiteral("C20/3")}, {1120, 1060, QStringLiteral("W60/2")},
+            calibration);
+        QCOMPARE(problem, QStringLiteral("The calibration points lie too close together on the "
+                                         "stage for squares 1 mm wide."));
+    }
+
+    // Beyond the travel the stage would stop at its edge, in another square: the reference is
+    // refused and the stage stays where it is.
+    void aReferenceOutsideTheTravelIsRefused()
+    {
+        GridWithFarCornerAt(76500, 24400).StoreIn(Stage());
+        TfrmCalibrateEnglandFinder dialog;
+        QVERIFY(dialog.Setup(slide));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const QPoint before(Stage().x, Stage().y);
+        rig->ClearSent();
+        rig->dialogs.Clear();
+        Child<QLineEdit>(&dialog, "edtEnglandRef")->setText("W60/2");
+        Child<QPushButton>(&dialog, "btnGoTo")->click();
+        QCOMPARE(rig->dialogs.Texts(),
+                 QStringList{"The England Finder reference W60/2 lies at (61250, 21150), "
+                             "outside the stage's travel (x from 0 to 52500, y from 0 to 36900); "
+                             "the stage has not moved."});
+        QVERIFY(rig->port.Logged().isEmpty());
+        QCOMPARE(QPoint(Stage().x, Stage().y), before);
+        // Inside the travel the same grid goes there.
+        rig->dialogs.Clear();
+        Child<QLineEdit>(&dialog, "edtEnglandRef")->setText("W40/2");
+        Child<QPushButton>(&dialog, "btnGoTo")->click();
+        QCOMPARE(rig->Sent(2), AxisCommands(41250, 21150));
+        QVERIFY(rig->dialogs.messages.isEmpty());
     }
 
     // Never calibrated: the stage's defaults leave both conversions as they always were.

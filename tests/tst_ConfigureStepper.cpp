@@ -8,6 +8,7 @@
 #include "KORgloblShared.h"
 #include "KRVLMain.h"
 #include "KorLibShared.h"
+#include "KorvelLiteState.h"
 #include "MicroscopeSlide.h"
 #include "FakeSerialDevices.h"
 #include "RecordingDialogs.h"
@@ -18,7 +19,9 @@
 #include "SlideOnStage.h"
 #include "SteppingStage.h"
 #include "TestSupport.h"
+#include "WindowDriving.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
@@ -226,12 +229,22 @@ private:
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
     }
+    // The entry picked from the opened list with the keyboard, as the operator picks it.
     void Choose(const QString &entry)
     {
         const int index = Ports()->findText(entry);
         QVERIFY2(index >= 0, qPrintable(entry));
-        Ports()->setCurrentIndex(index);
-        dialog->cmbPortChange();
+        Ports()->setFocus();
+        QTest::keyClick(Ports(), Qt::Key_F4);
+        QAbstractItemView *list = Ports()->view();
+        QTRY_VERIFY(list->isVisible());
+        while (list->currentIndex().row() < index)
+            QTest::keyClick(list, Qt::Key_Down);
+        while (list->currentIndex().row() > index)
+            QTest::keyClick(list, Qt::Key_Up);
+        QTest::keyClick(list, Qt::Key_Return);
+        QTRY_VERIFY(!list->isVisible());
+        QCOMPARE(Ports()->currentText(), entry);
     }
 
 private slots:
@@ -436,6 +449,24 @@ private slots:
         QVERIFY(where->height() >= where->heightForWidth(where->width()));
     }
 
+    // Restored from the task bar, the dialog neither tries the ports again nor lets the
+    // stage's port go: neither controller hears a thing and the stage stays open on COM1.
+    void restoringTheDialogLeavesThePortsAlone()
+    {
+        TTwoLinks links;
+        Open(links.stage.get());
+        const QString attached = Attached();
+        links.ClearLogs();
+        MinimiseAndRestore(dialog.get());
+        QVERIFY(links.first.Logged().isEmpty());
+        QVERIFY(links.second.Logged().isEmpty());
+        QVERIFY(links.stage->Active());
+        QVERIFY(!TryToOpenPort(1));
+        QCOMPARE(Attached(), attached);
+        QCOMPARE(Ports()->currentText(), QStringLiteral("COM1"));
+        QVERIFY(links.dialogs.messages.isEmpty());
+    }
+
     void choosingTheStagesOwnPortChangesNothingAndOkRestartsOnce()
     {
         TTwoLinks links;
@@ -545,10 +576,12 @@ private slots:
         TSteppingStage stage;
         Open(&stage);
         dialogs.Clear();
-        dialog->findChild<QLineEdit *>(field)->setText(text);
-        QCOMPARE(dialogs.Texts(), messages);
-        for (const TRecordedMessage &message : dialogs.messages)
-            QCOMPARE(message.type, TMsgDlgType::mtWarning);
+        auto *box = dialog->findChild<QLineEdit *>(field);
+        box->setText(text);
+        // A refused text is explained beside its field, with no box.
+        QCOMPARE(dialogs.Texts(), QStringList());
+        QCOMPARE(box->property("refusedValue").toBool(), !messages.isEmpty());
+        QCOMPARE(box->toolTip(), messages.value(0));
         const QMap<QString, QString> values{
             {"edtMinMarginX", QString::number(stage.minExtensionX)},
             {"edtMaxMarginX", QString::number(stage.maxExtensionX)},
@@ -559,7 +592,7 @@ private slots:
         QCOMPARE(values.value(field), value);
     }
 
-    // One box per bad margin field at each change: every field is read again.
+    // Every bad margin field is marked with its explanation at each change; no box comes up.
     void aChangeReadsEveryMarginField()
     {
         TTempHome home;
@@ -572,8 +605,16 @@ private slots:
         Child<QLineEdit>("edtMaxMarginY")->setText("z");
         dialogs.Clear();
         Child<QLineEdit>("edtMinMarginX")->setText("q");
-        QCOMPARE(dialogs.Texts(), (QStringList{"min extension (x) must be an integer value",
-                                               "max extension (y) must be an integer value"}));
+        QCOMPARE(dialogs.Texts(), QStringList());
+        QCOMPARE(Child<QLineEdit>("edtMinMarginX")->toolTip(),
+                 QStringLiteral("min extension (x) must be an integer value"));
+        QCOMPARE(Child<QLineEdit>("edtMaxMarginY")->toolTip(),
+                 QStringLiteral("max extension (y) must be an integer value"));
+        QCOMPARE(stage.minExtensionX, 0);
+        Child<QLineEdit>("edtMinMarginX")->setText("100");
+        QCOMPARE(stage.minExtensionX, 100);
+        QVERIFY(!Child<QLineEdit>("edtMinMarginX")->property("refusedValue").toBool());
+        QVERIFY(Child<QLineEdit>("edtMaxMarginY")->property("refusedValue").toBool());
     }
 
     void cancelKeepsWhatWasTypedAndRestartsNothing()
@@ -660,6 +701,47 @@ private slots:
                              "you sure you want to continue?"});
         QCOMPARE(dialogs.messages.first().type, TMsgDlgType::mtConfirmation);
         QVERIFY(dialogs.modalWindows.isEmpty());
+    }
+
+    // A travel made narrower under a count's files leaves points of its pattern beyond the
+    // stage's reach: said as soon as the dialog closes.
+    void aTravelThatLeavesThePatternOutOfReachIsSaid()
+    {
+        TTempHome home;
+        TRecordingDialogs dialogs;
+        TSimulatedPort first(1);
+        TOnlyThesePorts onlyThese({1});
+        TProgram program;
+        TfrmKRVLMain *window = program.window.get();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        TMicroscopeSlide &slide = *window->microscopeSlide;
+        slide.areaOfInterest = AreaWithCorners(1000, 1000, 11000, 6000);
+        slide.coverageShape = csRectangular;
+        slide.xStepSet = slide.yStepSet = smDerived;
+        slide.nTarget = 20;
+        window->klState->logMode = lmPointCount;
+        window->klState->lgFileName1 = home.DocumentsPath() + "/count.lg1";
+        window->klState->lgFileName2 = home.DocumentsPath() + "/count.lg2";
+        dialogs.Clear();
+        dialogs.answers << mrYes;
+        dialogs.onExecModal = [](QDialog *modal) {
+            modal->show();
+            modal->findChild<QLineEdit *>("edtMaxMarginX")->setText("5000");
+            modal->findChild<QPushButton *>("btnOK")->click();
+            return modal->result();
+        };
+        program.Action("mnuStepperConfigure")->trigger();
+        QCOMPARE(window->steppingStage->maxExtensionX, 5000);
+        QCOMPARE(dialogs.Texts().last(),
+                 QStringLiteral("The stepping pattern cannot be counted: 12 of its 20 points lie "
+                                "outside the stage's travel (x 0 to 5000, y %1 to %2), the first "
+                                "at (6000, 1000). Change the area of interest (Slide | Area of "
+                                "Interest, Slide | Configure) or the stage's travel (Stepper | "
+                                "Configure).")
+                     .arg(window->steppingStage->minExtensionY)
+                     .arg(window->steppingStage->maxExtensionY));
+        QCOMPARE(dialogs.messages.last().type, TMsgDlgType::mtWarning);
     }
 
     // After the stage has been restarted on COM3, the main window, the slide and the windows

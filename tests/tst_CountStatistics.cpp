@@ -5,6 +5,7 @@
 
 #include "CountStatistics.h"
 #include "CountStatisticsWindow.h"
+#include "CountSummaryReport.h"
 #include "CumulativeTable.h"
 #include "GlobalValues.h"
 #include "ItemisedLog.h"
@@ -13,7 +14,11 @@
 #include "Registry.h"
 #include "SlideOnStage.h"
 
+#include <QBuffer>
+#include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFontMetrics>
+#include <QPdfWriter>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -212,6 +217,45 @@ private slots:
         auto *reached = statistics.findChild<QLabel *>("lblPrecisionReached");
         QVERIFY(!reached->isHidden() == statistics.Summary().PrecisionReached());
         run.close();
+        // The statistics are the closed count's: they go with it.
+        QVERIFY(!statistics.isVisible());
+    }
+
+    // The interval box shows each method's interval for the same count and is remembered; a
+    // window opened later starts with the method chosen last.
+    void theIntervalIsChosenInTheWindow_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("interval");
+        QTest::newRow("Wilson") << "wilson" << "Wilson" << "3.1 – 8.1";
+        QTest::newRow("Clopper-Pearson") << "clopper-pearson" << "Clopper–Pearson" << "2.8 – 8.1";
+        QTest::newRow("Agresti-Coull") << "agresti-coull" << "Agresti–Coull" << "3.0 – 8.1";
+        QTest::newRow("2 sigma") << "2sigma" << "2σ (Van der Plas and Tobi)" << "2.5 – 7.5";
+    }
+    void theIntervalIsChosenInTheWindow()
+    {
+        QFETCH(QString, method);
+        QFETCH(QString, title);
+        QFETCH(QString, interval);
+        TTempHome home;
+        TCumulativeTable table;
+        Fill(table, {{"A", "15"}, {"B", "285"}});
+        QWidget run;
+        {
+            TfrmCountStatistics statistics(&run);
+            QVERIFY(statistics.SetUp(&table, QChar(' '), nullptr, nullptr));
+            auto *box = statistics.findChild<QComboBox *>("cmbInterval");
+            QCOMPARE(box->currentText(), QString("Wilson"));
+            box->setCurrentIndex(box->findData(method));
+            QCOMPARE(box->currentText(), title);
+            auto *grid = statistics.findChild<QTableWidget *>("grdEstimates");
+            QCOMPARE(grid->item(0, 3)->text(), interval);
+        }
+        TfrmCountStatistics later(&run);
+        QVERIFY(later.SetUp(&table, QChar(' '), nullptr, nullptr));
+        QCOMPARE(later.findChild<QComboBox *>("cmbInterval")->currentText(), title);
+        QCOMPARE(later.findChild<QTableWidget *>("grdEstimates")->item(0, 3)->text(), interval);
     }
 
     // The precision reached is said once, in the window, at the count where it happened.
@@ -231,6 +275,83 @@ private slots:
         QVERIFY(!reached->isHidden());
         QCOMPARE(reached->text(),
                  QString("Precision reached at 18 points: every share is within ±25.0 % (95 %)."));
+    }
+
+    // The summary gives the steps the pattern was laid down with, in microns, whichever way
+    // they were set (the stage here has 0.5 microns per increment on both axes).
+    void theSummaryGivesTheStepsThePatternUsed_data()
+    {
+        QTest::addColumn<int>("shape");
+        QTest::addColumn<int>("method");
+        QTest::addColumn<QString>("line");
+        // 13 columns, 8 rows: 1666 x 1428 increments.
+        QTest::newRow("derived rectangle")
+            << int(csRectangular) << int(smDerived) << "Step sizes: x 833.0 microns, y 714.0 microns";
+        // One spacing of 1250 increments for both axes.
+        QTest::newRow("derived ellipse")
+            << int(csElliptical) << int(smDerived) << "Step sizes: x 625.0 microns, y 625.0 microns";
+        // 2000 x 1000 microns asked for: 5 columns across the 20 000 increments, 5000 apart.
+        QTest::newRow("given in microns") << int(csRectangular) << int(smUserSpecifiedMicrons)
+                                          << "Step sizes: x 2500.0 microns, y 1000.0 microns";
+        QTest::newRow("single line") << int(csSingleLine) << int(smDerived)
+                                     << "Step size: x 101.0 microns (a single line)";
+    }
+    void theSummaryGivesTheStepsThePatternUsed()
+    {
+        QFETCH(int, shape);
+        QFETCH(int, method);
+        TSlideOnStage rig;
+        rig.stage->xIncrementInMicrons = 0.5;
+        rig.stage->yIncrementInMicrons = 0.5;
+        TMicroscopeSlide &slide = rig.MakeSlide();
+        GiveSlideALoggableArea(slide);
+        slide.coverageShape = TCoverageShape(shape);
+        slide.xStepSet = slide.yStepSet = TSetMethod(method);
+        // A value the derived modes never write.
+        slide.xStepMicrons = 2000;
+        slide.yStepMicrons = 1000;
+        slide.SetAreaOfInterestParameters();
+        TCountSummary summary;
+        TCountReportSource source;
+        source.summary = &summary;
+        source.slide = &slide;
+        const QStringList heading = CountReportHeading(source);
+        QTEST(heading.value(3), "line");
+    }
+
+    // Laid out with the PDF's own fonts, no heading or cell runs into the next column.
+    void theSummarysColumnsDoNotOverlap()
+    {
+        QBuffer device;
+        device.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&device);
+        writer.setResolution(300);
+        const QFont plain(QStringLiteral("DejaVu Sans"), 10);
+        QFont bold = plain;
+        bold.setBold(true);
+        const QFontMetrics headingMetrics(bold, &writer);
+        const QFontMetrics cellMetrics(plain, &writer);
+        const QStringList headings = CountReportColumnHeadings();
+        const QList<QStringList> rows{
+            {"A", "1234", "75.0", "30.1 – 95.4", "43.3", "1799"},
+            {"Q", "7", "5.0", "0.9 – 14.2", "4.4", "12345"}};
+        const int width = 2180; // an A4 page at 300 dpi less its margins
+        const TReportColumns columns =
+            LayOutReportColumns(headings, rows, headingMetrics, cellMetrics, width);
+        QCOMPARE(columns.left.size(), headings.size());
+        for (int c = 0; c < headings.size(); ++c) {
+            const QRect room(columns.left[c], 0, columns.textWidth[c], 10000);
+            const QRect heading =
+                headingMetrics.boundingRect(room, Qt::AlignLeft | Qt::TextWordWrap, headings[c]);
+            QVERIFY2(heading.right() <= room.right(), qPrintable(headings[c]));
+            QVERIFY2(heading.height() <= 2 * headingMetrics.height(), qPrintable(headings[c]));
+            for (const QStringList &row : rows)
+                QVERIFY2(cellMetrics.horizontalAdvance(row[c]) <= columns.textWidth[c],
+                         qPrintable(row[c]));
+            if (c + 1 < headings.size())
+                QVERIFY(room.right() < columns.left[c + 1]);
+        }
+        QVERIFY(columns.left.last() + columns.textWidth.last() <= width);
     }
 
     // Export summary: a CSV and a PDF through the save dialogs, in the itemised file's folder,

@@ -9,6 +9,7 @@
 #include "KorvelLiteState.h"
 #include "KorvelNews.h"
 #include "MicroscopeSlide.h"
+#include "Process.h"
 #include "ProgramOnStage.h"
 #include "RecordingDialogs.h"
 #include "SlideOnStage.h"
@@ -260,6 +261,52 @@ private slots:
         Action("mnuModeDemoMode")->trigger();
         QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(SentWhenQuiet(), PatternCommands(firstStep, 1));
+        QCOMPARE(dialogs->Texts(), QStringList{"Demo mode closing"});
+    }
+
+    // The pauses keep their lengths, measured on a clock the test moves on 100 ms at each
+    // look: the first move after the 9 s pause, the next after the 1 s pause that follows a
+    // step and the next 9 s one. Break Demo, pressed inside a pause, ends the mode at the next
+    // look of the clock, well within half a second, with no further move.
+    void thePausesKeepTheirLengthsAndBreakActsAtOnce()
+    {
+        StartProgram();
+        GiveSlideAPattern();
+        QCOMPARE(window->klState->demoModeDelay, 9u);
+        qint64 now = 0;
+        Process::SetPauseClock([&now] { return now; });
+        QList<qint64> movedAt;
+        qint64 brokenAt = -1;
+        qint64 endedAt = -1;
+        const int firstStep = window->microscopeSlide->iStep + 1;
+        ConfirmDemoMode();
+        const TMicroscopeSlide &slide = *window->microscopeSlide;
+        TWhileRunning clockTicks([&] {
+            if (!BreakButton()->isVisible())
+                return false;
+            // The step index goes on with each move, as the move is made.
+            while (slide.iStep >= firstStep + movedAt.size())
+                movedAt << now;
+            if (movedAt.size() == 2 && brokenAt < 0 && now >= movedAt.last() + 4000) {
+                brokenAt = now;
+                QTest::mouseClick(BreakButton(), Qt::LeftButton);
+                return false;
+            }
+            now += 100;
+            return false;
+        });
+        Action("mnuModeDemoMode")->trigger();
+        endedAt = now;
+        Process::SetPauseClock({});
+
+        QCOMPARE(movedAt.size(), 2);
+        QVERIFY2(movedAt[0] >= 9000 && movedAt[0] <= 9100, qPrintable(QString::number(movedAt[0])));
+        const qint64 between = movedAt[1] - movedAt[0];
+        QVERIFY2(between >= 10000 && between <= 10200, qPrintable(QString::number(between)));
+        QVERIFY(brokenAt > 0);
+        QVERIFY2(endedAt - brokenAt < 500, qPrintable(QString::number(endedAt - brokenAt)));
+        // The break came inside the long pause: that step's move goes out, then nothing more.
+        QCOMPARE(SentWhenQuiet(), PatternCommands(firstStep, 3));
         QCOMPARE(dialogs->Texts(), QStringList{"Demo mode closing"});
     }
 

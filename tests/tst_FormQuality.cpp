@@ -8,6 +8,8 @@
 #include "ApplicationForms.h"
 #include "CalibrateEnglandFinder.h"
 #include "CalibrateStepper.h"
+#include "ClassificationScheme.h"
+#include "ClassificationSchemeDialog.h"
 #include "CommentEdit.h"
 #include "ConfigureStepper.h"
 #include "ConfirmDemoMode.h"
@@ -16,9 +18,11 @@
 #include "GlobalValues.h"
 #include "GoToPosition.h"
 #include "KRVLMain.h"
+#include "KorvelLiteLib.h"
 #include "KorvelLiteState.h"
 #include "KorvelNews.h"
 #include "LoggingOptions.h"
+#include "ManualViewer.h"
 #include "MicroscopeSlide.h"
 #include "PointCounting.h"
 #include "PointLogger.h"
@@ -35,6 +39,7 @@
 #include "StepperControlMouse.h"
 #include "StorePosition.h"
 #include "SystemInfo.h"
+#include "TernaryDiagramWindow.h"
 #include "TestSupport.h"
 
 #include <QDialog>
@@ -46,6 +51,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <functional>
 #include <memory>
@@ -245,6 +251,21 @@ const std::vector<TFormUnderCheck> &FormsUnderCheck()
              TfrmSpecifyKeys *keys = rig.Forms().frmSpecifyKeys;
              return keys->SetUp(rig.State()) ? keys : nullptr;
          }},
+        {"dlgClassificationScheme",
+         [](TFormCheckRig &rig) -> QWidget * {
+             TdlgClassificationScheme *scheme = rig.Forms().dlgClassificationScheme;
+             return scheme->SetUp(TClassificationScheme::Sandstone(), QString()) ? scheme : nullptr;
+         }},
+        {"frmTernaryDiagram",
+         [](TFormCheckRig &rig) -> QWidget * {
+             // Two counts on the sandstone diagram.
+             TfrmTernaryDiagram *diagram = rig.Forms().frmTernaryDiagram;
+             if (!diagram->SetUp(TClassificationScheme::Sandstone(), QString()))
+                 return nullptr;
+             diagram->SetCount(QStringLiteral("S1"), {{"Q", 70}, {"K", 20}, {"V", 10}});
+             diagram->SetCount(QStringLiteral("S2"), {{"Q", 40}, {"P", 30}, {"M", 30}});
+             return diagram;
+         }},
         {"frmLoggingOptions",
          [](TFormCheckRig &rig) -> QWidget * {
              rig.Forms().frmLoggingOptions->SetUp(rig.State());
@@ -425,6 +446,24 @@ private slots:
             table->setColumnWidth(1, 20);
             return dialog;
         }) << "dlgSample.grdSample: column 1 header \"% of total\" needs";
+        QTest::newRow("arrow button without a name") << TBuild([] {
+            auto dialog = SampleDialog();
+            Add<QToolButton>(dialog.get(), "bitBtnUp", {10, 10, 30, 30})->setArrowType(Qt::UpArrow);
+            return dialog;
+        }) << "dlgSample.bitBtnUp: shows no text and has no accessible name";
+        QTest::newRow("arrow button described otherwise than its hint") << TBuild([] {
+            auto dialog = SampleDialog();
+            auto *button = Add<QToolButton>(dialog.get(), "bitBtnUp", {10, 10, 30, 30});
+            button->setToolTip(QStringLiteral("Move up 100 increments"));
+            button->setAccessibleName(QStringLiteral("Up"));
+            button->setAccessibleDescription(QStringLiteral("Up"));
+            return dialog;
+        }) << "dlgSample.bitBtnUp: accessible description \"Up\" is not its hint";
+        QTest::newRow("Help button without F1") << TBuild([] {
+            auto dialog = SampleDialog();
+            Add<QPushButton>(dialog.get(), "btnHelp", {10, 10, 80, 30})->setText("Help");
+            return dialog;
+        }) << "dlgSample.btnHelp: F1 does not press it";
         QTest::newRow("no default button") << TBuild([] {
             auto dialog = SampleDialog();
             auto *ok = Add<QPushButton>(dialog.get(), "btnOK", {10, 10, 80, 30});
@@ -550,6 +589,48 @@ private slots:
         if (!wasShown)
             window->hide();
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(size + '\n') + size));
+    }
+
+    // F1 in a window with a Help button opens the manual at that window's topic, as the
+    // button does, wherever the keyboard focus is in the window.
+    void helpKeyOpensTheWindowsTopic_data()
+    {
+        QTest::addColumn<QString>("form");
+        for (const TFormUnderCheck &form : FormsUnderCheck())
+            QTest::addRow("%s", form.name) << QString::fromLatin1(form.name);
+    }
+    void helpKeyOpensTheWindowsTopic()
+    {
+        QFETCH(QString, form);
+        rig->dialogs.Clear();
+        QWidget *window = FormNamed(form)->prepare(*rig);
+        QVERIFY(window);
+        const bool wasShown = window->isVisible();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto *help = window->findChild<QPushButton *>(QStringLiteral("btnHelp"));
+        if (!help || !help->isVisible()) {
+            if (!wasShown)
+                window->hide();
+            QSKIP("the window has no Help button");
+        }
+        TManualViewer viewer(rig->home);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QWidget *focus = window->focusWidget() ? window->focusWidget() : window;
+        QTest::keyClick(focus, Qt::Key_F1);
+        QTRY_COMPARE(viewer.starter.started.size(), 1);
+        bool known = false;
+        const QString topic = NamedDestinationFor(window->objectName(), known);
+        const QStringList dialogTexts = rig->dialogs.Texts();
+        if (!wasShown)
+            window->hide();
+        QCOMPARE(viewer.OpenedTopics(), known ? QStringList{topic} : QStringList());
+        if (!known)
+            QVERIFY(dialogTexts.value(0).startsWith(
+                QStringLiteral("There is no specific help available for ") + window->objectName()));
+        else
+            QCOMPARE(dialogTexts, QStringList());
     }
 };
 

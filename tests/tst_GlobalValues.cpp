@@ -8,6 +8,8 @@
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -55,6 +57,61 @@ private slots:
         const QByteArray added = second.mid(first.size() + 2);
         QVERIFY(dateLine.match(QString::fromLatin1(added.left(25))).hasMatch());
         QCOMPARE(added.mid(25), QByteArray("TSteppingStage.GetUniqueID: port no. = 1\r\n"));
+        QVERIFY(dialogs.messages.isEmpty());
+    }
+
+    // Past its limit the trace goes on in a new file; the three files before it are kept, and
+    // together with it they hold the last lines written, each whole and in order.
+    void traceFileMovesOnPastItsLimit()
+    {
+        TTempHome home;
+        TRecordingDialogs dialogs;
+        const QString trace = home.DocumentsPath() + "/DebugStepper.txt";
+        QCOMPARE(OlderTraceFileName(trace, 2), home.DocumentsPath() + "/DebugStepper.2.txt");
+        globalShared = new CGlobalValues;
+        globalShared->traceFileLimit = 300;
+        QStringList written;
+        for (int i = 0; i < 200; ++i) {
+            written << QStringLiteral("TSteppingStage.CurrentX: %1").arg(i * 7);
+            globalShared->WriteTraceLine(written.last());
+        }
+        delete globalShared;
+        globalShared = nullptr;
+
+        QVERIFY(!QFile::exists(OlderTraceFileName(trace, 4)));
+        QByteArray kept;
+        for (int n = 3; n >= 1; --n) {
+            const QByteArray older = ReadFileBytes(OlderTraceFileName(trace, n));
+            QVERIFY2(older.size() >= 300 && older.size() < 300 + 40, qPrintable(QString::number(n)));
+            QVERIFY(older.endsWith("\r\n"));
+            kept += older;
+        }
+        const QByteArray current = ReadFileBytes(trace);
+        QVERIFY(current.size() < 300);
+        kept += current;
+        const QStringList lines = QString::fromLatin1(kept).split(QStringLiteral("\r\n"));
+        QCOMPARE(lines.last(), QString());
+        QCOMPARE(lines.mid(0, lines.size() - 1), written.mid(written.size() - (lines.size() - 1)));
+        QVERIFY(dialogs.messages.isEmpty());
+    }
+
+    void traceFilePastItsLimitAtStartIsMovedOn()
+    {
+        TTempHome home;
+        TRecordingDialogs dialogs;
+        const QString trace = home.DocumentsPath() + "/DebugStepper.txt";
+        const QByteArray full(CGlobalValues::defaultTraceFileLimit, 'x');
+        QVERIFY(WriteFileBytes(trace, full));
+        QVERIFY(WriteFileBytes(OlderTraceFileName(trace, 1), "one before\r\n"));
+
+        delete new CGlobalValues;
+
+        QCOMPARE(ReadFileBytes(OlderTraceFileName(trace, 2)), QByteArray("one before\r\n"));
+        QCOMPARE(QFileInfo(OlderTraceFileName(trace, 1)).size(), full.size());
+        // A new file begins as a first start's does: the date line alone, no empty line.
+        const QByteArray current = ReadFileBytes(trace);
+        QCOMPARE(current.size(), 25);
+        QVERIFY(current.startsWith(' '));
         QVERIFY(dialogs.messages.isEmpty());
     }
 

@@ -1,9 +1,11 @@
 #include "DesktopShell.h"
 #include "FakeDesktop.h"
 #include "KorvelLiteLib.h"
+#include "PdfDestinations.h"
 #include "RecordingDialogs.h"
 #include "RecordingProcessStarter.h"
 #include "Registry.h"
+#include "TestPdf.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -129,6 +131,114 @@ private slots:
         QCOMPARE(desktop.starter.started[0].workingFolder, QString());
     }
 
+    // A viewer that takes no named destination but a page is given the page of the topic, as
+    // the manual's destination table has it; a topic the table lacks opens the first page.
+    void pageViewerOpensAtTheTopicsPage_data()
+    {
+        QTest::addColumn<QString>("desktopId");
+        QTest::addColumn<QString>("programName");
+        QTest::addColumn<QString>("exec");
+        QTest::addColumn<QString>("windowName");
+        QTest::addColumn<bool>("withTable");
+        // "{manual}" stands for the manual's path.
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("zathura") << "org.pwmt.zathura.desktop"
+                                 << "zathura"
+                                 << "{program} %U"
+                                 << "frmPointCounting" << true
+                                 << QStringList{"--page=3", "{manual}"};
+        QTest::newRow("zathura, main menu") << "org.pwmt.zathura.desktop"
+                                            << "zathura"
+                                            << "{program} %U"
+                                            << "" << true << QStringList{"--page=1", "{manual}"};
+        QTest::newRow("mupdf") << "mupdf.desktop"
+                               << "mupdf"
+                               << "{program} %f"
+                               << "frmSlideConfigure" << true
+                               << QStringList{"{manual}", "2"};
+        QTest::newRow("qpdfview") << "qpdfview.desktop"
+                                  << "qpdfview"
+                                  << "{program} --unique %F"
+                                  << "frmPointCounting" << true
+                                  << QStringList{"--unique", "{manual}#3"};
+        QTest::newRow("topic not in the manual")
+            << "org.pwmt.zathura.desktop"
+            << "zathura"
+            << "{program} %U"
+            << "frmGoToPosition" << true << QStringList{"{manual}"};
+        QTest::newRow("manual without a table")
+            << "mupdf.desktop"
+            << "mupdf"
+            << "{program} %f"
+            << "frmPointCounting" << false << QStringList{"{manual}"};
+    }
+    void pageViewerOpensAtTheTopicsPage()
+    {
+        QFETCH(QString, desktopId);
+        QFETCH(QString, programName);
+        QFETCH(QString, exec);
+        QFETCH(QString, windowName);
+        QFETCH(bool, withTable);
+        QFETCH(QStringList, arguments);
+        TTempHome home;
+        THelpFileReset reset;
+        TRecordingDialogs dialogs;
+        TDesktop desktop(home);
+        const QString program = desktop.InstallViewer(desktopId, programName, exec);
+        const QString manual = desktop.InstallManual();
+        if (withTable)
+            QVERIFY(WriteFileBytes(manual, ThreePagePdfWithDestinations(true)));
+        arguments.replaceInStrings(QStringLiteral("{manual}"), manual);
+
+        KorvelLiteHelp(nullptr, windowName);
+
+        QCOMPARE(dialogs.Texts(), QStringList());
+        QCOMPARE(desktop.starter.started.size(), 1);
+        QCOMPARE(desktop.starter.started[0].program, program);
+        QCOMPARE(desktop.starter.started[0].arguments, arguments);
+    }
+
+    void destinationTable_data()
+    {
+        QTest::addColumn<bool>("inObjectStream");
+        QTest::newRow("plain objects") << false;
+        QTest::newRow("compressed object stream") << true;
+    }
+    void destinationTable()
+    {
+        QFETCH(bool, inObjectStream);
+        const QHash<QString, int> expected{
+            {"QuickStart", 1}, {"SlideConfigure", 2}, {"LoggingLogNewForPointCounting", 3}};
+        QCOMPARE(PdfNamedDestinationPages(ThreePagePdfWithDestinations(inObjectStream)), expected);
+    }
+
+    // A damaged file gives fewer destinations, never a wrong page.
+    void damagedDestinationTable_data()
+    {
+        QTest::addColumn<QByteArray>("pdf");
+        const QByteArray whole = ThreePagePdfWithDestinations(true);
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("not a PDF") << QByteArray("1 0 obj << /Type /Catalog /Pages 1 0 R >>");
+        for (const int cut : {40, 200, 400, 600, int(whole.size()) - 60})
+            QTest::newRow(qPrintable(QStringLiteral("cut at %1").arg(cut))) << whole.left(cut);
+        QByteArray corrupted = whole;
+        corrupted[corrupted.indexOf("stream\n") + 12] ^= 0x5a;
+        QTest::newRow("corrupted stream") << corrupted;
+        QByteArray looping = ThreePagePdfWithDestinations(false);
+        looping.replace("/Kids [6 0 R 7 0 R]", "/Kids [5 0 R 6 0 R]");
+        looping.replace("/Kids [11 0 R 12 0 R]", "/Kids [2 0 R 11 0 R]");
+        QTest::newRow("trees that loop") << looping;
+    }
+    void damagedDestinationTable()
+    {
+        QFETCH(QByteArray, pdf);
+        const QHash<QString, int> pages{
+            {"QuickStart", 1}, {"SlideConfigure", 2}, {"LoggingLogNewForPointCounting", 3}};
+        const QHash<QString, int> found = PdfNamedDestinationPages(pdf);
+        for (auto entry = found.cbegin(); entry != found.cend(); ++entry)
+            QCOMPARE(entry.value(), pages.value(entry.key()));
+    }
+
     void unknownWindowOpensTheIndex()
     {
         TTempHome home;
@@ -182,11 +292,6 @@ private slots:
             << "KorvelLite expects to find its Help file at {h}\n but this file does not exist. "
                "Please download a new help file from the website (" KORVEL_WEB_SITE
                ") or e-mail us for assistance (" KORVEL_SUPPORT_EMAIL ").";
-        QTest::newRow("no viewer")
-            << "Help/KorvelLiteManual.pdf" << false << true
-            << "There does not appear to be a default PDF viewer on this computer. Please either "
-               "install Acrobat Reader (free download from Adobe) or ask VNT for a Windows help "
-               "file.";
         QTest::newRow("viewer does not start")
             << "Help/KorvelLiteManual.pdf" << true << false
             << "Failed to show help file. Looking for file:\n{h}\nError: Unspecified error return "
@@ -228,8 +333,52 @@ private slots:
         desktop.InstallManual();
         KorvelLiteHelp(nullptr, QString());
         QCOMPARE(desktop.starter.queries, (QStringList{pdfQuery, pdfQuery}));
-        QCOMPARE(dialogs.messages.size(), 1);
-        QVERIFY(desktop.starter.started.isEmpty());
+        QCOMPARE(dialogs.messages.size(), 0);
+        QCOMPARE(desktop.starter.started.size(), 1);
+        QCOMPARE(desktop.starter.started[0].program, QStringLiteral("xdg-open"));
+    }
+
+    // Without a PDF viewer of its own the desktop's handler is given the manual; the user hears
+    // of it only when nothing opens it, and is told where the manual is.
+    void noViewerOpensWithTheDesktop_data()
+    {
+        QTest::addColumn<bool>("handlerStarts");
+        QTest::addColumn<int>("handlerExit");
+        QTest::addColumn<bool>("told");
+        QTest::newRow("handler opens it") << true << 0 << false;
+        QTest::newRow("nothing takes a PDF") << true << 3 << true;
+        QTest::newRow("handler fails") << true << 4 << true;
+        QTest::newRow("no handler installed") << false << 0 << true;
+    }
+    void noViewerOpensWithTheDesktop()
+    {
+        QFETCH(bool, handlerStarts);
+        QFETCH(int, handlerExit);
+        QFETCH(bool, told);
+        TTempHome home;
+        THelpFileReset reset;
+        TRecordingDialogs dialogs;
+        TDesktop desktop(home);
+        desktop.starter.startSucceeds = handlerStarts;
+        const QString manual = desktop.InstallManual();
+
+        KorvelLiteHelp(nullptr, QStringLiteral("frmPointCounting"));
+
+        QCOMPARE(desktop.starter.started.size(), 1);
+        QCOMPARE(desktop.starter.started[0].program, QStringLiteral("xdg-open"));
+        QCOMPARE(desktop.starter.started[0].arguments, QStringList{manual});
+        if (handlerStarts) {
+            QCOMPARE(dialogs.Texts(), QStringList());
+            QVERIFY(desktop.starter.started[0].finished);
+            desktop.starter.started[0].finished(handlerExit);
+        }
+        const QString message = QStringLiteral(
+            "There does not appear to be a default PDF viewer on this computer. Please either "
+            "install Acrobat Reader (free download from Adobe) or ask VNT for a Windows help "
+            "file.\n") + manual;
+        QCOMPARE(dialogs.Texts(), told ? QStringList{message} : QStringList());
+        if (told)
+            QCOMPARE(dialogs.messages[0].type, TMsgDlgType::mtPlain);
     }
 
     void relativeHelpFileReachesTheViewerWhole_data()

@@ -393,22 +393,27 @@ private slots:
         QTest::addColumn<QString>("characterShown");
         QTest::addColumn<int>("codeAfterOk");
         QTest::addColumn<QStringList>("warnings");
-        QTest::newRow("9 is a tab") << "9" << 9 << "\t" << 9 << QStringList{};
-        QTest::newRow("59 is a semicolon") << "59" << 59 << ";" << 59 << QStringList{};
-        QTest::newRow("a letter") << "a" << 44 << "," << 44 << QStringList{integerWarning};
-        QTest::newRow("emptied box") << "" << 44 << "," << 44 << QStringList{integerWarning};
+        // What the code box says beside it when it refuses the text.
+        QTest::addColumn<QString>("explained");
+        QTest::newRow("9 is a tab") << "9" << 9 << "\t" << 9 << QStringList{} << QString();
+        QTest::newRow("59 is a semicolon") << "59" << 59 << ";" << 59 << QStringList{} << QString();
+        QTest::newRow("a letter") << "a" << 44 << "," << 44 << QStringList{} << integerWarning;
+        QTest::newRow("emptied box") << "" << 44 << "," << 44 << QStringList{} << integerWarning;
         QTest::newRow("digits then a letter")
-            << "5x" << 44 << "," << 44 << QStringList{integerWarning};
+            << "5x" << 44 << "," << 44 << QStringList{} << integerWarning;
         QTest::newRow("line feed")
             << "10" << 10 << "\n"
             << 44
             << QStringList{QStringLiteral("Delimiter code 10 cannot separate fields in the "
-                                          "logging files; re-setting to 44 (comma)")};
-        QTest::newRow("passing through 10 to 100") << "100" << 100 << "d" << 100 << QStringList{};
+                                          "logging files; re-setting to 44 (comma)")}
+            << QString();
+        QTest::newRow("passing through 10 to 100")
+            << "100" << 100 << "d" << 100 << QStringList{} << QString();
         QTest::newRow("no character of the files' code page")
             << "937" << 937 << QString(QChar(937)) << 44
             << QStringList{QStringLiteral("Delimiter code 937 cannot separate fields in the "
-                                          "logging files; re-setting to 44 (comma)")};
+                                          "logging files; re-setting to 44 (comma)")}
+            << QString();
         // Characters the files hold in their fields cannot also separate them.
         for (const int code : {int('0'), int('7'), int('.'), int('-'), int('\''), 0xA7}) {
             QTest::addRow("code %d", code)
@@ -417,14 +422,16 @@ private slots:
                                               "logging files (digits, \".\", \"-\", \"'\" and "
                                               "\"\u00A7\" are part of the records they hold); "
                                               "re-setting to 44 (comma)")
-                                   .arg(code)};
+                                   .arg(code)}
+                << QString();
         }
-        QTest::newRow("vertical bar") << "124" << 124 << "|" << 124 << QStringList{};
+        QTest::newRow("vertical bar") << "124" << 124 << "|" << 124 << QStringList{} << QString();
         QTest::newRow("negative")
             << "-5" << -5 << "" << 44
-            << QStringList{integerWarning,
-                           QStringLiteral("Delimiter code -5 cannot separate fields in the "
-                                          "logging files; re-setting to 44 (comma)")};
+            << QStringList{QStringLiteral("Delimiter code -5 cannot separate fields in the "
+                                          "logging files; re-setting to 44 (comma)")}
+            << QString();
+        // The "-" on the way was refused and explained, and put right by the "5".
     }
 
     void optionsDelimiterCodeBox()
@@ -434,11 +441,15 @@ private slots:
         QFETCH(QString, characterShown);
         QFETCH(int, codeAfterOk);
         QFETCH(QStringList, warnings);
+        QFETCH(QString, explained);
         TfrmLoggingOptions options;
         options.SetUp(*state);
         ShowModal(options, [&] {
-            TypeInto(Child<QLineEdit>(&options, "edtDelimiterASCII"), typed);
+            auto *code = Child<QLineEdit>(&options, "edtDelimiterASCII");
+            TypeInto(code, typed);
             QCOMPARE(state->delimiterAscii, codeWhileOpen);
+            QCOMPARE(code->property("refusedValue").toBool() ? code->toolTip() : QString(),
+                     explained);
             QCOMPARE(Child<QLineEdit>(&options, "edtDelimiter")->text(), characterShown);
             Click(&options, "btnOK");
         });

@@ -15,6 +15,7 @@
 #include "StageSimulator.h"
 #include "SteppingStage.h"
 #include "TestSupport.h"
+#include "TextFile.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -211,6 +212,36 @@ private slots:
         QVERIFY(!window->findChild<QMenu *>("mnuMode")->menuAction()->isVisible());
     }
 
+    // File offers both exports with their short-cuts; with no count open they say so.
+    void theFileMenuOffersTheExports_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("key");
+        QTest::newRow("points") << "mnuFileExportPoints" << "Export &points…" << int(Qt::Key_P);
+        QTest::newRow("summary") << "mnuFileExportSummary" << "Export s&ummary…" << int(Qt::Key_E);
+    }
+    void theFileMenuOffersTheExports()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, text);
+        QFETCH(int, key);
+        StartProgram();
+        ShowWindow();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QAction *entry = Action(action.toLatin1().constData());
+        QVERIFY(window->findChild<QMenu *>("mnuFile")->actions().contains(entry));
+        QCOMPARE(entry->text(), text);
+        QCOMPARE(entry->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key(key)));
+        dialogs->Clear();
+        QTest::keyClick(window.get(), Qt::Key(key), Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(dialogs->Texts(),
+                 QStringList{"There is no point count to export: start one with File | New or "
+                             "open one with File | Re-open."});
+        QCOMPARE(dialogs->fileDialogTitles, QStringList());
+    }
+
     // The menus never show these entries; their short-cuts still work.
     void hiddenFileEntriesAnswerTheirShortcuts_data()
     {
@@ -321,6 +352,50 @@ private slots:
         QCOMPARE(ReadFileBytes(Documents("count.lg1")), kept);
         QCOMPARE(window->klState->lgFileName1, QString());
         QCOMPARE(Label("lblFile1"), "file is not valid: ");
+    }
+
+    // A new file where none can be written: the message names the path and the reason, and
+    // the pair in use before stays in force, both names together.
+    void fileNewWhereNothingCanBeWrittenKeepsThePreviousPair_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("unwritable");
+        QTest::newRow("first file") << "/proc/rocount" << "/proc/rocount.lg1";
+        QTest::newRow("second file") << "" << "/proc/rocount.lg2";
+    }
+    void fileNewWhereNothingCanBeWrittenKeepsThePreviousPair()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, unwritable);
+        StartProgram();
+        ShowWindow();
+        GiveSlideAnArea();
+        dialogs->saveFileNames << Documents("count");
+        dialogs->answers << mrYes;
+        window->mnuFileNewClick();
+        QVERIFY(LoggingMenuEnabled());
+        dialogs->Clear();
+        if (first.isEmpty()) {
+            // A first file that can be written, paired with one that cannot.
+            dialogs->saveFileNames << Documents("other") << unwritable;
+            dialogs->answers << mrNo; // not other.lg2
+        } else {
+            dialogs->saveFileNames << first;
+        }
+        window->mnuFileNewClick();
+
+        QString reason;
+        QVERIFY(!WriteTextFileAtomically(unwritable, {"x"}, &reason));
+        const QString expected = "Cannot create the logging file " + unwritable + ": " + reason +
+                                 "\r\nThe logging files are still " + Documents("count.lg1") +
+                                 " and " + Documents("count.lg2") + ".";
+        QCOMPARE(dialogs->Texts().last(), expected);
+        QCOMPARE(dialogs->messages.last().type, TMsgDlgType::mtError);
+        QCOMPARE(window->klState->lgFileName1, Documents("count.lg1"));
+        QCOMPARE(window->klState->lgFileName2, Documents("count.lg2"));
+        QCOMPARE(Label("lblFile1"), Documents("count.lg1"));
+        QCOMPARE(Label("lblFile2"), Documents("count.lg2"));
+        QVERIFY(LoggingMenuEnabled());
     }
 
     // Declining the paired name lets the operator name any new second file; an existing file

@@ -47,6 +47,8 @@ const QString checkBackups =
 
 } // namespace
 
+Q_DECLARE_METATYPE(TRect)
+
 class TestPointCounting : public QObject
 {
     Q_OBJECT
@@ -366,6 +368,20 @@ private slots:
         Type("a");
         QCOMPARE(ReadFileBytes(File1()), afterTwo + "65,A,3000,1000\r\n");
         QCOMPARE(rig->dialogs.Texts(), QStringList());
+    }
+
+    // The space bar's row names its key in the table; the cumulative file keeps the space.
+    void theSpaceBarsRowNamesItsKey()
+    {
+        klState->skipKeyAscii = 32;
+        StartNewRun();
+        Type("a a");
+        const QAbstractItemModel *shown = Control<QTableView>("grdCumulative")->model();
+        QCOMPARE(shown->data(shown->index(0, TCumulativeTable::colKey)).toString(),
+                 QStringLiteral("A"));
+        QCOMPARE(shown->data(shown->index(1, TCumulativeTable::colKey)).toString(),
+                 QStringLiteral("Space"));
+        QCOMPARE(ReadFileBytes(File2()), header2 + "A,2,100.0,0.0000\r\n ,1,,\r\n");
     }
 
     void theDelimiterKeyIsRefused()
@@ -759,6 +775,7 @@ private slots:
         QCOMPARE(Column(TCumulativeTable::colSum), (QStringList{"1", "0", "1"}));
         QCOMPARE(slide->iStep, 3);
         QCOMPARE(rig->port.Logged(), QStringList());
+        QCOMPARE(Label("txtRunningTotal"), QStringLiteral("Logged so far: 2"));
         // A header line is not a point.
         SelectLine(1);
         window->findChild<QAction *>("mnuDelete")->trigger();
@@ -813,6 +830,37 @@ private slots:
         QCOMPARE(slide->xStep, 1000);
     }
 
+    // A deleted record leaves the count one short of the walk: the resumed run goes on after
+    // the last position logged, so no position is logged twice and none is left out.
+    void resumeAfterADeleteGoesOnAfterTheLastPosition_data()
+    {
+        QTest::addColumn<int>("deleted");
+        QTest::addColumn<QString>("next");
+        QTest::newRow("first point deleted") << 0 << "65,A,1000,3000";
+        QTest::newRow("a middle point deleted") << 4 << "65,A,1000,3000";
+        // The last point's record is gone: its position is counted again, once.
+        QTest::newRow("last point deleted") << 9 << "65,A,1000,2000";
+    }
+    void resumeAfterADeleteGoesOnAfterTheLastPosition()
+    {
+        QFETCH(int, deleted);
+        StartNewRun();
+        Type("aqafaqafaq");
+        SelectLine(klState->nHeaderLines + deleted);
+        window->findChild<QAction *>("mnuDelete")->trigger();
+        window->close();
+        QVERIFY(Start(logModeResume));
+        Type("a");
+        const QStringList records = Records();
+        QCOMPARE(records.size(), 10);
+        QTEST(records.last(), "next");
+        QStringList positions;
+        for (const QString &record : records)
+            positions << record.section(QLatin1Char(','), 2, 3);
+        positions.removeDuplicates();
+        QCOMPARE(positions.size(), 10);
+    }
+
     void backIsEnabledExactlyWhenTheFilesHoldRecords_data()
     {
         QTest::addColumn<QByteArray>("records");
@@ -845,7 +893,7 @@ private slots:
         QTest::addColumn<int>("iStep");
         QTest::addColumn<int>("xStep");
         QTest::newRow("new row begun at the right edge")
-            << QByteArray("65,A,5000,2000\r\n65,A,5000,1000\r\n") << 2 << MoveTo(3000, 1000) << 2
+            << QByteArray("65,A,5000,2000\r\n65,A,5000,1000\r\n") << 2 << MoveTo(5000, 2000) << 5
             << -1000;
         QTest::newRow("same row, x growing") << QByteArray("65,A,1000,1000\r\n65,A,2000,1000\r\n")
                                              << 2 << MoveTo(3000, 1000) << 2 << 1000;
@@ -966,6 +1014,57 @@ private slots:
         QCOMPARE(rig->Sent(12).mid(10), MoveTo(5000, 1000));
         Type("q");
         QCOMPARE(ReadFileBytes(File2()), header2 + "A,2,40.0,0.2500\r\nQ,3,60.0,0.1667\r\n");
+    }
+
+    // A pattern the stage cannot count as it stands is reported before the count starts,
+    // and the count does not start: nothing is moved and the files stay as they were.
+    void aPatternBeyondTheTravelOrOnOneSpotIsRefused_data()
+    {
+        QTest::addColumn<TRect>("area");
+        QTest::addColumn<int>("shape");
+        QTest::addColumn<int>("target");
+        QTest::addColumn<QString>("problem");
+        // 5 x 4 points, 2500 apart from x = 1000 to 11 000: three in each row lie right of the
+        // travel.
+        QTest::newRow("area wider than the travel")
+            << AreaWithCorners(1000, 1000, 11000, 6000) << int(csRectangular) << 20
+            << "12 of its 20 points lie outside the stage's travel (x 0 to 5000, y 0 to 25000), "
+               "the first at (6000, 1000)";
+        // A line of 10 units holds no room for 20 points: every step is 0.
+        QTest::newRow("points on one spot")
+            << AreaWithCorners(1000, 1000, 1010, 3000) << int(csSingleLine) << 20
+            << "19 of its points fall on a position the pattern already holds, the first at "
+               "(1000, 3000)";
+    }
+    void aPatternBeyondTheTravelOrOnOneSpotIsRefused()
+    {
+        QFETCH(TRect, area);
+        QFETCH(int, shape);
+        QFETCH(int, target);
+        QFETCH(QString, problem);
+        rig->stage->maxExtensionX = 5000;
+        rig->stage->maxExtensionY = 25000;
+        slide->areaOfInterest = area;
+        slide->coverageShape = TCoverageShape(shape);
+        slide->nTarget = target;
+        UseFiles("count", header1, header2);
+        rig->dialogs.Clear();
+        QVERIFY(!Start(logModeNew));
+        QCOMPARE(rig->dialogs.Texts(),
+                 QStringList{"The stepping pattern cannot be counted: " + problem +
+                             ". Change the area of interest (Slide | Area of Interest, Slide | "
+                             "Configure) or the stage's travel (Stepper | Configure)."});
+        QCOMPARE(rig->dialogs.messages.first().type, TMsgDlgType::mtError);
+        QCOMPARE(rig->port.Logged(), QStringList());
+        QCOMPARE(ReadFileBytes(File1()), header1);
+        QCOMPARE(ReadFileBytes(File2()), header2);
+        // Within the travel the same area counts.
+        rig->stage->maxExtensionX = 52500;
+        if (shape == csSingleLine)
+            slide->areaOfInterest = AreaWithCorners(1000, 1000, 20000, 3000);
+        rig->dialogs.Clear();
+        QVERIFY(Start(logModeNew));
+        QCOMPARE(rig->dialogs.Texts(), QStringList());
     }
 
     void aNewRunNeedsEmptyFiles()

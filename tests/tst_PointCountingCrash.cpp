@@ -11,6 +11,7 @@
 #include "SlideOnStage.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -250,7 +251,8 @@ private slots:
     }
 
     // A kill between writing a file's replacement and renaming it leaves the replacement
-    // beside the pair; opening the pair again removes it, and nothing the user keeps there.
+    // beside the pair; opening the pair again removes it when the pair holds all it does, and
+    // nothing the user keeps there.
     void staleReplacementsGoWhenThePairIsOpened()
     {
         TSlideOnStage rig;
@@ -273,8 +275,9 @@ private slots:
             QVERIFY(file.flush());
             QVERIFY(file.setFileTime(saved.addSecs(seconds), QFileDevice::FileModificationTime));
         };
-        writeAged("run.lg1.Ab3dE9", header1 + record + record, file1, 1);
-        writeAged("run.lg2.Qz81Kp", header2 + "A,2,100.0,0\r\n", file2, 0);
+        // What a Back and a key left: the pair holds all they do.
+        writeAged("run.lg1.Ab3dE9", header1, file1, 1);
+        writeAged("run.lg2.Qz81Kp", header2 + "A,1,100.0,0\r\n", file2, 0);
         // The user's own files: an earlier copy, another count, other names.
         writeAged("run.lg1.backup", header1 + record, file1, -60);
         writeAged("run.lg1.second", "KORVEL lite logging file 1\r\n02/01/2026 09:00:00\r\n",
@@ -292,6 +295,87 @@ private slots:
         QCOMPARE(dir.entryList(QDir::Files, QDir::Name),
                  QStringList({"other.lg1.Ab3dE9", "run.lg1", "run.lg1.backup", "run.lg1.old",
                               "run.lg1.second", "run.lg2"}));
+        QCOMPARE(window.nLogged, 1);
+    }
+
+    // Resume names a record cut short and removes it only with the operator's word; kept, the
+    // count does not resume.
+    void resumeOffersToRemoveARecordCutShort_data()
+    {
+        QTest::addColumn<QByteArray>("tail");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("removed") << QByteArray("66,B,14") << int(mrYes);
+        QTest::newRow("kept") << QByteArray("66,B,14") << int(mrNo);
+        QTest::newRow("zero-filled record") << QByteArray("66,B,14\0\0\0\0") << int(mrYes);
+    }
+    void resumeOffersToRemoveARecordCutShort()
+    {
+        QFETCH(QByteArray, tail);
+        QFETCH(int, answer);
+        TSlideOnStage rig;
+        TMicroscopeSlide &slide = rig.MakeSlide();
+        GiveSlideAnArea(slide);
+        QTemporaryDir folder;
+        CKLState klState;
+        klState.delimiterAscii = 44;
+        klState.lgFileName1 = folder.filePath("run.lg1");
+        klState.lgFileName2 = folder.filePath("run.lg2");
+        const QByteArray whole = header1 + "65,A,1000,1000\r\n";
+        QVERIFY(WriteFileBytes(klState.lgFileName1, whole + tail));
+        QVERIFY(WriteFileBytes(klState.lgFileName2, header2 + "A,1,100.0,1\r\n"));
+        rig.dialogs.answers << answer;
+        TfrmPointCounting window;
+        QCOMPARE(window.SetUp(logModeResume, globalShared, &klState, &slide), answer == mrYes);
+        QCOMPARE(rig.dialogs.Texts().value(0),
+                 "File " + klState.lgFileName1 +
+                     QString::fromUtf8(": the last record, 66,B,14\u2026, was cut short while it "
+                                       "was being saved. Remove just that record? The file is "
+                                       "then shortened to its last complete line."));
+        QCOMPARE(rig.dialogs.Texts().size(), 1);
+        QCOMPARE(ReadFileBytes(klState.lgFileName1), answer == mrYes ? whole : whole + tail);
+        if (answer == mrYes)
+            QCOMPARE(window.nLogged, 1);
+    }
+
+    // A whole replacement newer than its file, holding what the pair lacks, is offered in the
+    // file's place; one cut short is left alone without a word.
+    void aNewerCopyBesideThePairIsOffered_data()
+    {
+        QTest::addColumn<QByteArray>("copy");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("offered");
+        const QByteArray annotated = header1 + "65,A,1000,1000,'quartz'\r\n";
+        QTest::newRow("annotation, used") << annotated << int(mrYes) << true;
+        QTest::newRow("annotation, declined") << annotated << int(mrNo) << true;
+        QTest::newRow("cut short") << annotated.left(annotated.size() - 4) << int(mrYes) << false;
+    }
+    void aNewerCopyBesideThePairIsOffered()
+    {
+        QFETCH(QByteArray, copy);
+        QFETCH(int, answer);
+        QFETCH(bool, offered);
+        TSlideOnStage rig;
+        TMicroscopeSlide &slide = rig.MakeSlide();
+        GiveSlideAnArea(slide);
+        QTemporaryDir folder;
+        CKLState klState;
+        klState.delimiterAscii = 44;
+        klState.lgFileName1 = folder.filePath("run.lg1");
+        klState.lgFileName2 = folder.filePath("run.lg2");
+        const QByteArray plain = header1 + "65,A,1000,1000\r\n";
+        QVERIFY(WriteFileBytes(klState.lgFileName1, plain));
+        QVERIFY(WriteFileBytes(klState.lgFileName2, header2 + "A,1,100.0,1\r\n"));
+        const QString replacement = klState.lgFileName1 + ".Ab3dE9";
+        QVERIFY(WriteFileBytes(replacement, copy));
+        rig.dialogs.answers << answer;
+        TfrmPointCounting window;
+        QVERIFY(window.SetUp(logModeResume, globalShared, &klState, &slide));
+        const QString question = replacement + ": a newer copy of " + klState.lgFileName1 +
+                                 " was being saved when the program stopped: use it?";
+        QCOMPARE(rig.dialogs.Texts(), offered ? QStringList{question} : QStringList());
+        const bool used = offered && answer == mrYes;
+        QCOMPARE(ReadFileBytes(klState.lgFileName1), used ? copy : plain);
+        QCOMPARE(QFile::exists(replacement), !used);
         QCOMPARE(window.nLogged, 1);
     }
 };

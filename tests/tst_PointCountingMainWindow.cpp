@@ -341,6 +341,48 @@ private slots:
         QVERIFY(QGuiApplication::clipboard()->text().split('\n').contains(clipboardLine));
     }
 
+    // A record cut short by a save that stopped half-way is named, and removed only when the
+    // operator agrees; kept, the pair is not valid.
+    void reopenOffersToRemoveARecordCutShort_data()
+    {
+        QTest::addColumn<QByteArray>("tail");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("no line end, removed") << QByteArray("66,B,14") << "66,B,14" << int(mrYes);
+        QTest::newRow("no line end, kept") << QByteArray("66,B,14") << "66,B,14" << int(mrNo);
+        QTest::newRow("zero bytes after the last line")
+            << QByteArray(16, '\0') << "" << int(mrYes);
+        QTest::newRow("a comment cut off")
+            << QByteArray("67,C,5650,1000,\r\n") << "67,C,5650,1000," << int(mrYes);
+    }
+    void reopenOffersToRemoveARecordCutShort()
+    {
+        QFETCH(QByteArray, tail);
+        QFETCH(QString, shown);
+        QFETCH(int, answer);
+        const QString file1 = Documents("torn.lg1");
+        const QByteArray whole = header1 + "65,A,1000,1000\r\n";
+        QVERIFY(WriteFileBytes(file1, whole + tail));
+        QVERIFY(WriteFileBytes(Documents("torn.lg2"), header2 + "A,1,100.0,1\r\n"));
+        StartProgram();
+        dialogs->Clear();
+        dialogs->answers << answer;
+        const QStringList texts = Reopen(file1);
+        QCOMPARE(texts.value(0), "File " + file1 + ": the last record, " + shown +
+                                     QString::fromUtf8("\u2026, was cut short while it was being "
+                                                       "saved. Remove just that record? The file "
+                                                       "is then shortened to its last complete "
+                                                       "line."));
+        QCOMPARE(dialogs->messages.value(0).type, TMsgDlgType::mtWarning);
+        QCOMPARE(ReadFileBytes(file1), answer == mrYes ? whole : whole + tail);
+        // Kept, the menu check finds the record cut short and lets the pair go.
+        QCOMPARE(texts.mid(1), answer == mrYes ? QStringList()
+                                               : QStringList{"KRVLMain.SetMenu: There are errors "
+                                                             "in the logging files. Copy error "
+                                                             "list to clipboard?"});
+        QCOMPARE(window->klState->lgFileName1.isEmpty(), answer != mrYes);
+    }
+
     void pointLoggerModeOpensTheLoggerWindow()
     {
         QVERIFY(WriteFileBytes(Documents("points.lg1"), "points (0,0) 01/01/2026 10:00:00\r\n"));

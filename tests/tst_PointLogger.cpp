@@ -220,6 +220,86 @@ private slots:
         QCOMPARE(rig->Sent(1, 300), QStringList());
     }
 
+    // A typed position beyond the travel is said, with where the stage goes instead (the
+    // origin here is the stage's (1000, 2000); the logger's y runs along the stage's x, its x
+    // down the stage's y).
+    void typedCoordinatesBeyondTheTravelAreSaid_data()
+    {
+        QTest::addColumn<QString>("x");
+        QTest::addColumn<QString>("y");
+        QTest::addColumn<bool>("xOutside");
+        QTest::addColumn<bool>("yOutside");
+        QTest::newRow("y above the top") << "0" << "60000" << false << true;
+        QTest::newRow("x beyond the bottom") << "60000" << "0" << true << false;
+        QTest::newRow("both") << "60000" << "60000" << true << true;
+    }
+    void typedCoordinatesBeyondTheTravelAreSaid()
+    {
+        QFETCH(QString, x);
+        QFETCH(QString, y);
+        QFETCH(bool, xOutside);
+        QFETCH(bool, yOutside);
+        UseFile(originHeader);
+        OpenQuietly();
+        const TSteppingStage &stage = *rig->stage;
+        TypeCoordinates(x, y);
+        const qint32 shownX = xOutside ? 2000 - stage.minExtensionY : x.toInt();
+        const qint32 shownY = yOutside ? stage.maxExtensionX - 1000 : y.toInt();
+        QStringList said;
+        if (xOutside)
+            said << QStringLiteral("x = %1 lies outside the stage's travel; the stage goes to "
+                                   "x = %2, the nearest it can reach.")
+                        .arg(x)
+                        .arg(shownX);
+        if (yOutside)
+            said << QStringLiteral("y = %1 lies outside the stage's travel; the stage goes to "
+                                   "y = %2, the nearest it can reach.")
+                        .arg(y)
+                        .arg(shownY);
+        QCOMPARE(rig->dialogs.Texts(), QStringList{said.join("\r\n")});
+        QCOMPARE(rig->dialogs.messages.first().type, TMsgDlgType::mtWarning);
+        QCOMPARE(Edit("edtX")->text(), QString::number(shownX));
+        QCOMPARE(Edit("edtY")->text(), QString::number(shownY));
+        QCOMPARE(rig->Sent(2), AxisCommands(1000 + shownY, 2000 - shownX));
+    }
+
+    // A comment cell edited in place takes what the file keeps and says so when a key goes
+    // beyond it; a longer cell opens whole.
+    void aCommentCellSaysWhenItIsFull_data()
+    {
+        QTest::addColumn<QString>("existing");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("held");
+        QTest::newRow("typed past the end") << "" << "abcdefghijklmnopqrstuvwxy"
+                                            << "abcdefghijklmnopqrstu";
+        QTest::newRow("longer cell opens whole")
+            << "a comment of 25 letters.." << "" << "a comment of 25 letters..";
+    }
+    void aCommentCellSaysWhenItIsFull()
+    {
+        QFETCH(QString, existing);
+        QFETCH(QString, typed);
+        QFETCH(QString, held);
+        UseFile(originHeader);
+        OpenQuietly();
+        LogPointAt("0", "0", "");
+        QTableWidgetItem *cell = Grid()->item(Grid()->rowCount() - 1, 3);
+        cell->setText(existing);
+        Grid()->setCurrentItem(cell);
+        Grid()->editItem(cell);
+        auto *editor = Grid()->viewport()->findChild<QLineEdit *>();
+        QVERIFY(editor);
+        editor->selectAll();
+        if (!typed.isEmpty()) {
+            editor->clear();
+            QTest::keyClicks(editor, typed);
+        }
+        QCOMPARE(editor->text(), held);
+        QCOMPARE(editor->toolTip(),
+                 QStringLiteral("The file keeps 21 characters of a comment: no more can be typed "
+                                "here."));
+    }
+
     void typedCoordinatesMustBeWholeNumbers_data()
     {
         QTest::addColumn<QString>("x");
@@ -324,10 +404,14 @@ private slots:
         QTest::addColumn<QString>("x");
         QTest::addColumn<QString>("comment");
         QTest::addColumn<QString>("warning");
-        QTest::newRow("comment of 22")
-            << "200"
-            << "a comment of 22 chars."
-            << "The point was not added: the comment has 22 characters, the file keeps 21.";
+        QTest::newRow("a comment with a character the file cannot hold")
+            << "200" << QString::fromUtf8("garnet \u0142 rim")
+            << QString::fromUtf8("The point was not added: the comment holds \"\u0142\", which "
+                                 "the file cannot keep.");
+        QTest::newRow("a comment with a control character")
+            << "200" << QStringLiteral("garnet\trim")
+            << "The point was not added: the comment holds the character U+0009, which the file "
+               "cannot keep.";
         QTest::newRow("x of 9") << "-12345678"
                                 << "ok"
                                 << "The point was not added: x has 9 characters, the file keeps 8.";
@@ -348,16 +432,109 @@ private slots:
         QCOMPARE(Edit("edtComment")->text(), comment);
     }
 
+    // The box takes no more than the file keeps, and its label says so.
+    void theCommentBoxHoldsWhatTheFileKeeps()
+    {
+        UseFile(originHeader);
+        MoveStage(1500, 1800);
+        OpenQuietly();
+        QCOMPARE(Label("lblComment"), QStringLiteral("Comment (max. 21 characters)"));
+        QLineEdit *comment = Edit("edtComment");
+        comment->clear();
+        comment->setFocus();
+        TypeText(comment, QStringLiteral("twinned plagioclase 25"));
+        QCOMPARE(comment->text(), QStringLiteral("twinned plagioclase 2"));
+        Button("btnAddPoint")->click();
+        QCOMPARE(rig->dialogs.Texts(), QStringList());
+        QCOMPARE(Row(0), QStringList({"sample1", "200", "500", "twinned plagioclase 2"}));
+    }
+
+    // Blanks at either end of a comment do not come back from the file: the table holds the
+    // comment as it will come back, and the box keeps what was typed.
+    void aCommentIsLoggedAsTheFileGivesItBack()
+    {
+        UseFile(originHeader);
+        MoveStage(1500, 1800);
+        OpenQuietly();
+        Edit("edtComment")->setText(" rim ");
+        Button("btnAddPoint")->click();
+        QCOMPARE(Row(0), QStringList({"sample1", "200", "500", "rim"}));
+        QCOMPARE(Edit("edtComment")->text(), QStringLiteral(" rim "));
+        Button("btnOK")->click();
+        OpenQuietly();
+        QCOMPARE(Row(0), QStringList({"sample1", "200", "500", "rim"}));
+    }
+
+    // This program reads a coordinate back whole; the other instrument reads 5 columns. The
+    // operator is told what it would see and decides.
+    void aCoordinateWiderThanTheOtherInstrumentReadsIsAskedAbout_data()
+    {
+        QTest::addColumn<QString>("x");
+        QTest::addColumn<QString>("y");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("question");
+        const QString end = QStringLiteral(". Add the point all the same?");
+        const QString start =
+            QStringLiteral("The other instrument reads 5 columns of each coordinate: ");
+        QTest::newRow("x of 6, kept") << "-12345"
+                                      << "500" << int(mrYes)
+                                      << start + "x \"-12345\" would read as \"-1234\"" + end;
+        QTest::newRow("x of 6, not kept")
+            << "-12345"
+            << "500" << int(mrNo) << start + "x \"-12345\" would read as \"-1234\"" + end;
+        QTest::newRow("both of 8") << "-1234567"
+                                   << "12345678" << int(mrYes)
+                                   << start +
+                                          "x \"-1234567\" would read as \"-1234\"; y "
+                                          "\"12345678\" would read as \"12345\"" +
+                                          end;
+        QTest::newRow("5 characters are not asked about") << "-1234"
+                                                          << "12345" << int(mrNo) << QString();
+    }
+    void aCoordinateWiderThanTheOtherInstrumentReadsIsAskedAbout()
+    {
+        QFETCH(QString, x);
+        QFETCH(QString, y);
+        QFETCH(int, answer);
+        QFETCH(QString, question);
+        UseFile(originHeader);
+        OpenQuietly();
+        Edit("edtX")->setText(x);
+        Edit("edtY")->setText(y);
+        Edit("edtComment")->setText("rim");
+        rig->dialogs.answers = {answer};
+        Button("btnAddPoint")->click();
+        const bool asked = !question.isEmpty();
+        QCOMPARE(rig->dialogs.Texts(), asked ? QStringList{question} : QStringList());
+        if (asked)
+            QCOMPARE(rig->dialogs.messages.first().type, TMsgDlgType::mtConfirmation);
+        const bool added = !asked || answer == mrYes;
+        QCOMPARE(Grid()->rowCount(), added ? 1 : 0);
+        if (!added)
+            return;
+        QCOMPARE(Row(0), QStringList({"sample1", x, y, "rim"}));
+        Button("btnOK")->click();
+        QVERIFY(ReadFileBytes(File1()).contains(
+            (QStringLiteral("\r\nsample1     %1").arg(x, -8) + y).toLatin1()));
+    }
+
     // The points of tests/data/pointlogger/written.lg1, logged by moving the stage there.
     void okWritesTheFileToTheColumn()
     {
         UseFile(originHeader);
         OpenQuietly();
+        rig->dialogs.answers = {mrYes, mrYes};
         LogPointAt("200", "500", "quartz grain");
         LogPointAt("-12345", "-1000", "twinned plagioclase 2");
         LogPointAt("-34900", "51500", "");
         LogPointAt("0", "0", QString::fromUtf8("Ø garnet §4 – rim"));
-        QCOMPARE(rig->dialogs.Texts(), QStringList());
+        const QString start =
+            QStringLiteral("The other instrument reads 5 columns of each coordinate: ");
+        const QString end = QStringLiteral(". Add the point all the same?");
+        QCOMPARE(rig->dialogs.Texts(),
+                 (QStringList{start + "x \"-12345\" would read as \"-1234\"" + end,
+                              start + "x \"-34900\" would read as \"-3490\"" + end}));
+        rig->dialogs.Clear();
         const QDateTime before = QDateTime::currentDateTime();
         Button("btnOK")->click();
         QVERIFY(!window->isVisible());
@@ -574,11 +751,15 @@ private slots:
         UseFile(originHeader);
         OpenQuietly();
         const QList<QPoint> positions{{1500, 1800}, {30000, 20000}, {4000, 30500}};
+        // Logger x of the last two are 6 characters wide: kept all the same.
+        rig->dialogs.answers = {mrYes, mrYes};
         for (const QPoint &p : positions) {
             MoveStage(p.x(), p.y());
             window->ShowCurrentPosition();
             Button("btnAddPoint")->click();
         }
+        QCOMPARE(Grid()->rowCount(), 3);
+        rig->dialogs.Clear();
         MoveStage(5000, 6000);
         rig->dialogs.answers << mrYes;
         Button("btnSetOrigin")->click();

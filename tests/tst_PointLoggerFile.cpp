@@ -108,8 +108,8 @@ private slots:
         QTest::newRow("widest coordinates of their fields")
             << PointLoggerRecord({"s", "-1234567", "-12345678901", "d"})
             << TLoggedPoint{"s", "-1234567", "-12345678901", "d"};
-        QTest::newRow("a value with a leading blank keeps it")
-            << PointLoggerRecord({"s", "1", "2", " rim"}) << TLoggedPoint{"s", "1", "2", " rim"};
+        QTest::newRow("the name and the description are trimmed")
+            << PointLoggerRecord({" s", "1", "2", " rim"}) << TLoggedPoint{"s", "1", "2", "rim"};
         QTest::newRow("a short line gives only what it reaches")
             << QStringLiteral("name     -50") << TLoggedPoint{"name", "", "", ""};
         QTest::newRow("a line of 8 characters has no name")
@@ -271,6 +271,16 @@ private slots:
                            "x has 9 characters, the file keeps 8",
                            "y has 13 characters, the file keeps 12",
                            "the comment has 22 characters, the file keeps 21"};
+        QTest::newRow("a character outside the code page")
+            << TLoggedPoint{"s", "1", "2", QString::fromUtf8("rim \u03c0 core")}
+            << QStringList{QString::fromUtf8("the comment holds \"\u03c0\", which the file "
+                                             "cannot keep")};
+        QTest::newRow("a line break")
+            << TLoggedPoint{"s", "1", "2", QStringLiteral("rim\ncore")}
+            << QStringList{"the comment holds the character U+000A, which the file cannot keep"};
+        QTest::newRow("the code page's own characters fit")
+            << TLoggedPoint{"s", "1", "2", QString::fromUtf8("\u00d8 garnet \u00a74 \u2013 rim")}
+            << QStringList();
     }
     void aValueThatWouldNotReadBackIsNamed()
     {

@@ -1,11 +1,13 @@
 // One running copy per user, with real processes holding the guard.
 
 #include "Process.h"
+#include "ProgramCommandLine.h"
 #include "ProgramEntry.h"
 #include "RecordingDialogs.h"
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QProcess>
 #include <QTest>
 #include <csignal>
@@ -113,6 +115,68 @@ private slots:
         QVERIFY(!QFile::exists(home.DocumentsPath() + "/DebugStepper.txt"));
         holder.kill();
         holder.waitForFinished();
+    }
+
+    // --help and --version answer and end before the program needs a display, takes the
+    // guard, opens a port or warns that the stage will move; other arguments are refused.
+    void theCommandLineAnswersWithoutStarting_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("out");
+        QTest::addColumn<QByteArray>("err");
+        QTest::newRow("--help") << QStringList{"--help"} << 0 << ProgramHelpText().toUtf8() << QByteArray();
+        QTest::newRow("-h") << QStringList{"-h"} << 0 << ProgramHelpText().toUtf8() << QByteArray();
+        QTest::newRow("--version") << QStringList{"--version"} << 0 << QByteArray("KorvelLite 2.51\n")
+                                   << QByteArray();
+        QTest::newRow("-v beside a toolkit option")
+            << QStringList{"-platform", "offscreen", "-v"} << 0 << QByteArray("KorvelLite 2.51\n")
+            << QByteArray();
+        QTest::newRow("unknown option")
+            << QStringList{"--port", "3"} << 64 << QByteArray()
+            << QByteArray("KorvelLite: Unknown option 'port'. (see KorvelLite --help)\n");
+        QTest::newRow("a file") << QStringList{"count.lg1"} << 64 << QByteArray()
+                                << QByteArray("KorvelLite: takes no file or other argument: "
+                                              "\"count.lg1\" (see KorvelLite --help)\n");
+    }
+    void theCommandLineAnswersWithoutStarting()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QByteArray, out);
+        QFETCH(QByteArray, err);
+        TTempHome home;
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(QString::fromLatin1(name));
+        // A port that would hang the stage's start if it were opened.
+        environment.insert("KORVEL_COM1", home.Path() + "/no-such-device");
+        program.setProcessEnvironment(environment);
+        program.start(ApplicationExecutable(), arguments);
+        QVERIFY(program.waitForFinished(60000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.readAllStandardError(), err);
+        QCOMPARE(program.readAllStandardOutput(), out);
+        QCOMPARE(program.exitCode(), status);
+        QVERIFY(!QFile::exists(home.DocumentsPath() + "/DebugStepper.txt"));
+        QVERIFY(!QFile::exists(home.RegistryFile("\\Software\\KorvelShared")));
+    }
+
+    // The toolkit's own options are the toolkit's: the program starts as without them.
+    void toolkitOptionsAreLeftToTheToolkit_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("none") << QStringList{"KorvelLite"};
+        QTest::newRow("-platform") << QStringList{"KorvelLite", "-platform", "offscreen"};
+        QTest::newRow("--style=") << QStringList{"KorvelLite", "--style=fusion", "-reverse"};
+    }
+    void toolkitOptionsAreLeftToTheToolkit()
+    {
+        QFETCH(QStringList, arguments);
+        const TProgramCommandLine line = ParseProgramCommandLine(arguments);
+        QVERIFY(!line.answered);
+        QCOMPARE(line.err, QByteArray());
     }
 
     // The platform adds an application display name to every caption ("Warning —

@@ -63,6 +63,12 @@ class TestSlideConfigure : public QObject
     }
 
     QStringList Messages() const { return rig->dialogs.Texts(); }
+    // What a box refusing its text says beside it (its tool tip); empty when it is accepted.
+    QString Explained(const char *name)
+    {
+        QLineEdit *box = Box(name);
+        return box->property("refusedValue").toBool() ? box->toolTip() : QString();
+    }
 
 private slots:
     void init()
@@ -162,14 +168,68 @@ private slots:
         QCOMPARE(slide->xStepSet, smUserSpecifiedMicrons);
     }
 
-    void minusFiveBringsTwoMessagesInOrder()
+    void minusFiveExplainsTwoRefusalsInOrder()
     {
+        QString atMinus;
+        QString atFive;
         Run([&] {
-            Type("edtNSteps", QStringLiteral("-5"));
+            Type("edtNSteps", QStringLiteral("-"));
+            atMinus = Explained("edtNSteps");
+            QTest::keyClicks(Box("edtNSteps"), QStringLiteral("5"));
+            atFive = Explained("edtNSteps");
             Click("btnOK");
         });
-        QCOMPARE(Messages(), QStringList({notAnInteger, notPositive}));
+        QCOMPARE(atMinus, notAnInteger);
+        QCOMPARE(atFive, notPositive);
+        QCOMPARE(Messages(), QStringList());
         QCOMPARE(slide->nTarget, 100);
+    }
+
+    // A typing slip stores nothing, not even the valid number it began with, and brings up no
+    // box: the field is marked and says why until it holds a valid value.
+    void aTypingSlipStoresNothingAndIsExplainedBesideTheField_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("slip");
+        QTest::addColumn<QString>("explanation");
+        QTest::addColumn<QString>("fixed");
+        QTest::newRow("number of steps") << "edtNSteps" << "5o00" << notAnInteger << "500";
+        QTest::newRow("x step in microns")
+            << "edtStepSizeX_microns" << "5o00" << "Error: step size must be a valid no. of microns."
+            << "500";
+        QTest::newRow("y step in increments")
+            << "edtStepSizeYincs" << "5o00"
+            << "Error: step size (in increments) must be a valid integer" << "500";
+    }
+    void aTypingSlipStoresNothingAndIsExplainedBesideTheField()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, slip);
+        QFETCH(QString, explanation);
+        QFETCH(QString, fixed);
+        const QByteArray name = box.toLatin1();
+        qint32 targetAfterSlip = 0;
+        qint32 xStepAfterSlip = 0;
+        qint32 yStepAfterSlip = 0;
+        QString explainedAfterSlip;
+        QString explainedAfterFix;
+        Run([&] {
+            Type(name.constData(), slip);
+            targetAfterSlip = slide->nTarget;
+            xStepAfterSlip = slide->xStep;
+            yStepAfterSlip = slide->yStep;
+            explainedAfterSlip = Explained(name.constData());
+            Type(name.constData(), fixed);
+            explainedAfterFix = Explained(name.constData());
+            Click("btnCancel");
+        });
+        QCOMPARE(targetAfterSlip, 100);
+        QCOMPARE(xStepAfterSlip, 0);
+        QCOMPARE(yStepAfterSlip, 0);
+        QCOMPARE(explainedAfterSlip, explanation);
+        QCOMPARE(explainedAfterFix, QString());
+        QCOMPARE(Box(name.constData())->toolTip(), QString());
+        QCOMPARE(Messages(), QStringList());
     }
 
     void aTypedNumberOfStepsBecomesTheTarget()
@@ -187,16 +247,16 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<int>("target");
-        QTest::addColumn<QStringList>("messages");
-        QTest::newRow("the limit") << "65535" << 65535 << QStringList();
+        QTest::addColumn<QString>("explanation");
+        QTest::newRow("the limit") << "65535" << 65535 << QString();
         QTest::newRow("one beyond")
             << "65536" << 100
-            << QStringList{"Error: no. of steps must be at most 65535 (the most points a stage "
-                           "can step to along one row of its travel)"};
+            << QString("Error: no. of steps must be at most 65535 (the most points a stage "
+                       "can step to along one row of its travel)");
         QTest::newRow("two thousand million")
             << "2000000000" << 100
-            << QStringList{"Error: no. of steps must be at most 65535 (the most points a stage "
-                           "can step to along one row of its travel)"};
+            << QString("Error: no. of steps must be at most 65535 (the most points a stage "
+                       "can step to along one row of its travel)");
     }
     void anAbsurdTargetIsRefused()
     {
@@ -207,7 +267,8 @@ private slots:
             Box("edtNSteps")->insert(typed);
             Click("btnOK");
         });
-        QTEST(Messages(), "messages");
+        QTEST(Explained("edtNSteps"), "explanation");
+        QCOMPARE(Messages(), QStringList());
         QCOMPARE(slide->nTarget, target);
     }
 
@@ -245,7 +306,8 @@ private slots:
             Type(name.constData(), typed);
             Click("btnOK");
         });
-        QCOMPARE(Messages(), message.isEmpty() ? QStringList() : QStringList({message}));
+        QCOMPARE(Explained(name.constData()), message);
+        QCOMPARE(Messages(), QStringList());
         const bool alongX = box.contains(QLatin1Char('X'));
         QCOMPARE(alongX ? slide->xStepMicrons : slide->yStepMicrons, stepMicrons);
     }
@@ -267,9 +329,10 @@ private slots:
             Type("edtStepSizeXincs", QStringLiteral("30000"));
             Click("btnOK");
         });
-        QCOMPARE(Messages(),
-                 QStringList({"Error: step size too large (only 52500 increments available in x "
-                              "direction)"}));
+        QCOMPARE(Explained("edtStepSizeXincs"),
+                 QStringLiteral("Error: step size too large (only 52500 increments available in "
+                                "x direction)"));
+        QCOMPARE(Messages(), QStringList());
         QCOMPARE(slide->xStep, 0);
         QCOMPARE(slide->xStepSet, smDerived);
     }
@@ -424,7 +487,8 @@ private slots:
         });
         QCOMPARE(slide->slideLength, 12.5);
         QCOMPARE(slide->slideHeight, 2.5);
-        QCOMPARE(Messages(), QStringList({"Height must be a valid number."}));
+        QCOMPARE(Explained("edtHeight"), QStringLiteral("Height must be a valid number."));
+        QCOMPARE(Messages(), QStringList());
     }
 
     void leavingABoxWithTextThatIsNoNumberIsReported()
@@ -434,9 +498,9 @@ private slots:
             Leave();
             Click("btnOK");
         });
-        QCOMPARE(Messages(),
-                 QStringList({"Error: step size (in increments) must be a valid integer",
-                              "Invalid value of x step size (increments)"}));
+        QCOMPARE(Explained("edtStepSizeXincs"),
+                 QStringLiteral("Invalid value of x step size (increments)"));
+        QCOMPARE(Messages(), QStringList());
     }
 
     void setUpNeedsTheSlideAndTheStage()

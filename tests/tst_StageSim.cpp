@@ -205,6 +205,7 @@ private slots:
     void programServesThroughLinkUntilSignalled_data();
     void programServesThroughLinkUntilSignalled();
     void helpListsEveryOption();
+    void versionAnswersWithoutALink();
     void programRefusesBadArguments_data();
     void programRefusesBadArguments();
 };
@@ -844,10 +845,22 @@ void TestStageSim::helpListsEveryOption()
     QCOMPARE(QString::fromLocal8Bit(help), TSimCommandLine::HelpText() + '\n');
     for (const char *option : {"--link PATH", "--serial TEXT", "--id TEXT", "--move-reply TEXT",
                                "--silent", "--unknown", "--early-firmware", "--log FILE", "--help",
-                               "--reply-delay MS"})
+                               "--reply-delay MS", "--version"})
         QVERIFY2(help.contains(option), option);
     QVERIFY(help.contains("\\r (carriage return)"));
     QVERIFY(help.contains("noise: "));
+}
+
+void TestStageSim::versionAnswersWithoutALink()
+{
+    for (const char *option : {"--version", "-v"}) {
+        QProcess program;
+        program.start(SimulatorProgram(), {option});
+        QVERIFY(program.waitForFinished(30000));
+        QCOMPARE(program.exitCode(), 0);
+        QCOMPARE(program.readAllStandardOutput(), QByteArray("korvel-stage-sim 2.51\n"));
+        QCOMPARE(program.readAllStandardError(), QByteArray());
+    }
 }
 
 void TestStageSim::programRefusesBadArguments_data()

@@ -280,6 +280,12 @@ private slots:
         QTest::newRow("space") << int(Qt::Key_Space) << " " << none << 0 << 0 << illegalKey;
         QTest::newRow("Ctrl+A") << int(Qt::Key_A) << "\x01" << int(Qt::ControlModifier) << 0 << 0
                                 << illegalKey;
+        // The arrow keys jog a small step, with Shift a large one.
+        QTest::newRow("up arrow") << int(Qt::Key_Up) << "" << none << 10000 << 10100 << "";
+        QTest::newRow("Shift+down arrow") << int(Qt::Key_Down) << "" << shift << 10000 << 9000 << "";
+        QTest::newRow("left arrow") << int(Qt::Key_Left) << "" << none << 9900 << 10000 << "";
+        QTest::newRow("Shift+right arrow") << int(Qt::Key_Right) << "" << shift << 11000 << 10000
+                                           << "";
     }
     void keysOnAJogButtonMoveOrAreRefused()
     {
@@ -301,6 +307,51 @@ private slots:
             VerifyNothingSent();
         }
         QVERIFY(keyboard->isVisible());
+    }
+
+    // With no control focused the arrows jog too, and their release says nothing.
+    void arrowsJogWithNoControlFocused_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("x");
+        QTest::addColumn<int>("y");
+        QTest::newRow("down arrow") << int(Qt::Key_Down) << int(Qt::NoModifier) << 10000 << 9900;
+        QTest::newRow("Shift+up arrow") << int(Qt::Key_Up) << int(Qt::ShiftModifier) << 10000
+                                        << 11000;
+    }
+    void arrowsJogWithNoControlFocused()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, x);
+        QFETCH(int, y);
+        ShowKeyboard();
+        keyboard->focusWidget()->clearFocus();
+        TypeKey(keyboard.get(), Qt::Key(key), QString(), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(rig->Sent(2), AxisCommands(x, y));
+        QCOMPARE(rig->dialogs.Texts(), QStringList());
+    }
+
+    // Esc closes the window, from a jog button or with no control focused, without a box.
+    void escapeClosesTheWindow_data()
+    {
+        QTest::addColumn<bool>("onJogButton");
+        QTest::newRow("jog button focused") << true;
+        QTest::newRow("no control focused") << false;
+    }
+    void escapeClosesTheWindow()
+    {
+        QFETCH(bool, onJogButton);
+        ShowKeyboard();
+        if (onJogButton)
+            Child<QWidget>(keyboard.get(), "bitBtnUp")->setFocus();
+        else
+            keyboard->focusWidget()->clearFocus();
+        TypeKey(keyboard.get(), Qt::Key_Escape, QStringLiteral("\x1b"));
+        QTRY_VERIFY(!keyboard->isVisible());
+        QCOMPARE(rig->dialogs.Texts(), QStringList());
+        VerifyNothingSent();
     }
 
     void keysOfOtherControlsNeverReachTheStage()
@@ -333,19 +384,27 @@ private slots:
 
     // --- Keyboard window: fields ---
 
-    void aStepSizeFieldStoresWhatItsLeadingDigitsSay()
+    // A step that is no whole number stores nothing (the step the window opened with stays)
+    // and is explained beside its field, without a box; a whole number is stored again.
+    void aStepSizeFieldStoresOnlyWholeNumbers()
     {
         ShowKeyboard();
+        const qint32 opened = stage->smallStepSizeX;
         QLineEdit *field = Child<QLineEdit>(keyboard.get(), "edtSmallStepSizeX");
         field->setFocus();
         field->selectAll();
         QTest::keyClicks(field, "12a");
+        QCOMPARE(stage->smallStepSizeX, opened);
+        QCOMPARE(field->toolTip(), notAnInteger);
+        QVERIFY(field->property("refusedValue").toBool());
+        QCOMPARE(rig->dialogs.Texts(), QStringList());
+        QTest::keyClick(field, Qt::Key_Backspace);
         QCOMPARE(stage->smallStepSizeX, 12);
-        QCOMPARE(rig->dialogs.Texts(), QStringList{notAnInteger});
+        QVERIFY(!field->property("refusedValue").toBool());
         // An emptied field changes nothing.
         field->clear();
         QCOMPARE(stage->smallStepSizeX, 12);
-        QCOMPARE(rig->dialogs.Texts(), QStringList{notAnInteger});
+        QCOMPARE(rig->dialogs.Texts(), QStringList());
         ClickButton(keyboard.get(), "bitBtnRight");
         QCOMPARE(rig->Sent(2), AxisCommands(10012, 10000));
     }

@@ -3,6 +3,7 @@
 // of giving a position, the field checks that put back the last valid value, and the moves
 // they send.
 
+#include "EnglandFinderGrid.h"
 #include "GoToPosition.h"
 #include "ManualViewer.h"
 #include "SlideOnStage.h"
@@ -367,6 +368,73 @@ private slots:
         QCOMPARE(rig->dialogs.Texts(), QStringList{"Invalid EnglandFinder reference"});
         QCOMPARE(Field(goTo.get(), "edtX")->text(), QStringLiteral("10000"));
         VerifyNothingSent();
+    }
+
+    // Leaving the reference box for the named mode, which has no names, puts back the mode
+    // whose field is enabled: the England Finder one.
+    void aRefusedNamedModeKeepsTheEnglandFinderModeAfterAReference()
+    {
+        ShowGoTo();
+        ChooseMode("radGrpSelectModeItem1");
+        TypeInto(Field(goTo.get(), "edtEnglandRef"), "K34/3");
+        ChooseMode("radGrpSelectModeItem2");
+        QCOMPARE(rig->dialogs.Texts(),
+                 QStringList{"There are no named positions currently stored"});
+        QVERIFY(Child<QRadioButton>(goTo.get(), "radGrpSelectModeItem1")->isChecked());
+        QVERIFY(!Child<QRadioButton>(goTo.get(), "radGrpSelectModeItem0")->isChecked());
+        QVERIFY(Field(goTo.get(), "edtEnglandRef")->isEnabled());
+        QVERIFY(!Field(goTo.get(), "edtX")->isEnabled());
+        // Leaving the box took the reference's position over.
+        QCOMPARE(Field(goTo.get(), "edtX")->text(), QStringLiteral("34250"));
+        VerifyNothingSent();
+    }
+
+    // A reference whose position lies beyond the travel is refused on leaving the box and on
+    // Go To, naming the reference and the travel; the coordinates and the stage stay put.
+    void aReferenceOutsideTheTravelIsRefused_data()
+    {
+        QTest::addColumn<bool>("calibrated");
+        QTest::addColumn<QString>("reference");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("calibrated, right of the travel")
+            << true << "W60/2"
+            << "The England Finder reference W60/2 lies at (61250, 21150), outside the stage's "
+               "travel (x from 0 to 52500, y from 0 to 36900); the stage has not moved.";
+        QTest::newRow("calibrated, below the travel")
+            << true << "A1/4"
+            << "The England Finder reference A1/4 lies at (2250, -350), outside the stage's "
+               "travel (x from 0 to 52500, y from 0 to 36900); the stage has not moved.";
+        QTest::newRow("uncalibrated, right of the travel")
+            << false << "Z70/1"
+            << "The England Finder reference Z70/1 lies at (70250, 25750), outside the stage's "
+               "travel (x from 0 to 52500, y from 0 to 36900); the stage has not moved.";
+    }
+    void aReferenceOutsideTheTravelIsRefused()
+    {
+        QFETCH(bool, calibrated);
+        QFETCH(QString, reference);
+        QFETCH(QString, message);
+        if (calibrated) {
+            // 1000 units a square, column 0 from x = 500 and row A from y = -600.
+            TEnglandFinderCalibration grid;
+            grid.cornerX = 76500;
+            grid.cornerY = 24400;
+            grid.tenColumns = 10000;
+            grid.tenRows = 10000;
+            grid.StoreIn(*stage);
+        }
+        ShowGoTo();
+        ChooseMode("radGrpSelectModeItem1");
+        TypeInto(Field(goTo.get(), "edtEnglandRef"), reference);
+        TypeKey(goTo.get(), Qt::Key_Tab);
+        QCOMPARE(rig->dialogs.Texts(), QStringList{message});
+        QCOMPARE(Field(goTo.get(), "edtX")->text(), QStringLiteral("10000"));
+        QCOMPARE(Field(goTo.get(), "edtY")->text(), QStringLiteral("10000"));
+        rig->dialogs.Clear();
+        ClickButton(goTo.get(), "btnGoTo");
+        QCOMPARE(rig->dialogs.Texts(), QStringList{message});
+        VerifyNothingSent();
+        QCOMPARE(QPoint(stage->x, stage->y), QPoint(10000, 10000));
     }
 
     // --- Go-to dialog: named positions ---

@@ -1,8 +1,11 @@
 # Runs pdfLaTeX on the manual until its cross-references, contents and bookmarks have settled
 # (three passes at least, since the contents' own length moves the pages; five at most), then
-# copies the PDF to OUTPUT. Called by the manual target with PDFLATEX, SOURCE (this folder),
-# WORK (a folder for LaTeX's own files) and OUTPUT.
+# copies the PDF to OUTPUT. After each pass makeindex sorts the index entries for the next.
+# Called by the manual target with PDFLATEX, MAKEINDEX, SOURCE (this folder), WORK (a folder
+# for LaTeX's own files) and OUTPUT.
 file(MAKE_DIRECTORY ${WORK})
+# The index of an earlier build (perhaps of a source that failed) is not read by the first pass.
+file(REMOVE ${WORK}/KorvelLiteManual.ind)
 # The same source gives the same PDF: the dates inside it come from the source, not the clock.
 set(ENV{SOURCE_DATE_EPOCH} 1767225600)
 set(ENV{FORCE_SOURCE_DATE} 1)
@@ -17,6 +20,20 @@ foreach(pass RANGE 1 5)
     string(REGEX MATCHALL "[^\n]*:[0-9]+:[^\n]*" problems "${output}")
     string(REPLACE ";" "\n" problems "${problems}")
     message(FATAL_ERROR "pdflatex failed on the manual (log: ${WORK}/KorvelLiteManual.log)\n${problems}")
+  endif()
+  if(EXISTS ${WORK}/KorvelLiteManual.idx)
+    execute_process(
+      COMMAND ${MAKEINDEX} -q -s ${SOURCE}/korvel.ist KorvelLiteManual.idx
+      WORKING_DIRECTORY ${WORK}
+      RESULT_VARIABLE indexResult
+      ERROR_VARIABLE indexErrors)
+    if(NOT indexResult EQUAL 0)
+      message(FATAL_ERROR "makeindex failed on the manual's index: ${indexErrors}")
+    endif()
+    file(READ ${WORK}/KorvelLiteManual.ilg indexLog)
+    if(indexLog MATCHES "[1-9][0-9]* rejected")
+      message(FATAL_ERROR "makeindex rejected index entries (log: ${WORK}/KorvelLiteManual.ilg)")
+    endif()
   endif()
   file(READ ${WORK}/KorvelLiteManual.log log)
   if(pass GREATER_EQUAL 3 AND NOT log MATCHES "Rerun to get|Label\\(s\\) may have changed|Rerun LaTeX")

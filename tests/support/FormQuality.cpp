@@ -1,6 +1,7 @@
 #include "FormQuality.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -17,6 +18,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTabBar>
@@ -492,8 +494,54 @@ QStringList CheckDefaultButton(const QWidget *window)
     return {};
 }
 
+QStringList CheckAccessibleNames(const QWidget *window)
+{
+    QStringList problems;
+    for (const QWidget *control : Controls(window)) {
+        const auto *button = qobject_cast<const QAbstractButton *>(control);
+        if (!button || !button->isVisibleTo(window) || !ShownText(button->text()).trimmed().isEmpty())
+            continue;
+        // What a screen reader hears, as the toolkit's accessibility layer reports it.
+        QAccessibleInterface *accessible =
+            QAccessible::queryAccessibleInterface(const_cast<QAbstractButton *>(button));
+        const QString name = accessible ? accessible->text(QAccessible::Name) : QString();
+        const QString description =
+            accessible ? accessible->text(QAccessible::Description) : QString();
+        if (name.trimmed().isEmpty())
+            problems << Where(window, button) + QStringLiteral(": shows no text and has no "
+                                                               "accessible name");
+        if (description.trimmed().isEmpty())
+            problems << Where(window, button) + QStringLiteral(": shows no text and has no "
+                                                               "accessible description");
+        if (!button->toolTip().isEmpty() && description != button->toolTip())
+            problems << Where(window, button) +
+                            QStringLiteral(": accessible description %1 is not its hint %2")
+                                .arg(Quoted(description), Quoted(button->toolTip()));
+    }
+    return problems;
+}
+
+QStringList CheckHelpKey(const QWidget *window)
+{
+    QStringList problems;
+    for (const QWidget *control : Controls(window)) {
+        if (control->objectName() != QLatin1String("btnHelp") || !control->isVisibleTo(window))
+            continue;
+        const QList<QShortcut *> shortcuts = control->findChildren<QShortcut *>();
+        const bool answersF1 =
+            std::any_of(shortcuts.begin(), shortcuts.end(), [](const QShortcut *shortcut) {
+                return shortcut->isEnabled() &&
+                       shortcut->context() == Qt::WindowShortcut &&
+                       shortcut->keys().contains(QKeySequence(Qt::Key_F1));
+            });
+        if (!answersF1)
+            problems << Where(window, control) + QStringLiteral(": F1 does not press it");
+    }
+    return problems;
+}
+
 QStringList CheckFormQuality(const QWidget *window)
 {
     return CheckControlNames(window) + CheckOverlaps(window) + CheckTextsFit(window) +
-           CheckDefaultButton(window);
+           CheckDefaultButton(window) + CheckAccessibleNames(window) + CheckHelpKey(window);
 }

@@ -91,6 +91,14 @@ QString ApplicationExecutable()
                : fromEnvironment;
 }
 
+QString ReportExecutable()
+{
+    const QString fromEnvironment = qEnvironmentVariable("KORVEL_REPORT");
+    return fromEnvironment.isEmpty() ? QStringLiteral(KORVEL_BINARY_DIR) +
+                                           QStringLiteral("/tools/report/korvel-report")
+                                     : fromEnvironment;
+}
+
 void SaveScreenshot(QWidget *window, const QString &name)
 {
     const QString folder = qEnvironmentVariable("KORVEL_SCREENSHOT_DIR");

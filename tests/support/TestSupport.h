@@ -49,3 +49,5 @@ bool WriteFileBytes(const QString &path, const QByteArray &bytes);
 // The built korvel-stage-sim and KorvelLite executables.
 QString StageSimExecutable();
 QString ApplicationExecutable();
+// The built korvel-report.
+QString ReportExecutable();

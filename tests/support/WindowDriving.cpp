@@ -14,3 +14,11 @@ void TypeKey(QWidget *window, Qt::Key key, const QString &text, Qt::KeyboardModi
 {
     QTest::sendKeyEvent(QTest::Click, window->windowHandle(), key, text, modifiers);
 }
+
+void MinimiseAndRestore(QWidget *window)
+{
+    window->setWindowState(window->windowState() | Qt::WindowMinimized);
+    QTRY_VERIFY(window->isMinimized());
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    QTRY_VERIFY(!window->isMinimized() && window->isVisible());
+}

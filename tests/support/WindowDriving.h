@@ -23,3 +23,6 @@ void ClickButton(QWidget *window, const char *name);
 // control that holds the focus (or takes it itself when none does).
 void TypeKey(QWidget *window, Qt::Key key, const QString &text = QString(),
              Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// The window minimised and restored from the task bar, as the window system hands it the
+// change: the window is hidden and shown again by the system, not by the program.
+void MinimiseAndRestore(QWidget *window);

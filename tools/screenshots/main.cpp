@@ -15,11 +15,14 @@
 #include "KRVLMain.h"
 #include "KorvelLiteState.h"
 #include "MicroscopeSlide.h"
+#include "ClassificationScheme.h"
 #include "CountStatisticsWindow.h"
 #include "PointCounting.h"
 #include "ShowAreaOfInterest.h"
 #include "StageSimulator.h"
 #include "SteppingStage.h"
+#include "TernaryDiagram.h"
+#include "TernaryDiagramWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -133,6 +136,7 @@ class TShooter
 {
 public:
     TShooter(const QString &folder) : folder(folder), dialogs(*this) {}
+    QString Folder() const { return folder; }
 
     // Shows the window, lets it lay itself out and paint, and saves its picture.
     void Take(QWidget *window, const QString &name = QString())
@@ -475,6 +479,23 @@ int main(int argc, char *argv[])
                           "M muscovite\r\nO opaque\r\n");
     mainWindow->klState->lgFileName3 = keyMapping;
     shooter.ThroughMenu("mnuFileKeyMapping");
+    shooter.ThroughMenu("mnuFileClassificationScheme");
+    // The granite beside two sandstones would say little: the diagram shows three sandstone
+    // counts of a folder on QFL.
+    ClassificationSettings::StoreScheme(TClassificationScheme::Sandstone());
+    shooter.ThroughMenu("mnuFileTernaryDiagram", [](TShooter &s, QWidget *window) {
+        if (auto *diagram = qobject_cast<TfrmTernaryDiagram *>(window)) {
+            diagram->SetUp(TClassificationScheme::Sandstone(), QString());
+            diagram->SetCount(QStringLiteral("BH4-12m"), {{"Q", 232}, {"C", 18}, {"K", 31}, {"P", 19}, {"V", 9}, {"S", 6}, {"X", 35}});
+            diagram->SetCount(QStringLiteral("BH4-31m"), {{"Q", 141}, {"C", 12}, {"K", 58}, {"P", 41}, {"V", 24}, {"S", 14}, {"M", 10}});
+            diagram->SetCount(QStringLiteral("BH7-05m"), {{"Q", 96}, {"C", 21}, {"K", 12}, {"P", 18}, {"V", 71}, {"S", 48}, {"M", 34}});
+            // The diagram as the window exports it, for the documents that show one.
+            QString error;
+            if (!diagram->Diagram().Export(QDir(s.Folder()).filePath(QStringLiteral("ternary-qfl.svg")), error))
+                out() << "  could not export the diagram: " << error << "\n";
+        }
+        s.Take(window);
+    });
 
     // Two positions stored earlier, for the go-to window's list.
     slide.AddSavedPoint(QStringLiteral("zircon in biotite"), 16500, 28500);

@@ -6,6 +6,10 @@
 
 #include <QFile>
 
+#ifndef KORVEL_VERSION
+#define KORVEL_VERSION "unknown"
+#endif
+
 #include <functional>
 
 namespace {
@@ -77,6 +81,9 @@ const QList<TOptionRule> &OptionRules()
          [](TSimCommandLine &l, const QByteArray &) { return l.options.earlyFirmware = true; }},
         {"--help", false, [](TSimCommandLine &l, const QByteArray &) { return l.showHelp = true; }},
         {"-h", false, [](TSimCommandLine &l, const QByteArray &) { return l.showHelp = true; }},
+        {"--version", false,
+         [](TSimCommandLine &l, const QByteArray &) { return l.showVersion = true; }},
+        {"-v", false, [](TSimCommandLine &l, const QByteArray &) { return l.showVersion = true; }},
     };
     return rules;
 }
@@ -126,9 +133,14 @@ TSimCommandLine TSimCommandLine::Parse(const QByteArrayList &arguments)
         if (!TakeOption(arguments, i, line))
             return line;
     }
-    if (!line.showHelp && line.linkPath.isEmpty())
+    if (!line.showHelp && !line.showVersion && line.linkPath.isEmpty())
         line.error = QStringLiteral("--link PATH is required");
     return line;
+}
+
+QString TSimCommandLine::VersionText()
+{
+    return QStringLiteral("korvel-stage-sim " KORVEL_VERSION);
 }
 
 QString TSimCommandLine::HelpText()
@@ -161,6 +173,7 @@ Options:
   --log FILE         Write one line per command received to FILE (created or
                      emptied at start, each line written at once).
   -h, --help         Show this text.
+  -v, --version      Show the version.
 
 TEXT may use the escapes \r (carriage return), \n (line feed), \t (tab),
 \0 (NUL), \\ (backslash), \" (quote) and \xHH (the byte HH in hexadecimal).

@@ -45,6 +45,10 @@ int main(int argc, char **argv)
         PrintLine(stdout, TSimCommandLine::HelpText());
         return 0;
     }
+    if (line.showVersion) {
+        PrintLine(stdout, TSimCommandLine::VersionText());
+        return 0;
+    }
     if (!line.error.isEmpty()) {
         PrintLine(stderr, QStringLiteral("korvel-stage-sim: %1 (see --help)").arg(line.error));
         return 2;

@@ -1,0 +1,6 @@
+#pragma once
+// korvel-report points: see PointsCommand.cpp.
+
+#include "ReportCommand.h"
+
+TReportSubcommand PointsCommand();

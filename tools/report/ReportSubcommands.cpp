@@ -1,0 +1,19 @@
+// The list of korvel-report's subcommands: a new subcommand is its own unit and one line here.
+
+#include "ReportCommand.h"
+
+#include "CheckCommand.h"
+#include "PointsCommand.h"
+#include "SummaryCommand.h"
+#include "TableCommand.h"
+
+const QVector<TReportSubcommand> &ReportSubcommands()
+{
+    static const QVector<TReportSubcommand> commands{
+        CheckCommand(),
+        SummaryCommand(),
+        PointsCommand(),
+        TableCommand(),
+    };
+    return commands;
+}

@@ -1,0 +1,6 @@
+#pragma once
+// korvel-report summary: see SummaryCommand.cpp.
+
+#include "ReportCommand.h"
+
+TReportSubcommand SummaryCommand();

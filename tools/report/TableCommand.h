@@ -1,0 +1,6 @@
+#pragma once
+// korvel-report table: see TableCommand.cpp.
+
+#include "ReportCommand.h"
+
+TReportSubcommand TableCommand();
