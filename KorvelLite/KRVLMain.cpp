@@ -1,4 +1,5 @@
 #include "KRVLMain.h"
+#include "StageHomeWarning.h"
 
 #include "AboutKorvel.h"
 #include "AboutVNT.h"
@@ -176,13 +177,9 @@ void TfrmKRVLMain::FormCreate()
     sharedState = new CSharedState;
     klState = new CKLState;
     globalShared = new CGlobalValues;
-    // The stage moves as soon as it exists: the operator is warned before any byte is sent.
-    Beep();
-    Beep();
-    MessageDlg(QStringLiteral("Stepper will now go to \"Home\"; please check that the stage is "
-                              "clear and/or lowered."),
-               TMsgDlgType::mtWarning, TMsgDlgButtons::mbOK);
-    steppingStage = new TSteppingStage(this);
+    // The stage moves as soon as its port is open: the operator is warned before any byte is
+    // sent, and only when the port did open on the stepper's device.
+    steppingStage = new TSteppingStage(this, WarnStageGoesHome);
     microscopeSlide = new TMicroscopeSlide(steppingStage, 0);
     ReconcileSlideStepSizes();
 }

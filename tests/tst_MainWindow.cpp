@@ -1,6 +1,7 @@
 // The main window on the simulated stage: start-up order, menus, logging files, close.
 
 #include "ApplicationForms.h"
+#include "FakeSerialDevices.h"
 #include "GlobalValues.h"
 #include "KORgloblShared.h"
 #include "KRVLMain.h"
@@ -129,6 +130,30 @@ private slots:
         QCOMPARE(Label("lblLoggingMode"), QStringLiteral("Logging Mode: Point counting"));
         QCOMPARE(Label("lblMscopeSlide"), QStringLiteral("Slide: 7.5 cm. x 2.5 cm."));
         QCOMPARE(dialogs->messages.size(), 1);
+    }
+
+    // The stepper's adapter is gone and its number stands for no device: the operator is told
+    // so at start-up, and is not told that the stage goes home, since nothing can move.
+    void startUpReportsAVanishedStepperInsteadOfSendingItHome()
+    {
+        qunsetenv("KORVEL_COM1");
+        TFakeSerialDevices devices; // no adapter attached
+        {
+            TRegistry registry;
+            QVERIFY(registry.OpenKey("\\Software\\KorvelShared", true));
+            registry.WriteString("Port_Device", "usb 0403:6001 AAAA");
+        }
+        StartProgram();
+        const QString gone = "The stepper's serial device, the USB adapter 0403:6001 with serial "
+                             "number AAAA, is not attached, and COM1 stands for no device now.";
+        QCOMPARE(dialogs->Texts(),
+                 QStringList{gone + "\n\nNothing is sent to the stage. Attach the stepper and "
+                                    "choose its port in Stepper \u25B8 Configure."});
+        QCOMPARE(dialogs->messages.first().type, TMsgDlgType::mtWarning);
+        QCOMPARE(dialogs->beeps, 0);
+        ShowWindow();
+        QCOMPARE(Label("lblStepper"), gone + " No stage commands are sent to COM1.");
+        QVERIFY(sim->Log().isEmpty());
     }
 
     // A step given in microns becomes increments at start-up; an increment that rounds to 0
