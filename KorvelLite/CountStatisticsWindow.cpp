@@ -204,10 +204,7 @@ void TfrmCountStatistics::Refresh()
 
 TKeyCounts TfrmCountStatistics::CountedKeys() const
 {
-    TKeyCounts counts;
-    for (const TCategoryEstimate &e : summary.counted)
-        counts[e.key] += e.count;
-    return counts;
+    return ::CountedKeys(summary);
 }
 
 QString TfrmCountStatistics::CountLabel() const
@@ -226,7 +223,8 @@ void TfrmCountStatistics::btnRockNameClick()
     if (!rockName->isVisible()) {
         const QFileInfo itemised(klState ? klState->lgFileName1 : QString());
         if (!rockName->SetUp(ClassificationSettings::StoredScheme(),
-                             itemised.fileName().isEmpty() ? QString() : itemised.absolutePath()))
+                             itemised.fileName().isEmpty() ? QString() : itemised.absolutePath(),
+                             klState ? CountingRulesOf(*klState) : StoredCountingRules()))
             return;
         rockName->SetCount(CountLabel(), CountedKeys());
     }

@@ -27,7 +27,7 @@
 #include "LoggingOptions.h"
 #include "MicroscopeSlide.h"
 #include "NamedControl.h"
-#include "PointCountPairCounts.h"
+#include "CountPairReader.h"
 #include "PointCountRebuild.h"
 #include "PatternReach.h"
 #include "PointCounting.h"
@@ -1084,13 +1084,11 @@ void TfrmKRVLMain::mnuFileTernaryDiagramClick()
     if (!diagram)
         return;
     if (!diagram->isVisible()) {
-        if (!diagram->SetUp(ClassificationSettings::StoredScheme(), klState->lastDirectory))
+        if (!diagram->SetUp(ClassificationSettings::StoredScheme(), klState->lastDirectory,
+                            CountingRulesOf(*klState)))
             return;
-        TPairCounts pair;
-        QString ignored;
-        if (klState->logMode == lmPointCount && QFileInfo(klState->lgFileName1).isFile() &&
-            ReadPairCounts(klState->lgFileName1, pair, ignored))
-            diagram->SetCount(pair.sample, pair.counts);
+        if (klState->logMode == lmPointCount && QFileInfo(klState->lgFileName1).isFile())
+            diagram->AddPairQuietly(klState->lgFileName1);
         diagram->show();
     }
     diagram->raise();

@@ -260,7 +260,7 @@ const std::vector<TFormUnderCheck> &FormsUnderCheck()
          [](TFormCheckRig &rig) -> QWidget * {
              // Two counts on the sandstone diagram.
              TfrmTernaryDiagram *diagram = rig.Forms().frmTernaryDiagram;
-             if (!diagram->SetUp(TClassificationScheme::Sandstone(), QString()))
+             if (!diagram->SetUp(TClassificationScheme::Sandstone(), QString(), TCountingRules()))
                  return nullptr;
              diagram->SetCount(QStringLiteral("S1"), {{"Q", 70}, {"K", 20}, {"V", 10}});
              diagram->SetCount(QStringLiteral("S2"), {{"Q", 40}, {"P", 30}, {"M", 30}});

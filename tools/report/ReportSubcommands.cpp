@@ -3,6 +3,8 @@
 #include "ReportCommand.h"
 
 #include "CheckCommand.h"
+#include "ClassifyCommand.h"
+#include "PlotCommand.h"
 #include "PointsCommand.h"
 #include "SummaryCommand.h"
 #include "TableCommand.h"
@@ -14,6 +16,8 @@ const QVector<TReportSubcommand> &ReportSubcommands()
         SummaryCommand(),
         PointsCommand(),
         TableCommand(),
+        ClassifyCommand(),
+        PlotCommand(),
     };
     return commands;
 }
