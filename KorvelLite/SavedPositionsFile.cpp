@@ -103,7 +103,7 @@ QString SavedPositionsBackupName(const QString &fileName, const QDateTime &momen
 }
 
 QList<TNamedPosition> LoadSavedPositions(const QString &fileName, qint32 maxExtensionX,
-                                         qint32 maxExtensionY)
+                                         qint32 maxExtensionY, QStringList *unusedLines)
 {
     QStringList lines;
     QString error;
@@ -115,16 +115,20 @@ QList<TNamedPosition> LoadSavedPositions(const QString &fileName, qint32 maxExte
         TNamedPosition position;
         if (ParseSavedPositionLine(line, maxExtensionX, maxExtensionY, position, report))
             positions.append(position);
+        else if (unusedLines && !line.trimmed().isEmpty())
+            unusedLines->append(line);
     }
     report.Summarise(fileName);
     return positions;
 }
 
-void SaveSavedPositions(QString &fileName, const QList<TNamedPosition> &positions)
+void SaveSavedPositions(QString &fileName, const QList<TNamedPosition> &positions,
+                        const QStringList &unusedLines)
 {
     QStringList lines;
     for (const TNamedPosition &position : positions)
         lines << SavedPositionRecord(position);
+    lines << unusedLines;
     // The file is replaced in one step, so a failure leaves the previous positions intact.
     QString error;
     if (WriteTextFileAtomically(fileName, lines, &error))
@@ -153,9 +157,10 @@ void ReadSavedPositions(CKLState &klState, TMicroscopeSlide *slide)
         if (!slide || !Process::FileExists(klState.savedPositionsFile))
             return;
         KORVEL_ASSERT(slide->steppingStage, QStringLiteral("The slide has no stage"));
-        const QList<TNamedPosition> positions =
-            LoadSavedPositions(klState.savedPositionsFile, slide->steppingStage->maxExtensionX,
-                               slide->steppingStage->maxExtensionY);
+        klState.unusedSavedPositionLines.clear();
+        const QList<TNamedPosition> positions = LoadSavedPositions(
+            klState.savedPositionsFile, slide->steppingStage->maxExtensionX,
+            slide->steppingStage->maxExtensionY, &klState.unusedSavedPositionLines);
         for (const TNamedPosition &position : positions)
             slide->AddSavedPoint(position.name, position.x, position.y);
     } catch (const std::exception &error) {
@@ -169,7 +174,8 @@ void WriteSavedPositions(CKLState &klState, const TMicroscopeSlide *slide)
     try {
         if (!slide || slide->namedPosition.isEmpty() || !ListsAgree(*slide))
             return;
-        SaveSavedPositions(klState.savedPositionsFile, SlidePositions(*slide));
+        SaveSavedPositions(klState.savedPositionsFile, SlidePositions(*slide),
+                           klState.unusedSavedPositionLines);
     } catch (const std::exception &error) {
         MessageDlg(
             QStringLiteral("TfrmKRVLMain.WriteSavedPositions, setting up the file,  error: ") +
