@@ -65,6 +65,15 @@ bool ParseSavedPositionLine(const QString &line, qint32 maxX, qint32 maxY, TName
     return good;
 }
 
+// Where the positions go instead of a file that must be kept as it is.
+void SaveBesideTheFile(QString &fileName)
+{
+    const QString backupName = SavedPositionsBackupName(fileName, QDateTime::currentDateTime());
+    ShowMessage(QStringLiteral("Unable to save saved positions to file ") + fileName +
+                QStringLiteral(" so saving instead to ") + backupName);
+    fileName = backupName;
+}
+
 QList<TNamedPosition> SlidePositions(const TMicroscopeSlide &slide)
 {
     QList<TNamedPosition> positions;
@@ -135,10 +144,7 @@ void SaveSavedPositions(QString &fileName, const QList<TNamedPosition> &position
         return;
     if (!QFileInfo::exists(fileName))
         throw EKorvelError(error);
-    const QString backupName = SavedPositionsBackupName(fileName, QDateTime::currentDateTime());
-    ShowMessage(QStringLiteral("Unable to save saved positions to file ") + fileName +
-                QStringLiteral(" so saving instead to ") + backupName);
-    fileName = backupName;
+    SaveBesideTheFile(fileName);
     if (!WriteTextFileAtomically(fileName, lines, &error))
         throw EKorvelError(error);
 }
@@ -152,6 +158,7 @@ void MakeSavedPositionsFileAbsolute(CKLState &klState)
 
 void ReadSavedPositions(CKLState &klState, TMicroscopeSlide *slide)
 {
+    klState.savedPositionsFileUnread = false;
     try {
         MakeSavedPositionsFileAbsolute(klState);
         if (!slide || !Process::FileExists(klState.savedPositionsFile))
@@ -164,6 +171,7 @@ void ReadSavedPositions(CKLState &klState, TMicroscopeSlide *slide)
         for (const TNamedPosition &position : positions)
             slide->AddSavedPoint(position.name, position.x, position.y);
     } catch (const std::exception &error) {
+        klState.savedPositionsFileUnread = Process::FileExists(klState.savedPositionsFile);
         MessageDlg(QStringLiteral("TfrmKRVLMain.ReadSavedPositions error: ") + ErrorText(error),
                    TMsgDlgType::mtError, TMsgDlgButtons::mbOK);
     }
@@ -174,6 +182,8 @@ void WriteSavedPositions(CKLState &klState, const TMicroscopeSlide *slide)
     try {
         if (!slide || slide->namedPosition.isEmpty() || !ListsAgree(*slide))
             return;
+        if (klState.savedPositionsFileUnread)
+            SaveBesideTheFile(klState.savedPositionsFile);
         SaveSavedPositions(klState.savedPositionsFile, SlidePositions(*slide),
                            klState.unusedSavedPositionLines);
     } catch (const std::exception &error) {

@@ -320,6 +320,33 @@ private slots:
         QCOMPARE(ReadFileBytes(klState.savedPositionsFile), after);
     }
 
+    // A file that could not be read at start-up holds what the program never saw: the
+    // positions go beside it, and it keeps its bytes.
+    void aFileThatCouldNotBeReadIsNotReplaced()
+    {
+        TSlideOnStage rig;
+        TFixedFormats formats;
+        TMicroscopeSlide &slide = rig.MakeSlide();
+        CKLState klState;
+        MakeSavedPositionsFileAbsolute(klState);
+        const QString original = klState.savedPositionsFile;
+        QVERIFY(WriteFileBytes(original, "\"Home\",1,2\r\n"));
+        TSteppingStage *stage = slide.steppingStage;
+        slide.steppingStage = nullptr; // makes the reading fail
+        ReadSavedPositions(klState, &slide);
+        slide.steppingStage = stage;
+        slide.AddSavedPoint(QStringLiteral("New"), 10, 20);
+        rig.dialogs.Clear();
+        WriteSavedPositions(klState, &slide);
+        QCOMPARE(ReadFileBytes(original), QByteArray("\"Home\",1,2\r\n"));
+        QVERIFY(klState.savedPositionsFile.startsWith(original));
+        QVERIFY(klState.savedPositionsFile.endsWith(QStringLiteral(".bck")));
+        QCOMPARE(ReadFileBytes(klState.savedPositionsFile), QByteArray("\"New\",10,20\r\n"));
+        QCOMPARE(rig.dialogs.Texts(),
+                 QStringList{"Unable to save saved positions to file " + original +
+                             " so saving instead to " + klState.savedPositionsFile});
+    }
+
     void noPositionsLeaveTheFileAlone()
     {
         TSlideOnStage rig;
