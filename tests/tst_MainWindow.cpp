@@ -594,6 +594,28 @@ private slots:
         QVERIFY(TryToOpenPort(1));
     }
 
+    // Positions the program does not load (outside the travel, lines it cannot read) are
+    // reported at start-up, not offered, and on the disk as they were after the program ends.
+    void positionsItCannotUseSurviveAStartAndAnExit()
+    {
+        const QByteArray stored = "\"Home\",1000,2000\r\n"
+                                  "\"Beyond the travel\",60000,100\r\n"
+                                  "\"Broken\",1\r\n";
+        QVERIFY(WriteFileBytes(Documents("KorvelLiteSavedPositions.txt"), stored));
+        StartProgram();
+        dialogs->Clear();
+        ShowWindow();
+        QVERIFY(dialogs->Texts().contains("Bad record \"Beyond the travel\",60000,100"));
+        QVERIFY(dialogs->Texts().contains("Failed to parse record \"Broken\",1"));
+        QVERIFY(dialogs->Texts().contains("2 bad records in file " +
+                                          Documents("KorvelLiteSavedPositions.txt")));
+        QCOMPARE(window->microscopeSlide->namedPosition, QStringList{"Home"});
+        window->close();
+        window.reset();
+        ForgetApplicationForms();
+        QCOMPARE(ReadFileBytes(Documents("KorvelLiteSavedPositions.txt")), stored);
+    }
+
     // The program told to end while a command's dialog is open: the dialog closes, the
     // command finishes with the model objects, and only then does the window release them.
     void aCloseAskedForDuringACommandWaitsForIt_data()
