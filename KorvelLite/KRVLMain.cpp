@@ -24,6 +24,7 @@
 #include "KorvelLiteLib.h"
 #include "KorvelLiteState.h"
 #include "KorvelNews.h"
+#include "LiveView.h"
 #include "LoggingOptions.h"
 #include "MicroscopeSlide.h"
 #include "NamedControl.h"
@@ -474,6 +475,8 @@ void TfrmKRVLMain::BuildMenus()
                       QStringLiteral("&Go to position")),
             &QAction::triggered, this,
             [this] { RunCommand(&TfrmKRVLMain::mnuStepperGoToPositionClick); });
+    connect(AddAction(stepper, QStringLiteral("mnuStepperLiveView"), QStringLiteral("&Live view")),
+            &QAction::triggered, this, [this] { ShowLiveView(this, steppingStage); });
     connect(AddAction(stepper, QStringLiteral("mnuStepperCalibrateEnglandFinder"),
                       QStringLiteral("Calibrate &England Finder")),
             &QAction::triggered, this,
