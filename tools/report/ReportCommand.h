@@ -26,6 +26,7 @@ enum TReportExit {
     reInconsistent = 1, // a count whose two files disagree (the check's "inconsistent")
     reUnreadable = 2,   // a file missing, unreadable, or not a point-counting file
     reUsage = 64,       // the command line was refused
+    reNotComparable = 65, // counts read well that cannot be compared (no positions shared)
     reOutputFailed = 74, // the standard output could not be written
 };
 

@@ -2,8 +2,10 @@
 
 #include "ReportCommand.h"
 
+#include "AgreeCommand.h"
 #include "CheckCommand.h"
 #include "PointsCommand.h"
+#include "RowsCommand.h"
 #include "SummaryCommand.h"
 #include "TableCommand.h"
 
@@ -14,6 +16,8 @@ const QVector<TReportSubcommand> &ReportSubcommands()
         SummaryCommand(),
         PointsCommand(),
         TableCommand(),
+        RowsCommand(),
+        AgreeCommand(),
     };
     return commands;
 }
