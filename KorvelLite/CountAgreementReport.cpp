@@ -81,22 +81,32 @@ struct TPage
         y += box.height();
     }
 
-    // A table whose columns share the width alike; the first row is the heading.
-    void Table(const QList<QStringList> &rows, const QFont &font, const QFont &bold)
+    // A table whose columns are as wide as their widest text, a gap apart; the first row is
+    // the heading.
+    void Table(const QList<QStringList> &rows, const QFont &font, const QFont &bold,
+               QPaintDevice *device)
     {
         if (rows.isEmpty())
             return;
         const int columns = int(rows.first().size());
-        const int width = std::min(area.width() / columns, 6 * line);
+        const QFontMetrics plain(font, device);
+        const QFontMetrics heading(bold, device);
+        QList<int> left{area.left()};
+        for (int c = 0; c < columns; ++c) {
+            int width = plain.horizontalAdvance(QStringLiteral("0000"));
+            for (int r = 0; r < rows.size(); ++r)
+                width = std::max(width, (r == 0 ? heading : plain).horizontalAdvance(rows[r].value(c)));
+            left << left.last() + width + line;
+        }
         for (int r = 0; r < rows.size(); ++r) {
             painter.setFont(r == 0 ? bold : font);
             for (int c = 0; c < columns && c < rows[r].size(); ++c)
-                painter.drawText(QRect(area.left() + c * width, y, width - line / 2, line),
+                painter.drawText(QRect(left[c], y, left[c + 1] - left[c] - line, line),
                                  (c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter,
                                  rows[r][c]);
             y += line;
             if (r == 0)
-                painter.drawLine(area.left(), y, area.left() + columns * width, y);
+                painter.drawLine(area.left(), y, left.last() - line, y);
         }
     }
 };
@@ -167,10 +177,10 @@ bool Paint(QIODevice &device, const TCountAgreement &a, const QDateTime &made)
     page.Text(QStringLiteral("Confusion matrix (rows: the first count's keys; columns: the "
                              "second's)"),
               bold);
-    page.Table(MatrixRows(a), font, bold);
+    page.Table(MatrixRows(a), font, bold, &writer);
     page.y += page.line;
     page.Text(QStringLiteral("The categories on the points compared"), bold);
-    page.Table(CategoryRows(a), font, bold);
+    page.Table(CategoryRows(a), font, bold, &writer);
     page.y += page.line;
     page.Text(ConfusedLine(a), font);
     page.y += page.line;

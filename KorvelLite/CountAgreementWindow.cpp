@@ -38,8 +38,8 @@ QTableWidget *ReadOnlyTable(QWidget *parent, const char *name)
     auto *table = NamedControl<QTableWidget>(parent, name);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionMode(QAbstractItemView::NoSelection);
-    table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    table->horizontalHeader()->setStretchLastSection(true);
+    // The columns share the width alike, so the numbers stand in an even grid.
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     return table;
 }
 
@@ -80,6 +80,8 @@ void TfrmCountAgreement::BuildControls()
     grdCategories->setColumnCount(int(categoryHeadings.size()));
     grdCategories->setHorizontalHeaderLabels(categoryHeadings);
     grdCategories->verticalHeader()->hide();
+    grdCategories->horizontalHeader()->setMinimumSectionSize(
+        grdCategories->fontMetrics().horizontalAdvance(QStringLiteral("-100.0 to -100.0")) + 12);
     lblConfused = NamedControl<QLabel>(this, "lblConfused");
     lblConfused->setWordWrap(true);
 

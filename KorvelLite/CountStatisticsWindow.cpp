@@ -44,6 +44,14 @@ const QStringList rowHeadings{QStringLiteral("Key"),        QStringLiteral("Rows
                               QStringLiteral("Row interval"), QStringLiteral("Binomial"),
                               QStringLiteral("Ratio")};
 
+// Two decimals: 1.45 must not read as the 1.5 at which the estimate explains itself.
+QString Ratio(double ratio)
+{
+    QString text = QString::number(ratio, 'f', 2);
+    text.replace(QLatin1Char('.'), CurrentDecimalSeparator());
+    return text;
+}
+
 TIntervalMethod SelectedIntervalMethod(const QComboBox *box)
 {
     TIntervalMethod method = TIntervalMethod::imWilson;
@@ -96,8 +104,13 @@ void TfrmCountStatistics::BuildControls()
     grdRowEstimates->setObjectName(QStringLiteral("grdRowEstimates"));
     grdRowEstimates->setHorizontalHeaderLabels(rowHeadings);
     grdRowEstimates->verticalHeader()->hide();
-    grdRowEstimates->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    grdRowEstimates->horizontalHeader()->setStretchLastSection(true);
+    grdRowEstimates->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    int widestRowTitle = 0;
+    for (int c = 0; c < grdRowEstimates->columnCount(); ++c)
+        widestRowTitle =
+            std::max(widestRowTitle, HeaderTitleRoom(grdRowEstimates->horizontalHeader(), c));
+    grdRowEstimates->setMinimumWidth(grdRowEstimates->columnCount() * widestRowTitle +
+                                     2 * grdRowEstimates->frameWidth());
     grdRowEstimates->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdRowEstimates->setSelectionMode(QAbstractItemView::NoSelection);
     grdRowEstimates->setFocusPolicy(Qt::NoFocus);
@@ -298,7 +311,7 @@ void TfrmCountStatistics::ShowRowEstimates()
             Percent(e.sd),
             Percent(e.low) + QStringLiteral(" – ") + Percent(e.high),
             Percent(c.interval.low) + QStringLiteral(" – ") + Percent(c.interval.high),
-            e.binomialWidth > 0 ? Percent(e.WidthRatio()) : QStringLiteral("–")};
+            e.binomialWidth > 0 ? Ratio(e.WidthRatio()) : QStringLiteral("–")};
         for (int column = 0; column < cells.size(); ++column) {
             auto *item = new QTableWidgetItem(cells[column]);
             item->setTextAlignment(column == 0 ? Qt::AlignCenter

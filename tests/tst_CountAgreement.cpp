@@ -14,9 +14,11 @@
 #include "ItemisedLog.h"
 #include "ItemisedRecord.h"
 #include "KorvelLiteState.h"
+#include "ProgramOnStage.h"
 #include "RecordingDialogs.h"
 #include "TestSupport.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -371,6 +373,9 @@ private slots:
         QCOMPARE(window.findChild<QLabel *>("lblConfused")->text(),
                  QString("Most often confused: K and P (3 points: K for P 2, P for K 1); Q and K "
                          "(1 point: Q for K 1, K for Q 0)"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        SaveScreenshot(&window, "frmCountAgreement");
         for (const char *name : {"btnExportCsv", "btnExportJson", "btnExportPdf", "btnClose"})
             QVERIFY2(window.findChild<QPushButton *>(name)->isEnabled(), name);
         QVERIFY(window.findChild<QPushButton *>("btnClose")->isDefault());
@@ -444,6 +449,30 @@ private slots:
         QCOMPARE(ReadFileBytes(json), QByteArray("kept"));
     }
 
+    // Logging > Agreement... asks for the two counts and shows their agreement modally.
+    void theMainWindowOpensTheAgreement()
+    {
+        TProgramOnStage program;
+        program.Start();
+        QAction *entry = program.Action("mnuLoggingAgreement");
+        QCOMPARE(entry->text(), QString("&Agreement…"));
+        program.dialogs.openFileNames = {Fixture("granite.lg2"), Fixture("granite-recount.lg1")};
+        QString kappa;
+        program.dialogs.onExecModal = [&kappa](QDialog *dialog) {
+            if (auto *label = dialog->findChild<QLabel *>("lblKappa"))
+                kappa = dialog->objectName() + ": " + label->text();
+            return int(QDialog::Accepted);
+        };
+        entry->trigger();
+        QCOMPARE(program.dialogs.Texts(), QStringList());
+        QVERIFY2(kappa.startsWith("frmCountAgreement: Cohen's kappa = "), qPrintable(kappa));
+        // Cancelled at the first choice: nothing is shown.
+        kappa.clear();
+        entry->trigger();
+        QCOMPARE(kappa, QString());
+        QCOMPARE(program.dialogs.Texts(), QStringList());
+    }
+
     // --- The statistics window's estimate by rows and convergence plot ---
 
     void theStatisticsWindowShowsTheRowsBesideTheBinomial()
@@ -472,13 +501,16 @@ private slots:
                                         "shares ± t·s/√rows, beside the binomial interval:"));
         QCOMPARE(rows->rowCount(), 4);
         QCOMPARE(QStringList({Cell(rows, 0, 0), Cell(rows, 0, 1), Cell(rows, 0, 2), Cell(rows, 0, 3),
-                              Cell(rows, 0, 4), Cell(rows, 0, 5)}),
-                 QStringList({"Q", "4", "45.0", "17.3", "17.4 – 72.6", "24.6 – 66.3"}));
+                              Cell(rows, 0, 4), Cell(rows, 0, 5), Cell(rows, 2, 6)}),
+                 QStringList({"Q", "4", "45.0", "17.3", "17.4 – 72.6", "24.6 – 66.3", "1.45"}));
         auto *notes = statistics.findChild<QLabel *>("lblRowNotes");
         QVERIFY(!notes->isHidden());
         QVERIFY(notes->text().startsWith(
             "K: the rows agree more closely than random points would: the binomial interval is "
             "the cautious one"));
+        statistics.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&statistics));
+        SaveScreenshot(&statistics, "frmCountStatistics-rows");
         // A point logged later is followed.
         log.Append("81,Q,12500,18800");
         QTRY_COMPARE(statistics.Convergence().counted, 19);
