@@ -2,6 +2,7 @@
 
 #include "CountAgreementReport.h"
 #include "Dialogs.h"
+#include "KorvelLiteLib.h"
 #include "NamedControl.h"
 #include "TextFile.h"
 
@@ -91,6 +92,9 @@ void TfrmCountAgreement::BuildControls()
     connect(btnExportJson, &QPushButton::clicked, this, &TfrmCountAgreement::btnExportJsonClick);
     btnExportPdf = NamedButton(this, "btnExportPdf", QStringLiteral("Export &PDF…"));
     connect(btnExportPdf, &QPushButton::clicked, this, &TfrmCountAgreement::btnExportPdfClick);
+    btnHelp = NamedButton(this, "btnHelp", QStringLiteral("Help"));
+    connect(btnHelp, &QPushButton::clicked, this,
+            [this] { KorvelLiteHelp(this, QStringLiteral("frmCountAgreement")); });
     btnClose = NamedButton(this, "btnClose", QStringLiteral("Close"));
     btnClose->setDefault(true);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
@@ -100,6 +104,7 @@ void TfrmCountAgreement::BuildControls()
     buttons->addWidget(btnExportJson);
     buttons->addWidget(btnExportPdf);
     buttons->addStretch(1);
+    buttons->addWidget(btnHelp);
     buttons->addWidget(btnClose);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lblCounts);

@@ -56,5 +56,6 @@ private:
     QPushButton *btnExportCsv = nullptr;
     QPushButton *btnExportJson = nullptr;
     QPushButton *btnExportPdf = nullptr;
+    QPushButton *btnHelp = nullptr;
     QPushButton *btnClose = nullptr;
 };

@@ -376,7 +376,7 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         SaveScreenshot(&window, "frmCountAgreement");
-        for (const char *name : {"btnExportCsv", "btnExportJson", "btnExportPdf", "btnClose"})
+        for (const char *name : {"btnExportCsv", "btnExportJson", "btnExportPdf", "btnHelp", "btnClose"})
             QVERIFY2(window.findChild<QPushButton *>(name)->isEnabled(), name);
         QVERIFY(window.findChild<QPushButton *>("btnClose")->isDefault());
     }
