@@ -7,7 +7,10 @@
 // pressed while it is active goes on to the run.
 
 #include "CountClassification.h"
+#include "CountConvergence.h"
+#include "CountRowEstimate.h"
 #include "CountStatistics.h"
+#include "ItemisedRecord.h"
 
 #include <QWidget>
 
@@ -21,6 +24,7 @@ class TCumulativeTable;
 class TMicroscopeSlide;
 class TPaintBox;
 class TfrmTernaryDiagram;
+class TItemisedLog;
 
 class TfrmCountStatistics : public QWidget
 {
@@ -32,7 +36,12 @@ public:
     // Follows table, counting as the run counts (its skip key, klState's isolated channels).
     bool SetUp(const TCumulativeTable *table, QChar skipChar, const CKLState *klState,
                const TMicroscopeSlide *slide);
+    // Follows the run's itemised list as well (delimiter finds each record's fields): the
+    // estimate by rows and the convergence plot come from the records' positions and order.
+    void SetRecords(const TItemisedLog *records, QChar delimiter);
     const TCountSummary &Summary() const { return summary; }
+    const TRowEstimates &RowEstimates() const { return rowEstimates; }
+    const TCountConvergence &Convergence() const { return convergence; }
     // Recomputes at once (the window refreshes itself after every change of the table).
     void Refresh();
 
@@ -41,6 +50,8 @@ public:
     // follows the count.
     void btnRockNameClick();
     TfrmTernaryDiagram *RockNameWindow() const { return rockName; }
+    // The convergence plot as a PNG picture.
+    void btnExportPlotClick();
     void spinPrecisionChange(double precision);
     void cmbIntervalChange(int index);
 
@@ -53,6 +64,8 @@ private:
     void ScheduleRefresh();
     void ShowTable();
     void ShowNeeded();
+    void FollowRecords();
+    void ShowRowEstimates();
     TKeyCounts CountedKeys() const;
     QString CountLabel() const;
     QString ExportName(const QString &title, const QString &filter, const QString &extension);
@@ -65,6 +78,10 @@ private:
     TCountSummary summary;
     bool refreshPending = false;
     qint64 reachedAt = 0; // the count at which the precision was first reached, 0 before
+    const TItemisedLog *records = nullptr;
+    QChar recordDelimiter = QLatin1Char(',');
+    TRowEstimates rowEstimates;
+    TCountConvergence convergence;
 
     QTableWidget *grdEstimates = nullptr;
     QLabel *lblApart = nullptr;
@@ -79,4 +96,9 @@ private:
     QPushButton *btnExportSummary = nullptr;
     QPushButton *btnRockName = nullptr;
     QPushButton *btnClose = nullptr;
+    QLabel *lblRows = nullptr;
+    QTableWidget *grdRowEstimates = nullptr;
+    QLabel *lblRowNotes = nullptr;
+    TPaintBox *paintConvergence = nullptr;
+    QPushButton *btnExportPlot = nullptr;
 };

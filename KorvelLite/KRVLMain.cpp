@@ -10,6 +10,7 @@
 #include "ClassificationSchemeDialog.h"
 #include "ConfigureStepper.h"
 #include "ConfirmDemoMode.h"
+#include "CountAgreementWindow.h"
 #include "CountExportCommands.h"
 #include "DelphiRules.h"
 #include "Dialogs.h"
@@ -520,6 +521,9 @@ void TfrmKRVLMain::BuildMenus()
                                  QStringLiteral("&Resume"), QKeySequence(Qt::CTRL | Qt::Key_R));
     connect(mnuLoggingResume, &QAction::triggered, this,
             [this] { RunCommand(&TfrmKRVLMain::mnuLoggingResumeClick); });
+    connect(AddAction(mnuLogging, QStringLiteral("mnuLoggingAgreement"),
+                      QStringLiteral("&Agreement…")),
+            &QAction::triggered, this, [this] { RunCommand(&TfrmKRVLMain::mnuLoggingAgreementClick); });
     // Enabled by Help > About VNT; it starts nothing (the Mode menu's entry does).
     mnuLoggingDemoMode = disabled(
         AddAction(mnuLogging, QStringLiteral("mnuLoggingDemoMode"), QStringLiteral("&Demo mode")));
@@ -1114,6 +1118,16 @@ void TfrmKRVLMain::mnuLoggingResumeClick()
     else
         RunPointCounting(logModeResume, QStringLiteral("mnuLoggingLog(PointCounting)Click: "));
     SetMenu();
+}
+
+// Two counts of the same points compared; the counts are only read.
+void TfrmKRVLMain::mnuLoggingAgreementClick()
+{
+    TfrmCountAgreement agreement(this);
+    const QFileInfo itemised(klState->lgFileName1);
+    if (agreement.SetUp(CountingRulesOf(*klState),
+                        itemised.fileName().isEmpty() ? QString() : itemised.absolutePath()))
+        Dialogs().ExecModal(&agreement);
 }
 
 // A new and a resumed point-logger run are the same: the window opens on file 1 as it is.

@@ -56,6 +56,7 @@ public:
     void mnuFileTernaryDiagramClick();
     void mnuLoggingLogClick();
     void mnuLoggingResumeClick();
+    void mnuLoggingAgreementClick();
     void mnuHelpKorvelLiteHelpClick();
     void mnuHelpAboutKorvelLiteClick();
     void mnuHelpAboutVNTClick();

@@ -343,6 +343,7 @@ const TNamedDestination namedDestinations[] = {
     {"frmDemoMode", "LoggingLogNew"},
     {"frmTernaryDiagram", "RockNamesDiagram"},
     {"dlgClassificationScheme", "RockNamesScheme"},
+    {"frmCountAgreement", "CountAgreement"},
 };
 
 // The extension with its dot, as the name's last "." gives it ("" when there is none).

@@ -13,6 +13,7 @@
 #include "CommentEdit.h"
 #include "ConfigureStepper.h"
 #include "ConfirmDemoMode.h"
+#include "CountAgreementWindow.h"
 #include "CountStatisticsWindow.h"
 #include "FormQuality.h"
 #include "GlobalValues.h"
@@ -270,6 +271,16 @@ const std::vector<TFormUnderCheck> &FormsUnderCheck()
          [](TFormCheckRig &rig) -> QWidget * {
              rig.Forms().frmLoggingOptions->SetUp(rig.State());
              return rig.Forms().frmLoggingOptions;
+         }},
+        {"frmCountAgreement",
+         [](TFormCheckRig &rig) -> QWidget * {
+             // A count and its recount.
+             auto *agreement = rig.Own(std::make_unique<TfrmCountAgreement>());
+             TCountingRules rules;
+             rules.isolatedChannels = QStringList{QStringLiteral("V")};
+             rig.dialogs.openFileNames = {TestDataPath(QStringLiteral("report/granite.lg1")),
+                                          TestDataPath(QStringLiteral("report/granite-recount.lg1"))};
+             return agreement->SetUp(rules, QString()) ? agreement : nullptr;
          }},
         {"frmShowStringList (list)",
          [](TFormCheckRig &rig) -> QWidget * {

@@ -140,6 +140,19 @@ private slots:
         QTest::newRow("classify with a scheme file")
             << QStringList{"classify", "--scheme", "granite-scheme.json", "granite.lg1"}
             << "granite-classify-scheme.csv";
+        QTest::newRow("agree csv")
+            << QStringList{"agree", "granite.lg1", "granite-recount.lg1", "--isolated", "V"}
+            << "granite-agree.csv";
+        QTest::newRow("agree json, the recount named by its cumulative file")
+            << QStringList{"agree", "--format", "json", "--isolated", "V", "granite.lg1",
+                           "granite-recount.lg2"}
+            << "granite-agree.json";
+        QTest::newRow("rows csv") << QStringList{"rows", "granite.lg1", "--isolated", "V"}
+                                  << "granite-rows.csv";
+        QTest::newRow("rows md beside clopper-pearson")
+            << QStringList{"rows", "granite.lg1", "--isolated", "V", "--format", "md",
+                           "--interval", "clopper-pearson"}
+            << "granite-rows-cp.md";
     }
     void outputsAreTheExpectedBytes()
     {
@@ -330,6 +343,25 @@ private slots:
             << QStringList{"summary", "--confidence", "95", "granite.lg1"} << 64
             << QByteArray("korvel-report: summary: the confidence \"95\" is not a number between "
                           "0 and 1, such as 0.95\n");
+        QTest::newRow("agree: counts of other positions")
+            << QStringList{"agree", "granite.lg1", "elsewhere.lg2"} << 65
+            << QByteArray("korvel-report: agree: granite.lg1 and elsewhere.lg1 share no stage "
+                          "positions: agreement is measured on the points both counts logged at "
+                          "the same positions.\n");
+        QTest::newRow("agree: one count")
+            << QStringList{"agree", "granite.lg1"} << 64
+            << QByteArray("korvel-report: agree: give exactly two counts (see korvel-report "
+                          "agree --help)\n");
+        QTest::newRow("agree: the second count unreadable")
+            << QStringList{"agree", "granite.lg1", "lonely.lg1"} << 2
+            << QByteArray("korvel-report: lonely.lg2: no such file\n");
+        QTest::newRow("agree: markdown")
+            << QStringList{"agree", "--format", "md", "granite.lg1", "granite-recount.lg1"} << 64
+            << QByteArray("korvel-report: agree: unknown format \"md\" (one of csv, json)\n");
+        QTest::newRow("rows: unknown interval")
+            << QStringList{"rows", "--interval", "wald", "granite.lg1"} << 64
+            << QByteArray("korvel-report: rows: unknown interval \"wald\" (one of wilson, "
+                          "clopper-pearson, agresti-coull, 2sigma)\n");
         QTest::newRow("confidence with 2 sigma")
             << QStringList{"summary", "--interval", "2sigma", "--confidence", "0.9",
                            "granite.lg1"}
@@ -479,7 +511,9 @@ private slots:
               QStringList{"table", "project", "."},
               QStringList{"classify", "--scheme", "sandstone", "sandstone.lg1", "project"},
               QStringList{"classify", "--scheme", "granite-scheme.json", "--format", "json",
-                          "granite.lg1"}})
+                          "granite.lg1"},
+              QStringList{"agree", "granite.lg1", "granite-recount.lg1", "--format", "json"},
+              QStringList{"rows", "granite.lg1"}})
             Report(arguments);
         QCOMPARE(Snapshot(work->path()), before);
         QVERIFY(!QFileInfo::exists(home->RegistryFile("\\Software\\KorvelLite")));
@@ -493,7 +527,8 @@ private slots:
         QTest::newRow("version") << QStringList{"--version"} << QByteArray("korvel-report 2.51\n");
         QTest::newRow("help") << QStringList{"--help"}
                               << QByteArray("Usage: korvel-report COMMAND [options] FILE...\n");
-        for (const char *command : {"check", "summary", "points", "table", "classify", "plot"})
+        for (const char *command : {"check", "summary", "points", "table", "classify", "plot",
+                                    "rows", "agree"})
             QTest::newRow(command) << QStringList{command, "--help"}
                                    << "Usage: korvel-report " + QByteArray(command) + ' ';
     }

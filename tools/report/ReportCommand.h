@@ -27,6 +27,7 @@ enum TReportExit {
     reUnreadable = 2,   // a file missing, unreadable, or not a point-counting file
     reNotClassified = 3, // a count none of whose points is in a pole of the scheme
     reUsage = 64,       // the command line was refused
+    reNotComparable = 65, // counts read well that cannot be compared (no positions shared)
     reOutputFailed = 74, // the standard output could not be written
 };
 

@@ -2,10 +2,12 @@
 
 #include "ReportCommand.h"
 
+#include "AgreeCommand.h"
 #include "CheckCommand.h"
 #include "ClassifyCommand.h"
 #include "PlotCommand.h"
 #include "PointsCommand.h"
+#include "RowsCommand.h"
 #include "SummaryCommand.h"
 #include "TableCommand.h"
 
@@ -18,6 +20,8 @@ const QVector<TReportSubcommand> &ReportSubcommands()
         TableCommand(),
         ClassifyCommand(),
         PlotCommand(),
+        RowsCommand(),
+        AgreeCommand(),
     };
     return commands;
 }
