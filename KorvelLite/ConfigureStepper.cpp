@@ -12,6 +12,8 @@
 #include "NamedControl.h"
 #include "SerialBackend.h"
 #include "SerialProbe.h"
+#include "StageHomeWarning.h"
+#include "StagePortCheck.h"
 #include "SteppingStage.h"
 #include "TextContrast.h"
 
@@ -26,9 +28,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QString homeWarning = QStringLiteral(
-    "Stepper will now go to \"Home\"; please check that the stage is clear and/or lowered.");
 
 QString PortEntry(qint32 n)
 {
@@ -59,6 +58,7 @@ TfrmConfigureStepper::TfrmConfigureStepper(QWidget *parent) : QDialog(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
     layout->addLayout(groups, 1);
+    layout->addWidget(CreateStepperDeviceLabel());
     layout->addWidget(CreateStepperAttachedPanel());
     layout->addWidget(CreateButtonsPanel());
     resize(670, 220);
@@ -125,6 +125,17 @@ QGroupBox *TfrmConfigureStepper::CreateMarginsGroup()
     grid->addWidget(edtMaxMarginY, 2, 2);
     grid->setRowStretch(3, 1);
     return group;
+}
+
+// Where the stepper's own device is, when the port number no longer stands for it.
+QLabel *TfrmConfigureStepper::CreateStepperDeviceLabel()
+{
+    lblStepperDevice = NamedControl<QLabel>(this, "lblStepperDevice");
+    lblStepperDevice->setWordWrap(true);
+    lblStepperDevice->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblStepperDevice->setContentsMargins(8, 2, 8, 2);
+    lblStepperDevice->hide();
+    return lblStepperDevice;
 }
 
 QWidget *TfrmConfigureStepper::CreateStepperAttachedPanel()
@@ -248,12 +259,25 @@ void TfrmConfigureStepper::SelectStagePort()
     cmbPort->setCurrentIndex(cmbPort->findText(PortEntry(steppingStage->portNumber)));
 }
 
+// The chosen entry's device, and where the stepper's own device is when its port number no
+// longer stands for it (unless the stepper line says so already).
 void TfrmConfigureStepper::ShowSelectedPortDevice()
 {
     const int index = cmbPort->currentIndex();
     lblPortDevice->setText(index < 0 ? QString()
                                      : cmbPort->itemText(index) + QStringLiteral(" = ") +
                                            cmbPort->itemData(index, Qt::ToolTipRole).toString());
+    QString moved;
+    if (steppingStage && steppingStage->PortHeldBackText().isEmpty())
+        moved = CheckStagePort(steppingStage->portNumber, steppingStage->portDevice).Text();
+    lblStepperDevice->setText(moved);
+    lblStepperDevice->setVisible(!moved.isEmpty());
+    // The dialog grows to show a wrapped text whole.
+    if (layout() && layout()->hasHeightForWidth()) {
+        const int needed = layout()->totalHeightForWidth(width());
+        if (needed > height())
+            resize(width(), needed);
+    }
 }
 
 // Filling the boxes writes the stage's own values: the change handlers stay out of it, so a
@@ -314,11 +338,12 @@ void TfrmConfigureStepper::cmbPortChange()
 }
 
 // The stage saves its settings with the new port and starts again from them: it opens that
-// port and goes home there.
+// port and, once the operator has been warned, goes home there.
 void TfrmConfigureStepper::RestartStage()
 {
-    steppingStage->Restart();
+    steppingStage->Restart(WarnStageGoesHome);
     lblStepperAttached->setText(ReportSerialNumber(steppingStage));
+    ShowSelectedPortDevice();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -383,9 +408,6 @@ void TfrmConfigureStepper::edtYStepSizeChange()
 void TfrmConfigureStepper::btnOKClick()
 {
     if (steppingStage && !portChanged) {
-        Beep();
-        Beep();
-        MessageDlg(homeWarning, TMsgDlgType::mtWarning, TMsgDlgButtons::mbOK);
         THourglass hourglass;
         RestartStage();
     }

@@ -57,6 +57,7 @@ private:
     QGroupBox *CreatePortGroup();
     QGroupBox *CreateStepSizeGroup();
     QGroupBox *CreateMarginsGroup();
+    QLabel *CreateStepperDeviceLabel();
     QWidget *CreateStepperAttachedPanel();
     QWidget *CreateButtonsPanel();
     void ConnectHandlers();
@@ -72,6 +73,7 @@ private:
     QLabel *lblSelectPort = nullptr;
     QComboBox *cmbPort = nullptr;
     QLabel *lblPortDevice = nullptr;
+    QLabel *lblStepperDevice = nullptr;
     QLineEdit *edtXStepSize = nullptr;
     QLineEdit *edtYStepSize = nullptr;
     TValidatedFields *fieldChecks = nullptr;

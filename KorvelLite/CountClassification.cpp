@@ -1,5 +1,6 @@
 #include "CountClassification.h"
 
+#include "CumulativeTable.h"
 #include "RockName.h"
 
 #include <QHash>
@@ -292,4 +293,24 @@ QJsonObject ClassificationJson(const QString &sample, const TClassification &res
     if (!result.refusal.isEmpty())
         object.insert(QStringLiteral("refusal"), result.refusal);
     return object;
+}
+
+TKeyCounts CountedKeys(const TCountSummary &summary)
+{
+    TKeyCounts counts;
+    for (const TCategoryEstimate &e : summary.counted)
+        counts[e.key] += e.count;
+    return counts;
+}
+
+TKeyCounts CountedKeysOfPair(const TCountPair &pair, const TCountingRules &rules)
+{
+    // Set out as the statistics window's table so that one rule decides what is counted.
+    TCumulativeTable table;
+    table.InitialiseGrid();
+    const QMap<QString, qint64> all = ItemisedKeyCounts(pair);
+    for (auto it = all.cbegin(); it != all.cend(); ++it)
+        table.AppendRow(it.key(), QString::number(it.value()), QString(), QString());
+    return CountedKeys(SummariseCount(table, rules.skipChar, rules.isolatedChannels,
+                                      CountStatistics::defaultPrecisionPercent));
 }

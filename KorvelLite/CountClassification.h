@@ -10,6 +10,7 @@
 
 #include "ClassificationScheme.h"
 #include "CompositionResampler.h"
+#include "CountPairReader.h"
 #include "CountStatistics.h"
 
 #include <QByteArray>
@@ -21,6 +22,12 @@
 
 // The points of each key of a count, by the key's character.
 using TKeyCounts = QMap<QString, qint64>;
+
+// The keys a count classifies with are those the statistics window counts: the skip key and
+// the isolated channels are no part of the rock.
+TKeyCounts CountedKeys(const TCountSummary &summary);
+// The counted keys of a pair read by the pair reader, from its itemised file, by rules.
+TKeyCounts CountedKeysOfPair(const TCountPair &pair, const TCountingRules &rules);
 
 struct TPoleShare
 {

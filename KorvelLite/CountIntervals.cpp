@@ -216,6 +216,19 @@ double BetaQuantile(double probability, double a, double b)
     return 0.5 * (low + high);
 }
 
+// P(|T| > t) = I_x(v / 2, 1 / 2) with x = v / (v + t^2): the two-sided tail gives x, and x gives t.
+double StudentQuantile(double probability, double degrees)
+{
+    if (probability == 0.5)
+        return 0.0;
+    if (probability < 0.5)
+        return -StudentQuantile(1.0 - probability, degrees);
+    if (probability >= 1.0)
+        return std::numeric_limits<double>::infinity();
+    const double x = BetaQuantile(2.0 * (1.0 - probability), 0.5 * degrees, 0.5);
+    return std::sqrt(degrees * (1.0 - x) / x);
+}
+
 TShareInterval ShareInterval(TIntervalMethod method, qint64 k, qint64 n, double confidence)
 {
     if (n <= 0)

@@ -43,6 +43,10 @@ double RegularizedIncompleteBeta(double a, double b, double x);
 // The x at which I_x(a, b) is probability.
 double BetaQuantile(double probability, double a, double b);
 
+// The t with P(T <= t) = probability for Student's t distribution of degrees (above 0) degrees
+// of freedom (12.706205 for 0.975 and 1): the interval of a mean of a few values.
+double StudentQuantile(double probability, double degrees);
+
 // The interval of k in n at confidence (the two-sigma method ignores it); all of 0-100 % when n
 // is 0.
 TShareInterval ShareInterval(TIntervalMethod method, qint64 k, qint64 n,

@@ -1,6 +1,7 @@
 #include "CountPairReader.h"
 
 #include "CumulativeTable.h"
+#include "ItemisedLog.h"
 #include "KorvelLiteLib.h"
 #include "KorvelLiteState.h"
 #include "PointCountKeys.h"
@@ -11,6 +12,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <algorithm>
 
 namespace {
 
@@ -65,11 +68,23 @@ TPairProblem ReadPairFile(const QString &path, const QString &header, const QStr
     return TPairProblem();
 }
 
+// An itemised record begins with its key's code in decimal: the options' delimiter is the
+// file's when it follows those digits; otherwise the file is taken as tab- or comma-delimited,
+// as the cumulative file's records are. (A cumulative record's rule cannot be used here: its
+// second field is a number, an itemised record's is the key.)
 QChar ItemisedDelimiter(const QStringList &lines, const TCountingRules &rules)
 {
     for (int i = rules.headerLines; i < lines.size(); ++i) {
-        if (!TrimmedText(lines[i]).isEmpty())
-            return QChar(CumulativeRecordDelimiter(lines[i], rules.delimiterAscii));
+        const QString &line = lines[i];
+        if (TrimmedText(line).isEmpty())
+            continue;
+        int digits = 0;
+        while (digits < line.size() && line.at(digits).isDigit())
+            ++digits;
+        if (rules.delimiterAscii != 9 && rules.delimiterAscii != 44 && digits > 0 &&
+            digits < line.size() && line.at(digits).unicode() == rules.delimiterAscii)
+            return line.at(digits);
+        return QChar(DetectDelimiter(line));
     }
     return QChar(rules.delimiterAscii);
 }
@@ -111,6 +126,38 @@ void ReadCumulativeRecords(const QStringList &lines, TCountPair &pair, qint32 co
                                        record.key, percent, record.sum))
             pair.cumulative.append(record);
     }
+}
+
+// "S2" before "S10": runs of digits compare as numbers (leading zeros aside), the rest as
+// text without regard to case.
+bool NaturalLess(const QString &a, const QString &b)
+{
+    static const QRegularExpression leadingZeros(QStringLiteral("^0+(?=.)"));
+    int i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a.at(i).isDigit() && b.at(j).isDigit()) {
+            int ei = i, ej = j;
+            while (ei < a.size() && a.at(ei).isDigit())
+                ++ei;
+            while (ej < b.size() && b.at(ej).isDigit())
+                ++ej;
+            const QString da = a.mid(i, ei - i).remove(leadingZeros);
+            const QString db = b.mid(j, ej - j).remove(leadingZeros);
+            if (da.size() != db.size())
+                return da.size() < db.size();
+            if (da != db)
+                return da < db;
+            i = ei;
+            j = ej;
+            continue;
+        }
+        const int c = QString::compare(a.mid(i, 1), b.mid(j, 1), Qt::CaseInsensitive);
+        if (c != 0)
+            return c < 0;
+        ++i;
+        ++j;
+    }
+    return a.size() - i < b.size() - j || (a.size() - i == b.size() - j && a < b);
 }
 
 } // namespace
@@ -205,12 +252,27 @@ TPairProblem ReadCountPair(const QString &path, const TCountingRules &rules, TCo
 QStringList ItemisedFilesIn(const QString &folder, const TCountingRules &rules)
 {
     const QDir dir(folder);
+    QStringList names = dir.entryList({QStringLiteral("*.") + rules.itemisedExtension}, QDir::Files);
+    std::sort(names.begin(), names.end(), NaturalLess);
     QStringList files;
-    const QStringList names =
-        dir.entryList({QStringLiteral("*.") + rules.itemisedExtension}, QDir::Files, QDir::Name);
     for (const QString &name : names)
         files << dir.filePath(name);
     return files;
+}
+
+QMap<QString, qint64> ItemisedKeyCounts(const TCountPair &pair)
+{
+    QMap<QString, qint64> counts;
+    for (int n = pair.headerLines; n < pair.itemisedLines.size(); ++n) {
+        const QString &record = pair.itemisedLines[n];
+        if (TrimmedText(record).isEmpty())
+            continue;
+        // The consistency check has refused a record without a key.
+        const QChar key = RetrieveKeyFromRecord(record, pair.delimiter);
+        if (!key.isNull())
+            ++counts[QString(key)];
+    }
+    return counts;
 }
 
 void FillCumulativeTable(const TCountPair &pair, TCumulativeTable &table)

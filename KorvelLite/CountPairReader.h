@@ -6,6 +6,7 @@
 // here ever writes to the files.
 
 #include <QChar>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -72,8 +73,13 @@ bool PairFileNames(const QString &path, const TCountingRules &rules, QString &it
                    QString &cumulative);
 // Reads and checks the pair; the problem is empty when pair holds it.
 TPairProblem ReadCountPair(const QString &path, const TCountingRules &rules, TCountPair &pair);
-// The itemised files of a folder (those with the itemised extension), sorted by name.
+// The itemised files of a folder (those with the itemised extension, not its sub-folders),
+// sorted by name with runs of digits compared as numbers ("S2" before "S10").
 QStringList ItemisedFilesIn(const QString &folder, const TCountingRules &rules);
+
+// The points of every key of the pair's itemised file, the record of what was counted: each
+// record's key, the skip key and the isolated channels included.
+QMap<QString, qint64> ItemisedKeyCounts(const TCountPair &pair);
 
 // The run's cumulative table as the pair's records make it.
 void FillCumulativeTable(const TCountPair &pair, TCumulativeTable &table);

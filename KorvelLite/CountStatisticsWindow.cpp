@@ -1,8 +1,11 @@
 #include "CountStatisticsWindow.h"
 #include "PointCountRun.h"
 #include "HeaderRoom.h"
+#include "ItemisedLog.h"
 
 #include "ClassificationScheme.h"
+#include "ConvergencePlot.h"
+#include "CountPairReader.h"
 #include "CountSummaryReport.h"
 #include "CumulativeTable.h"
 #include "Dialogs.h"
@@ -14,6 +17,7 @@
 #include "TernaryDiagramWindow.h"
 #include "TextFile.h"
 
+#include <QBuffer>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -36,6 +40,19 @@ const QStringList estimateHeadings{QStringLiteral("Key"), QStringLiteral("Count"
                                    QStringLiteral("Share %"), QStringLiteral("95 % interval"),
                                    QStringLiteral("2σ"), QStringLiteral("Needed")};
 
+const QStringList rowHeadings{QStringLiteral("Key"),        QStringLiteral("Rows"),
+                              QStringLiteral("Row mean %"), QStringLiteral("s %"),
+                              QStringLiteral("Row interval"), QStringLiteral("Binomial"),
+                              QStringLiteral("Ratio")};
+
+// Two decimals: 1.45 must not read as the 1.5 at which the estimate explains itself.
+QString Ratio(double ratio)
+{
+    QString text = QString::number(ratio, 'f', 2);
+    text.replace(QLatin1Char('.'), CurrentDecimalSeparator());
+    return text;
+}
+
 TIntervalMethod SelectedIntervalMethod(const QComboBox *box)
 {
     TIntervalMethod method = TIntervalMethod::imWilson;
@@ -52,7 +69,7 @@ TfrmCountStatistics::TfrmCountStatistics(QWidget *run) : QWidget(run, Qt::Tool)
     // Appearing beside the run must not take the keyboard from it.
     setAttribute(Qt::WA_ShowWithoutActivating);
     BuildControls();
-    resize(520, 560);
+    resize(700, 760);
 }
 
 void TfrmCountStatistics::BuildControls()
@@ -79,6 +96,34 @@ void TfrmCountStatistics::BuildControls()
     paintChart->onPaint = [this](QPainter &painter) {
         painter.fillRect(paintChart->rect(), Qt::white);
         PaintShareChart(painter, paintChart->rect().adjusted(4, 4, -4, -4), summary);
+    };
+
+    // Beside the binomial intervals, the estimate from the pattern's rows.
+    lblRows = NamedControl<QLabel>(this, "lblRows");
+    lblRows->setWordWrap(true);
+    grdRowEstimates = new QTableWidget(0, int(rowHeadings.size()), this);
+    grdRowEstimates->setObjectName(QStringLiteral("grdRowEstimates"));
+    grdRowEstimates->setHorizontalHeaderLabels(rowHeadings);
+    grdRowEstimates->verticalHeader()->hide();
+    grdRowEstimates->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    int widestRowTitle = 0;
+    for (int c = 0; c < grdRowEstimates->columnCount(); ++c)
+        widestRowTitle =
+            std::max(widestRowTitle, HeaderTitleRoom(grdRowEstimates->horizontalHeader(), c));
+    grdRowEstimates->setMinimumWidth(grdRowEstimates->columnCount() * widestRowTitle +
+                                     2 * grdRowEstimates->frameWidth());
+    grdRowEstimates->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdRowEstimates->setSelectionMode(QAbstractItemView::NoSelection);
+    grdRowEstimates->setFocusPolicy(Qt::NoFocus);
+    lblRowNotes = NamedControl<QLabel>(this, "lblRowNotes");
+    lblRowNotes->setWordWrap(true);
+    paintConvergence = new TPaintBox(this);
+    paintConvergence->setObjectName(QStringLiteral("paintConvergence"));
+    paintConvergence->setMinimumHeight(160);
+    paintConvergence->onPaint = [this](QPainter &painter) {
+        painter.fillRect(paintConvergence->rect(), Qt::white);
+        PaintConvergencePlot(painter, paintConvergence->rect().adjusted(4, 4, -4, -4),
+                             convergence);
     };
 
     lblPrecision = NamedControl<QLabel>(this, "lblPrecision");
@@ -125,6 +170,9 @@ void TfrmCountStatistics::BuildControls()
         NamedButtonWithoutFocus(this, "btnExportSummary", QStringLiteral("Export summary…"));
     connect(btnExportSummary, &QPushButton::clicked, this,
             &TfrmCountStatistics::btnExportSummaryClick);
+    btnExportPlot = NamedButtonWithoutFocus(this, "btnExportPlot", QStringLiteral("Export plot…"));
+    btnExportPlot->setToolTip(QStringLiteral("The convergence plot as a PNG picture"));
+    connect(btnExportPlot, &QPushButton::clicked, this, &TfrmCountStatistics::btnExportPlotClick);
     btnRockName = NamedButtonWithoutFocus(this, "btnRockName", QStringLiteral("Rock name…"));
     btnRockName->setToolTip(QStringLiteral("The count recalculated to the poles of the "
                                            "classification scheme, its name and its ternary "
@@ -142,13 +190,20 @@ void TfrmCountStatistics::BuildControls()
     precisionRow->addStretch(1);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(btnExportSummary);
+    buttons->addWidget(btnExportPlot);
     buttons->addWidget(btnRockName);
     buttons->addStretch(1);
     buttons->addWidget(btnClose);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(grdEstimates, 2);
     layout->addWidget(lblApart);
-    layout->addWidget(paintChart, 2);
+    layout->addWidget(lblRows);
+    layout->addWidget(grdRowEstimates, 2);
+    layout->addWidget(lblRowNotes);
+    auto *charts = new QHBoxLayout;
+    charts->addWidget(paintChart, 1);
+    charts->addWidget(paintConvergence, 1);
+    layout->addLayout(charts, 2);
     layout->addLayout(precisionRow);
     layout->addWidget(lblPointsNeeded);
     layout->addWidget(lblPrecisionReached);
@@ -223,17 +278,98 @@ void TfrmCountStatistics::Refresh()
                              SelectedIntervalMethod(cmbInterval));
     ShowTable();
     ShowNeeded();
+    FollowRecords();
+    ShowRowEstimates();
     paintChart->update();
+    paintConvergence->update();
     if (rockName && rockName->isVisible())
         rockName->SetCount(CountLabel(), CountedKeys());
 }
 
+void TfrmCountStatistics::SetRecords(const TItemisedLog *log, QChar delimiter)
+{
+    if (records)
+        disconnect(records, nullptr, this, nullptr);
+    records = log;
+    recordDelimiter = delimiter;
+    if (records) {
+        connect(records, &QAbstractItemModel::dataChanged, this,
+                &TfrmCountStatistics::ScheduleRefresh);
+        connect(records, &QAbstractItemModel::rowsInserted, this,
+                &TfrmCountStatistics::ScheduleRefresh);
+        connect(records, &QAbstractItemModel::rowsRemoved, this,
+                &TfrmCountStatistics::ScheduleRefresh);
+        connect(records, &QAbstractItemModel::modelReset, this,
+                &TfrmCountStatistics::ScheduleRefresh);
+    }
+    Refresh();
+}
+
+void TfrmCountStatistics::FollowRecords()
+{
+    const QVector<TItemisedRecord> logged =
+        records ? ItemisedRecords(records->Lines(), records->HeaderLines(), recordDelimiter)
+                : QVector<TItemisedRecord>();
+    TCountingRules rules;
+    rules.skipChar = skipChar;
+    rules.isolatedChannels = klState ? klState->strLstIsolatedChannels : QStringList();
+    rowEstimates = CountRowEstimate::Estimate(logged, rules, summary);
+    convergence = CountConvergence::Follow(logged, summary);
+}
+
+void TfrmCountStatistics::ShowRowEstimates()
+{
+    const bool estimate = rowEstimates.IsEstimate();
+    lblRows->setText(
+        estimate ? QStringLiteral("By rows of the pattern (%1 rows): the mean of the rows' "
+                                  "shares ± t·s/√rows, beside the binomial interval:")
+                       .arg(rowEstimates.rows)
+                 : CountRowEstimate::TooFewRows(rowEstimates.rows));
+    grdRowEstimates->setRowCount(estimate ? int(rowEstimates.categories.size()) : 0);
+    QStringList notes;
+    for (int row = 0; estimate && row < rowEstimates.categories.size(); ++row) {
+        const TRowEstimate &e = rowEstimates.categories[row];
+        const TCategoryEstimate &c = summary.counted.value(row);
+        const QStringList cells{
+            e.key,
+            QString::number(rowEstimates.rows),
+            Percent(e.mean),
+            Percent(e.sd),
+            Percent(e.low) + QStringLiteral(" – ") + Percent(e.high),
+            Percent(c.interval.low) + QStringLiteral(" – ") + Percent(c.interval.high),
+            e.binomialWidth > 0 ? Ratio(e.WidthRatio()) : QStringLiteral("–")};
+        for (int column = 0; column < cells.size(); ++column) {
+            auto *item = new QTableWidgetItem(cells[column]);
+            item->setTextAlignment(column == 0 ? Qt::AlignCenter
+                                               : Qt::AlignRight | Qt::AlignVCenter);
+            grdRowEstimates->setItem(row, column, item);
+        }
+        const QString note = CountRowEstimate::Explanation(e);
+        if (!note.isEmpty())
+            notes << e.key + QStringLiteral(": ") + note;
+    }
+    lblRowNotes->setText(notes.join(QLatin1Char('\n')));
+    lblRowNotes->setVisible(!notes.isEmpty());
+}
+
+void TfrmCountStatistics::btnExportPlotClick()
+{
+    Refresh();
+    const QString png = ExportName(QStringLiteral("Export convergence plot as PNG"),
+                                   QStringLiteral("PNG pictures (*.png)"), QStringLiteral("png"));
+    if (png.isEmpty())
+        return;
+    QBuffer bytes;
+    bytes.open(QIODevice::WriteOnly);
+    QString error = QStringLiteral("the picture could not be made");
+    if (!ConvergencePlotImage(convergence, QSize(1200, 800)).save(&bytes, "PNG") ||
+        !WriteBytesAtomically(png, bytes.data(), &error))
+        ShowError(QStringLiteral("Cannot save file \"") + png + QStringLiteral("\". ") + error);
+}
+
 TKeyCounts TfrmCountStatistics::CountedKeys() const
 {
-    TKeyCounts counts;
-    for (const TCategoryEstimate &e : summary.counted)
-        counts[e.key] += e.count;
-    return counts;
+    return ::CountedKeys(summary);
 }
 
 QString TfrmCountStatistics::CountLabel() const
@@ -252,7 +388,8 @@ void TfrmCountStatistics::btnRockNameClick()
     if (!rockName->isVisible()) {
         const QFileInfo itemised(klState ? klState->lgFileName1 : QString());
         if (!rockName->SetUp(ClassificationSettings::StoredScheme(),
-                             itemised.fileName().isEmpty() ? QString() : itemised.absolutePath()))
+                             itemised.fileName().isEmpty() ? QString() : itemised.absolutePath(),
+                             klState ? CountingRulesOf(*klState) : StoredCountingRules()))
             return;
         rockName->SetCount(CountLabel(), CountedKeys());
     }

@@ -7,7 +7,10 @@
 // pressed while it is active goes on to the run.
 
 #include "CountClassification.h"
+#include "CountConvergence.h"
+#include "CountRowEstimate.h"
 #include "CountStatistics.h"
+#include "ItemisedRecord.h"
 
 #include <QWidget>
 
@@ -22,6 +25,7 @@ class TMicroscopeSlide;
 class TPaintBox;
 class TPointCountRun;
 class TfrmTernaryDiagram;
+class TItemisedLog;
 
 class TfrmCountStatistics : public QWidget
 {
@@ -35,7 +39,12 @@ public:
                const TMicroscopeSlide *slide);
     // Follows the count run keeps, refreshed after each point it logs, undoes or changes.
     bool Follow(const TPointCountRun &run);
+    // Follows the run's itemised list as well (delimiter finds each record's fields): the
+    // estimate by rows and the convergence plot come from the records' positions and order.
+    void SetRecords(const TItemisedLog *records, QChar delimiter);
     const TCountSummary &Summary() const { return summary; }
+    const TRowEstimates &RowEstimates() const { return rowEstimates; }
+    const TCountConvergence &Convergence() const { return convergence; }
     // Recomputes at once (the window refreshes itself after every change of the table).
     void Refresh();
 
@@ -44,6 +53,8 @@ public:
     // follows the count.
     void btnRockNameClick();
     TfrmTernaryDiagram *RockNameWindow() const { return rockName; }
+    // The convergence plot as a PNG picture.
+    void btnExportPlotClick();
     void spinPrecisionChange(double precision);
     void cmbIntervalChange(int index);
 
@@ -56,6 +67,8 @@ private:
     void ScheduleRefresh();
     void ShowTable();
     void ShowNeeded();
+    void FollowRecords();
+    void ShowRowEstimates();
     TKeyCounts CountedKeys() const;
     QString CountLabel() const;
     QString ExportName(const QString &title, const QString &filter, const QString &extension);
@@ -71,6 +84,10 @@ private:
     TCountSummary summary;
     bool refreshPending = false;
     qint64 reachedAt = 0; // the count at which the precision was first reached, 0 before
+    const TItemisedLog *records = nullptr;
+    QChar recordDelimiter = QLatin1Char(',');
+    TRowEstimates rowEstimates;
+    TCountConvergence convergence;
 
     QTableWidget *grdEstimates = nullptr;
     QLabel *lblApart = nullptr;
@@ -85,4 +102,9 @@ private:
     QPushButton *btnExportSummary = nullptr;
     QPushButton *btnRockName = nullptr;
     QPushButton *btnClose = nullptr;
+    QLabel *lblRows = nullptr;
+    QTableWidget *grdRowEstimates = nullptr;
+    QLabel *lblRowNotes = nullptr;
+    TPaintBox *paintConvergence = nullptr;
+    QPushButton *btnExportPlot = nullptr;
 };

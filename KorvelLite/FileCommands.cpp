@@ -5,7 +5,7 @@
 #include "ClassificationSchemeDialog.h"
 #include "Dialogs.h"
 #include "KorvelLiteState.h"
-#include "PointCountPairCounts.h"
+#include "CountPairReader.h"
 #include "SpecifyKeys.h"
 #include "TernaryDiagramWindow.h"
 
@@ -38,13 +38,11 @@ void TFileCommands::TernaryDiagram()
     if (!diagram)
         return;
     if (!diagram->isVisible()) {
-        if (!diagram->SetUp(ClassificationSettings::StoredScheme(), klState->lastDirectory))
+        if (!diagram->SetUp(ClassificationSettings::StoredScheme(), klState->lastDirectory,
+                            CountingRulesOf(*klState)))
             return;
-        TPairCounts pair;
-        QString ignored;
-        if (klState->logMode == lmPointCount && QFileInfo(klState->lgFileName1).isFile() &&
-            ReadPairCounts(klState->lgFileName1, pair, ignored))
-            diagram->SetCount(pair.sample, pair.counts);
+        if (klState->logMode == lmPointCount && QFileInfo(klState->lgFileName1).isFile())
+            diagram->AddPairQuietly(klState->lgFileName1);
         diagram->show();
     }
     diagram->raise();

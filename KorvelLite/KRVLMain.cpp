@@ -1,7 +1,9 @@
 #include "KRVLMain.h"
+#include "StageHomeWarning.h"
 
 #include "ApplicationForms.h"
 #include "ConfirmDemoMode.h"
+#include "CountAgreementWindow.h"
 #include "CountExportCommands.h"
 #include "DelphiRules.h"
 #include "Dialogs.h"
@@ -13,8 +15,10 @@
 #include "KorvelError.h"
 #include "KorvelLiteLib.h"
 #include "KorvelLiteState.h"
+#include "LiveView.h"
 #include "MicroscopeSlide.h"
 #include "NamedControl.h"
+#include "CountPairReader.h"
 #include "PointCountRebuild.h"
 #include "Process.h"
 #include "SavedPositionsFile.h"
@@ -152,14 +156,10 @@ void TfrmKRVLMain::FormCreate()
     sharedState = new CSharedState;
     klState = new CKLState;
     globalShared = new CGlobalValues;
-    // The stage moves as soon as it exists: the operator is warned before any byte is sent.
-    Beep();
-    Beep();
-    MessageDlg(QStringLiteral("Stepper will now go to \"Home\"; please check that the stage is "
-                              "clear and/or lowered."),
-               TMsgDlgType::mtWarning, TMsgDlgButtons::mbOK);
-    // Owned by this window alone: released with the other model objects, in their order.
-    steppingStage = new TSteppingStage;
+    // The stage moves as soon as its port is open: the operator is warned before any byte is
+    // sent, and only when the port did open on the stepper's device. Owned by this window
+    // alone: released with the other model objects, in their order.
+    steppingStage = new TSteppingStage(nullptr, WarnStageGoesHome);
     microscopeSlide = new TMicroscopeSlide(steppingStage, 0);
     ReconcileSlideStepSizes();
 }
@@ -450,6 +450,8 @@ void TfrmKRVLMain::BuildMenus()
                       QStringLiteral("&Go to position")),
             &QAction::triggered, this,
             [this] { RunCommand(&TfrmKRVLMain::mnuStepperGoToPositionClick); });
+    connect(AddAction(stepper, QStringLiteral("mnuStepperLiveView"), QStringLiteral("&Live view")),
+            &QAction::triggered, this, [this] { ShowLiveView(this, steppingStage); });
     connect(AddAction(stepper, QStringLiteral("mnuStepperCalibrateEnglandFinder"),
                       QStringLiteral("Calibrate &England Finder")),
             &QAction::triggered, this,
@@ -493,6 +495,9 @@ void TfrmKRVLMain::BuildMenus()
                                  QStringLiteral("&Resume"), QKeySequence(Qt::CTRL | Qt::Key_R));
     connect(mnuLoggingResume, &QAction::triggered, this,
             [this] { RunCommand(&TfrmKRVLMain::mnuLoggingResumeClick); });
+    connect(AddAction(mnuLogging, QStringLiteral("mnuLoggingAgreement"),
+                      QStringLiteral("&Agreement…")),
+            &QAction::triggered, this, [this] { RunCommand(&TfrmKRVLMain::mnuLoggingAgreementClick); });
     // Enabled by Help > About VNT; it starts nothing (the Mode menu's entry does).
     mnuLoggingDemoMode = disabled(
         AddAction(mnuLogging, QStringLiteral("mnuLoggingDemoMode"), QStringLiteral("&Demo mode")));
@@ -1070,6 +1075,11 @@ void TfrmKRVLMain::mnuLoggingResumeClick()
 {
     Logging().Resume();
     SetMenu();
+}
+
+void TfrmKRVLMain::mnuLoggingAgreementClick()
+{
+    Logging().Agreement(this);
 }
 
 void TfrmKRVLMain::mnuHelpKorvelLiteHelpClick()

@@ -62,6 +62,7 @@ public:
     void mnuFileTernaryDiagramClick();
     void mnuLoggingLogClick();
     void mnuLoggingResumeClick();
+    void mnuLoggingAgreementClick();
     void mnuHelpKorvelLiteHelpClick();
     void mnuHelpAboutKorvelLiteClick();
     void mnuHelpAboutVNTClick();

@@ -41,6 +41,11 @@ public:
     QString defaultExt2 = QStringLiteral("lg2");
     QString defaultExt3 = QStringLiteral("kmp");
     QString savedPositionsFile = QStringLiteral("KorvelLiteSavedPositions.txt");
+    // The lines of that file the program did not load (a position outside the travel, a line
+    // it cannot read), as they stood: written back after the positions, so none is lost.
+    QStringList unusedSavedPositionLines;
+    // The file was there but could not be read: it is not replaced, the positions go beside it.
+    bool savedPositionsFileUnread = false;
     quint32 demoModeDelay = 9;
     TKorvelLiteLogMode logMode = lmPointCount;
     bool loggingAlwaysOnTop = false;

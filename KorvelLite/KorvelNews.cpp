@@ -1,6 +1,8 @@
 #include "KorvelNews.h"
 
 #include "Dialogs.h"
+#include "FileLimits.h"
+#include "Hourglass.h"
 #include "KorvelLiteLib.h"
 #include "NamedControl.h"
 #include "SystemInfo.h"
@@ -21,6 +23,25 @@ QString ExistingFile(const QString &folder, const QString &name)
 {
     const QFileInfo info(QDir(folder).filePath(name));
     return info.isFile() ? QDir::toNativeSeparators(info.absoluteFilePath()) : QString();
+}
+
+// The text of the lines for the box. The box lays out each paragraph whole, in a time that
+// grows with the square of its length, so a line far longer than any sentence (a damaged file
+// of one line of a megabyte took minutes) is given as paragraphs of at most a screenful; a real
+// news line is not touched.
+QString NewsText(const QStringList &lines)
+{
+    constexpr int longestParagraph = 1024;
+    QStringList paragraphs;
+    for (const QString &line : lines) {
+        if (line.size() <= longestParagraph) {
+            paragraphs << line;
+            continue;
+        }
+        for (qsizetype at = 0; at < line.size(); at += longestParagraph)
+            paragraphs << line.mid(at, longestParagraph);
+    }
+    return paragraphs.join(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -85,11 +106,24 @@ void TfrmKorvelNews::FormShow()
 
 void TfrmKorvelNews::LoadNewsFile(const QString &fileName)
 {
-    QStringList lines;
-    QString error;
-    if (!ReadTextLines(fileName, lines, &error)) {
-        ShowError(QStringLiteral("TfrmKorvelNews.FormShow error: ") + error);
+    // The whole text is laid out in the box: a file far larger than any news would take the
+    // memory of many times its size.
+    if (QFileInfo(fileName).size() > FileLimits::newsFileBytes) {
+        ShowError(QStringLiteral("TfrmKorvelNews.FormShow error: The file ") + fileName +
+                  QStringLiteral(" is larger than ") +
+                  FileLimits::ByteLimitText(FileLimits::newsFileBytes) +
+                  QStringLiteral(", far larger than any news file; it was not read."));
         return;
     }
-    memoNews->setPlainText(lines.join(QLatin1Char('\n')));
+    QStringList lines;
+    QString error;
+    bool read = false;
+    {
+        const THourglass hourglass;
+        read = ReadTextLines(fileName, lines, &error);
+        if (read)
+            memoNews->setPlainText(NewsText(lines));
+    }
+    if (!read)
+        ShowError(QStringLiteral("TfrmKorvelNews.FormShow error: ") + error);
 }

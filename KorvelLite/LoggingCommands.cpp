@@ -1,12 +1,15 @@
 #include "LoggingCommands.h"
 
 #include "ApplicationForms.h"
+#include "CountAgreementWindow.h"
+#include "CountPairReader.h"
 #include "Dialogs.h"
 #include "KorvelError.h"
 #include "KorvelLiteState.h"
 #include "PointCounting.h"
 #include "PointLogger.h"
 
+#include <QFileInfo>
 #include <exception>
 
 TLoggingCommands::TLoggingCommands(TApplicationForms &forms, TSteppingStage *stage,
@@ -31,6 +34,15 @@ void TLoggingCommands::Resume()
         RunPointLogger();
     else
         RunPointCounting(logModeResume, QStringLiteral("mnuLoggingLog(PointCounting)Click: "));
+}
+
+void TLoggingCommands::Agreement(QWidget *owner)
+{
+    TfrmCountAgreement agreement(owner);
+    const QFileInfo itemised(klState->lgFileName1);
+    if (agreement.SetUp(CountingRulesOf(*klState),
+                        itemised.fileName().isEmpty() ? QString() : itemised.absolutePath()))
+        Dialogs().ExecModal(&agreement);
 }
 
 // A new and a resumed point-logger run are the same: the window opens on file 1 as it is.

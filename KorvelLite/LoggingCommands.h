@@ -5,6 +5,7 @@
 #include <QString>
 
 class CGlobalValues;
+class QWidget;
 class CKLState;
 class TMicroscopeSlide;
 class TSteppingStage;
@@ -18,6 +19,9 @@ public:
 
     void Log();
     void Resume();
+    // Two counts of the same points compared, in a window over owner; the counts are only
+    // read.
+    void Agreement(QWidget *owner);
 
 private:
     void RunPointLogger();

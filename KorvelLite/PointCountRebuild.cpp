@@ -1,6 +1,7 @@
 #include "PointCountRebuild.h"
 
 #include "CumulativeTable.h"
+#include "DelphiRules.h"
 #include "Dialogs.h"
 #include "ItemisedLog.h"
 #include "KORlibUtils.h"
@@ -69,6 +70,33 @@ void AddRowsOfExistingFile(TCumulativeTable &table, const QStringList &cumulativ
     }
 }
 
+// Why a rebuild cannot count a record as the consistency check reads it, or the empty text.
+// The check reads a record whose code is below 32 as a control key's, whose key it takes to be
+// "§" whatever character follows; a rebuild counts the character itself. No key of a count
+// logs such a code, so the two would count the record under different keys.
+QString UncountableRecordProblem(const QString &record, QChar delimiter)
+{
+    const int p = int(record.indexOf(delimiter));
+    const QChar key = p >= 0 && p + 1 < record.size() ? record.at(p + 1) : QChar();
+    if (p < 0 || key == delimiter)
+        return QStringLiteral("the key pressed (2nd field) is empty");
+    if (key.unicode() < 32)
+        return QStringLiteral("the key pressed (2nd field) is the control character of code ") +
+               QString::number(key.unicode()) + QStringLiteral(", which no key of a count logs");
+    QStringList fields;
+    if (ParseQuotedStr(record, fields, delimiter, QLatin1Char('\'')) < 2)
+        return QString();
+    qint32 code = 0;
+    if (Delphi::TryStrToInt(fields[0], code) && code < 32)
+        return QStringLiteral("the ASCII character no. (1st field) is ") + fields[0] +
+               QStringLiteral(", a control character, which no key of a count logs");
+    if (fields[1] != QString(key))
+        return QStringLiteral("the key pressed (2nd field) reads as \"") + fields[1] +
+               QStringLiteral("\" but would be counted as \"") + key +
+               QStringLiteral("\", which no key of a count writes");
+    return QString();
+}
+
 } // namespace
 
 bool CumulativeFileCanBeRebuilt(qint32 checkResult, const QStringList &errors)
@@ -91,18 +119,10 @@ QStringList UncountableItemisedRecords(const QStringList &itemisedLines, const C
         const QString &record = itemisedLines[n];
         if (record.isEmpty())
             continue;
-        const int p = int(record.indexOf(delimiter));
-        const QChar key = p >= 0 && p + 1 < record.size() ? record.at(p + 1) : QChar();
-        QString problem;
-        if (p < 0 || key == delimiter)
-            problem = QStringLiteral("is empty");
-        else if (key.unicode() < 32)
-            problem = QStringLiteral("is the control character of code ") +
-                      QString::number(key.unicode()) +
-                      QStringLiteral(", which no key of a count logs");
+        const QString problem = UncountableRecordProblem(record, delimiter);
         if (!problem.isEmpty())
             problems << QStringLiteral("Record no. ") + QString::number(n + 1) +
-                            QStringLiteral(" in file lg1: the key pressed (2nd field) ") + problem;
+                            QStringLiteral(" in file lg1: ") + problem;
     }
     return problems;
 }
@@ -144,24 +164,34 @@ QStringList RebuiltCumulativeRecords(const QStringList &itemisedLines,
     return table.Records(delimiter);
 }
 
-bool RebuildCumulativeFile(const QString &file1, const QString &file2, const CKLState &klState,
-                           QString &error)
+namespace {
+
+// The pair as a rebuild would leave it: the itemised lines and the rebuilt cumulative lines.
+QStringList RebuiltCumulativeLines(const QStringList &itemised, const QString &file2,
+                                   const CKLState &klState)
 {
-    QStringList itemised;
-    if (!ReadTextLines(file1, itemised, &error))
-        return false;
     QStringList cumulative;
     QString unreadable;
     if (!ReadTextLines(file2, cumulative, &unreadable))
         cumulative.clear();
-
     QStringList lines;
     if (HasCumulativeHeader(cumulative, klState.nHeaderLines))
         lines = cumulative.mid(0, klState.nHeaderLines);
     else
         AddCumulativeFileHeader(lines);
     lines << RebuiltCumulativeRecords(itemised, cumulative, klState);
-    return WriteTextFileAtomically(file2, lines, &error);
+    return lines;
+}
+
+} // namespace
+
+bool RebuildCumulativeFile(const QString &file1, const QString &file2, const CKLState &klState,
+                           QString &error)
+{
+    QStringList itemised;
+    if (!ReadTextLines(file1, itemised, &error))
+        return false;
+    return WriteTextFileAtomically(file2, RebuiltCumulativeLines(itemised, file2, klState), &error);
 }
 
 bool CumulativeFileRebuildMends(const CKLState &klState, qint32 checkResult,
@@ -174,6 +204,15 @@ bool CumulativeFileRebuildMends(const CKLState &klState, qint32 checkResult,
     if (!ReadTextLines(klState.lgFileName1, itemised))
         return false;
     uncountable = UncountableItemisedRecords(itemised, klState);
+    if (!uncountable.isEmpty())
+        return false;
+    // What the rebuild would write is checked as the written pair will be, so that the rebuild
+    // is offered only when the pair passes afterwards.
+    QStringList after;
+    CheckPointCountLinesConsistent(itemised, RebuiltCumulativeLines(itemised, klState.lgFileName2, klState),
+                                   klState.nHeaderLines, after, klState.delimiterAscii);
+    for (const QString &error : after)
+        uncountable << QStringLiteral("After a rebuild: ") + error;
     return uncountable.isEmpty();
 }
 
@@ -184,11 +223,14 @@ bool OfferToRebuildCumulativeFile(const CKLState &klState, qint32 checkResult,
     if (!CumulativeFileRebuildMends(klState, checkResult, errors, uncountable)) {
         if (uncountable.isEmpty())
             return false;
+        const bool records = uncountable.first().startsWith(QStringLiteral("Record no. "));
         MessageDlg(QStringLiteral("The cumulative file ") + klState.lgFileName2 +
                        QStringLiteral(" cannot be rebuilt from the itemised file ") +
                        klState.lgFileName1 +
-                       QStringLiteral(": it has records that no key of a count writes. Correct "
-                                      "or remove them in the itemised file, then re-open it.\n") +
+                       (records ? QStringLiteral(": it has records that no key of a count "
+                                                 "writes. Correct or remove them in the "
+                                                 "itemised file, then re-open it.\n")
+                                : QStringLiteral(": the rebuilt pair would still disagree.\n")) +
                        uncountable.join(QLatin1Char('\n')),
                    TMsgDlgType::mtError, TMsgDlgButtons::mbOK);
         return false;

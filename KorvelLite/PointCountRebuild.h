@@ -13,9 +13,10 @@ class CKLState;
 // file was read and every record of it is sound.
 bool CumulativeFileCanBeRebuilt(qint32 checkResult, const QStringList &errors);
 
-// The itemised records a rebuild could not count, one text each ("Record no. 5 in file lg1:
-// the key pressed (2nd field) is empty"): their key is no character a key of a count logs, so
-// the rebuilt file would disagree again.
+// The itemised records a rebuild could not count as the consistency check reads them, one text
+// each ("Record no. 5 in file lg1: the key pressed (2nd field) is empty"): their key is no
+// character a key of a count logs, their code is a control character's (the check then reads
+// the key as "§"), or their key field reads otherwise than the character a rebuild counts.
 QStringList UncountableItemisedRecords(const QStringList &itemisedLines, const CKLState &klState);
 
 // The question that offers the rebuild.
@@ -36,8 +37,10 @@ bool RebuildCumulativeFile(const QString &file1, const QString &file2, const CKL
                            QString &error);
 
 // Whether a rebuild of klState's cumulative file mends what a consistency check found: the
-// problems are all the cumulative file's and a rebuild counts every itemised record. When
-// it does not because of records a rebuild cannot count, uncountable names them.
+// problems are all the cumulative file's, a rebuild counts every itemised record as the check
+// reads it, and the rebuilt pair, checked before anything is written, passes. When it does
+// not, uncountable names the records that stop it, or the rebuilt pair's problems, each
+// beginning "After a rebuild: ".
 bool CumulativeFileRebuildMends(const CKLState &klState, qint32 checkResult,
                                 const QStringList &errors, QStringList &uncountable);
 

@@ -3,8 +3,10 @@
 #include "CumulativeTable.h"
 #include "DebugLoggingFile.h"
 #include "DelphiRules.h"
+#include "FileLimits.h"
 #include "Dialogs.h"
 #include "GlobalValues.h"
+#include "Hourglass.h"
 #include "InterruptedSave.h"
 #include "ItemisedLog.h"
 #include "KORgloblShared.h"
@@ -46,6 +48,8 @@ template <class TCommand> bool RunCommand(const char *routine, TCommand &&comman
 
 QStringList ReadLinesOrThrow(const QString &name)
 {
+    FileLimits::RefuseFileOverLines(name, FileLimits::PointCountLines(),
+                                    FileLimits::countFilesHold());
     QStringList lines;
     QString error;
     if (!ReadTextLines(name, lines, &error))
@@ -307,6 +311,7 @@ bool TPointCountRun::OfferToRebuildCumulativeFile()
 
 int TPointCountRun::ReadFile1AndWriteToScreen(const QString &name)
 {
+    const THourglass hourglass;
     QStringList kept;
     for (const QString &line : ReadLinesOrThrow(name)) {
         if (!line.isEmpty())

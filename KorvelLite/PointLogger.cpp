@@ -3,6 +3,7 @@
 #include "DebugLoggingFile.h"
 #include "Dialogs.h"
 #include "FileTextValidator.h"
+#include "Hourglass.h"
 #include "JogButtons.h"
 #include "KORlibUtils.h"
 #include "KorvelError.h"
@@ -32,6 +33,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <exception>
 
 namespace {
@@ -326,9 +328,22 @@ void TfrmPointLogger::FormShow()
 void TfrmPointLogger::ReadPointLogger1()
 {
     TraceLogging(QStringLiteral("ReadPointLogger1"));
-    const TPointLoggerContent content = ReadPointLoggerFile(klState->lgFileName1);
+    TPointLoggerContent content;
+    {
+        // A file of a million points takes seconds to read and show.
+        const THourglass hourglass;
+        const std::unique_ptr<IProgress> progress =
+            BeginProgress(QStringLiteral("Reading the point-logger file ") + klState->lgFileName1,
+                          1);
+        content = ReadPointLoggerFile(klState->lgFileName1);
+        progress->SetProgress(1);
+    }
     ParsePointLoggerHeader(content.headerLine);
-    SetPoints(content.points);
+    const THourglass hourglass;
+    const std::unique_ptr<IProgress> progress =
+        BeginProgress(QStringLiteral("Showing the points of ") + klState->lgFileName1,
+                      content.points.size());
+    SetPoints(content.points, progress.get());
 }
 
 void TfrmPointLogger::ParsePointLoggerHeader(const QString &line)
@@ -390,6 +405,11 @@ void TfrmPointLogger::AppendPoint(const TLoggedPoint &point)
 {
     const int row = DataRowCount();
     strGridLoggedPoints->insertRow(row);
+    SetRow(row, point);
+}
+
+void TfrmPointLogger::SetRow(int row, const TLoggedPoint &point)
+{
     const QString texts[nColumns] = {point.name, point.x, point.y, point.description};
     for (int column = 0; column < nColumns; ++column) {
         auto *item = new QTableWidgetItem(texts[column]);
@@ -401,11 +421,15 @@ void TfrmPointLogger::AppendPoint(const TLoggedPoint &point)
     }
 }
 
-void TfrmPointLogger::SetPoints(const QList<TLoggedPoint> &points)
+void TfrmPointLogger::SetPoints(const QList<TLoggedPoint> &points, IProgress *progress)
 {
     strGridLoggedPoints->setRowCount(0);
-    for (const TLoggedPoint &point : points)
-        AppendPoint(point);
+    strGridLoggedPoints->setRowCount(int(points.size()));
+    for (int row = 0; row < points.size(); ++row) {
+        SetRow(row, points[row]);
+        if (progress)
+            progress->SetProgress(row + 1);
+    }
 }
 
 int TfrmPointLogger::CursorDataRow()

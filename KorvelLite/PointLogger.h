@@ -13,6 +13,7 @@
 #include <QPoint>
 
 class CKLState;
+class IProgress;
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -97,8 +98,9 @@ private:
     void TypedCoordinatesExit(const char *routine);
     void MoveStageToLogger(QPoint logger);
     void StageMoved();
-    void SetPoints(const QList<TLoggedPoint> &points);
+    void SetPoints(const QList<TLoggedPoint> &points, IProgress *progress = nullptr);
     void AppendPoint(const TLoggedPoint &point);
+    void SetRow(int row, const TLoggedPoint &point);
     TLoggedPoint PointAt(int dataRow) const;
     int DataRowCount() const;
     // The data row (from 0) of the last mouse press, made the current row; -1 when the press

@@ -2,6 +2,7 @@
 
 #include "DelphiRules.h"
 #include "FileTextValidator.h"
+#include "FileLimits.h"
 #include "KORgloblShared.h"
 #include "KORlibUtils.h"
 #include "KorvelError.h"
@@ -232,6 +233,8 @@ QStringList PointLoggerNarrowReadings(const TLoggedPoint &point)
 
 TPointLoggerContent ReadPointLoggerFile(const QString &path)
 {
+    FileLimits::RefuseFileOverLines(path, FileLimits::pointLoggerLines,
+                                    QStringLiteral("any point-logger file holds"));
     QStringList lines;
     QString error;
     if (!ReadTextLines(path, lines, &error))

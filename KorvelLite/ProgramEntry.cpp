@@ -6,7 +6,9 @@
 #include "Process.h"
 #include "ProgramIcon.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QTimer>
 #include <QWidget>
 
 bool TakeSingleInstanceGuard(TSingleInstanceGuard &guard)
@@ -52,6 +54,13 @@ int RunKorvelLite(QApplication &application)
         mainWindow.close();
     });
     mainWindow.show();
+    // KORVEL_LIVE_VIEW=1 (as scripts/run sets it) opens the live view with the main window.
+    if (qEnvironmentVariable("KORVEL_LIVE_VIEW") == QStringLiteral("1")) {
+        QTimer::singleShot(0, &mainWindow, [&mainWindow] {
+            if (auto *entry = mainWindow.findChild<QAction *>(QStringLiteral("mnuStepperLiveView")))
+                entry->trigger();
+        });
+    }
     const int result = application.exec();
     ForgetApplicationForms();
     return result;

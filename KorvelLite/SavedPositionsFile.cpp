@@ -2,6 +2,7 @@
 
 #include "DelphiRules.h"
 #include "Dialogs.h"
+#include "FileLimits.h"
 #include "KORgloblShared.h"
 #include "KORlibUtils.h"
 #include "KorvelError.h"
@@ -65,6 +66,15 @@ bool ParseSavedPositionLine(const QString &line, qint32 maxX, qint32 maxY, TName
     return good;
 }
 
+// Where the positions go instead of a file that must be kept as it is.
+void SaveBesideTheFile(QString &fileName)
+{
+    const QString backupName = SavedPositionsBackupName(fileName, QDateTime::currentDateTime());
+    ShowMessage(QStringLiteral("Unable to save saved positions to file ") + fileName +
+                QStringLiteral(" so saving instead to ") + backupName);
+    fileName = backupName;
+}
+
 QList<TNamedPosition> SlidePositions(const TMicroscopeSlide &slide)
 {
     QList<TNamedPosition> positions;
@@ -103,8 +113,10 @@ QString SavedPositionsBackupName(const QString &fileName, const QDateTime &momen
 }
 
 QList<TNamedPosition> LoadSavedPositions(const QString &fileName, qint32 maxExtensionX,
-                                         qint32 maxExtensionY)
+                                         qint32 maxExtensionY, QStringList *unusedLines)
 {
+    FileLimits::RefuseFileOverLines(fileName, FileLimits::savedPositionsLines,
+                                    QStringLiteral("any saved positions file holds"));
     QStringList lines;
     QString error;
     if (!ReadTextLines(fileName, lines, &error))
@@ -115,26 +127,27 @@ QList<TNamedPosition> LoadSavedPositions(const QString &fileName, qint32 maxExte
         TNamedPosition position;
         if (ParseSavedPositionLine(line, maxExtensionX, maxExtensionY, position, report))
             positions.append(position);
+        else if (unusedLines && !line.trimmed().isEmpty())
+            unusedLines->append(line);
     }
     report.Summarise(fileName);
     return positions;
 }
 
-void SaveSavedPositions(QString &fileName, const QList<TNamedPosition> &positions)
+void SaveSavedPositions(QString &fileName, const QList<TNamedPosition> &positions,
+                        const QStringList &unusedLines)
 {
     QStringList lines;
     for (const TNamedPosition &position : positions)
         lines << SavedPositionRecord(position);
+    lines << unusedLines;
     // The file is replaced in one step, so a failure leaves the previous positions intact.
     QString error;
     if (WriteTextFileAtomically(fileName, lines, &error))
         return;
     if (!QFileInfo::exists(fileName))
         throw EKorvelError(error);
-    const QString backupName = SavedPositionsBackupName(fileName, QDateTime::currentDateTime());
-    ShowMessage(QStringLiteral("Unable to save saved positions to file ") + fileName +
-                QStringLiteral(" so saving instead to ") + backupName);
-    fileName = backupName;
+    SaveBesideTheFile(fileName);
     if (!WriteTextFileAtomically(fileName, lines, &error))
         throw EKorvelError(error);
 }
@@ -148,17 +161,20 @@ void MakeSavedPositionsFileAbsolute(CKLState &klState)
 
 void ReadSavedPositions(CKLState &klState, TMicroscopeSlide *slide)
 {
+    klState.savedPositionsFileUnread = false;
     try {
         MakeSavedPositionsFileAbsolute(klState);
         if (!slide || !Process::FileExists(klState.savedPositionsFile))
             return;
         KORVEL_ASSERT(slide->steppingStage, QStringLiteral("The slide has no stage"));
-        const QList<TNamedPosition> positions =
-            LoadSavedPositions(klState.savedPositionsFile, slide->steppingStage->maxExtensionX,
-                               slide->steppingStage->maxExtensionY);
+        klState.unusedSavedPositionLines.clear();
+        const QList<TNamedPosition> positions = LoadSavedPositions(
+            klState.savedPositionsFile, slide->steppingStage->maxExtensionX,
+            slide->steppingStage->maxExtensionY, &klState.unusedSavedPositionLines);
         for (const TNamedPosition &position : positions)
             slide->AddSavedPoint(position.name, position.x, position.y);
     } catch (const std::exception &error) {
+        klState.savedPositionsFileUnread = Process::FileExists(klState.savedPositionsFile);
         MessageDlg(QStringLiteral("TfrmKRVLMain.ReadSavedPositions error: ") + ErrorText(error),
                    TMsgDlgType::mtError, TMsgDlgButtons::mbOK);
     }
@@ -169,7 +185,10 @@ void WriteSavedPositions(CKLState &klState, const TMicroscopeSlide *slide)
     try {
         if (!slide || slide->namedPosition.isEmpty() || !ListsAgree(*slide))
             return;
-        SaveSavedPositions(klState.savedPositionsFile, SlidePositions(*slide));
+        if (klState.savedPositionsFileUnread)
+            SaveBesideTheFile(klState.savedPositionsFile);
+        SaveSavedPositions(klState.savedPositionsFile, SlidePositions(*slide),
+                           klState.unusedSavedPositionLines);
     } catch (const std::exception &error) {
         MessageDlg(
             QStringLiteral("TfrmKRVLMain.WriteSavedPositions, setting up the file,  error: ") +

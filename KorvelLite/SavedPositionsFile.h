@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 class CKLState;
@@ -25,18 +26,22 @@ QString SavedPositionRecord(const TNamedPosition &position);
 QString SavedPositionsBackupName(const QString &fileName, const QDateTime &moment);
 
 // The positions of the file that lie inside the travel (0 <= x < maxExtensionX, likewise y).
-// The first five bad lines are reported one by one, then their number. A file that cannot
-// be read raises EKorvelError.
+// The first five bad lines are reported one by one, then their number. The bad lines that hold
+// anything go, as they stand, to unusedLines (if given). A file that cannot be read raises
+// EKorvelError.
 QList<TNamedPosition> LoadSavedPositions(const QString &fileName, qint32 maxExtensionX,
-                                         qint32 maxExtensionY);
-// Replaces the file with the positions. When it cannot be replaced they are saved under the
-// backup name instead, which fileName then holds. Raises EKorvelError when nothing could be
-// written.
-void SaveSavedPositions(QString &fileName, const QList<TNamedPosition> &positions);
+                                         qint32 maxExtensionY, QStringList *unusedLines = nullptr);
+// Replaces the file with the positions, followed by unusedLines unchanged. When it cannot be
+// replaced they are saved under the backup name instead, which fileName then holds. Raises
+// EKorvelError when nothing could be written.
+void SaveSavedPositions(QString &fileName, const QList<TNamedPosition> &positions,
+                        const QStringList &unusedLines = {});
 
 // klState.savedPositionsFile made absolute in klState.defaultDirectory.
 void MakeSavedPositionsFileAbsolute(CKLState &klState);
-// Adds the stored positions to the slide's saved points. Any failure ends in a message.
+// Adds the stored positions to the slide's saved points, and keeps the lines it cannot use in
+// klState. Any failure ends in a message.
 void ReadSavedPositions(CKLState &klState, TMicroscopeSlide *slide);
-// Writes the slide's saved points; with none the file keeps its previous content.
+// Writes the slide's saved points and the lines kept at reading; with no saved points the file
+// keeps its previous content.
 void WriteSavedPositions(CKLState &klState, const TMicroscopeSlide *slide);

@@ -5,7 +5,6 @@
 #include "KorvelLiteLib.h"
 #include "NamedControl.h"
 #include "PaintBox.h"
-#include "PointCountPairCounts.h"
 #include "TernaryDiagram.h"
 #include "TextFile.h"
 
@@ -132,10 +131,12 @@ void TfrmTernaryDiagram::BuildControls()
     layout->addLayout(buttons);
 }
 
-bool TfrmTernaryDiagram::SetUp(const TClassificationScheme &newScheme, const QString &startFolder)
+bool TfrmTernaryDiagram::SetUp(const TClassificationScheme &newScheme, const QString &startFolder,
+                               const TCountingRules &countingRules)
 {
     scheme = newScheme;
     folder = startFolder;
+    rules = countingRules;
     counts.clear();
     const QSignalBlocker blocker(cmbDiagram);
     cmbDiagram->clear();
@@ -216,16 +217,27 @@ void TfrmTernaryDiagram::ShowTable()
     btnExportTable->setEnabled(!results.isEmpty());
 }
 
+TPairProblem TfrmTernaryDiagram::AddPair(const QString &file)
+{
+    TCountPair pair;
+    const TPairProblem problem = ReadCountPair(file, rules, pair);
+    if (!problem.IsProblem())
+        SetCount(pair.sample, CountedKeysOfPair(pair, rules));
+    return problem;
+}
+
+bool TfrmTernaryDiagram::AddPairQuietly(const QString &file)
+{
+    return !AddPair(file).IsProblem();
+}
+
 void TfrmTernaryDiagram::AddPairs(const QStringList &files)
 {
     QStringList errors;
     for (const QString &file : files) {
-        TPairCounts pair;
-        QString error;
-        if (ReadPairCounts(file, pair, error))
-            SetCount(pair.sample, pair.counts);
-        else
-            errors << error;
+        const TPairProblem problem = AddPair(file);
+        if (problem.IsProblem())
+            errors << problem.Line();
     }
     if (!errors.isEmpty())
         ShowError(errors.join(QLatin1Char('\n')));
@@ -249,7 +261,7 @@ void TfrmTernaryDiagram::btnAddFolderClick()
     if (chosen.isEmpty())
         return;
     folder = chosen;
-    const QStringList files = ItemisedFilesInFolder(chosen);
+    const QStringList files = ItemisedFilesIn(chosen, rules);
     if (files.isEmpty()) {
         ShowMessage(QStringLiteral("The folder \"") + chosen +
                     QStringLiteral("\" holds no itemised file (*.lg1) of a point count."));

@@ -6,6 +6,7 @@
 
 #include "ClassificationScheme.h"
 #include "CountClassification.h"
+#include "CountPairReader.h"
 
 #include <QDialog>
 
@@ -24,10 +25,13 @@ public:
     ~TfrmTernaryDiagram() override;
 
     // Starts with no counts, the scheme's triple last drawn chosen; folder is where the file
-    // dialogs start.
-    bool SetUp(const TClassificationScheme &scheme, const QString &folder);
+    // dialogs start; the counts of files are read and counted by rules.
+    bool SetUp(const TClassificationScheme &scheme, const QString &folder,
+               const TCountingRules &rules);
     // Adds a count, or replaces the one of the same label (the running count follows itself).
     void SetCount(const QString &label, const TKeyCounts &counts);
+    // Adds the count of a pair's file; false, saying nothing, when it cannot be read.
+    bool AddPairQuietly(const QString &file);
     int CountCount() const { return int(counts.size()); }
     // The diagram as it is drawn now.
     const TTernaryDiagram &Diagram() const { return *diagram; }
@@ -42,6 +46,7 @@ public:
 private:
     void BuildControls();
     void AddPairs(const QStringList &files);
+    TPairProblem AddPair(const QString &file);
     void Reclassify();
     void ShowTable();
     QString ExportName(const QString &title, const QString &filter, const QString &extension);
@@ -49,6 +54,7 @@ private:
 
     TClassificationScheme scheme;
     QString folder;
+    TCountingRules rules;
     QVector<QPair<QString, TKeyCounts>> counts;
     QVector<TClassification> results;
     std::unique_ptr<TTernaryDiagram> diagram;

@@ -5,6 +5,7 @@
 #include "CumulativeTable.h"
 #include "DelphiRules.h"
 #include "ItemisedLog.h"
+#include "ItemisedRecord.h"
 #include "KORlibUtils.h"
 #include "Registry.h"
 #include "RegistryValues.h"
@@ -134,39 +135,6 @@ qint64 ApartCount(const TCountSummary &summary, const QString &reason)
             count += u.count;
     }
     return count;
-}
-
-struct TItemisedRecord
-{
-    qint32 code = 0;
-    QString key;
-    qint32 x = 0;
-    qint32 y = 0;
-    bool hasComment = false;
-    QString comment;
-};
-
-// code d key d x d y [d 'comment']: the key is one character and never the delimiter, so the
-// fields are found by position; whatever follows the fourth delimiter is the quoted comment.
-bool SplitItemisedRecord(const QString &line, QChar d, TItemisedRecord &record)
-{
-    const qsizetype first = line.indexOf(d);
-    if (first < 1 || first + 2 >= line.size() || line[first + 2] != d)
-        return false;
-    const qsizetype third = line.indexOf(d, first + 3);
-    if (third < 0)
-        return false;
-    const qsizetype fourth = line.indexOf(d, third + 1);
-    const QString y = fourth < 0 ? line.mid(third + 1) : line.mid(third + 1, fourth - third - 1);
-    if (!Delphi::TryStrToInt(line.left(first), record.code) ||
-        !Delphi::TryStrToInt(line.mid(first + 3, third - first - 3), record.x) ||
-        !Delphi::TryStrToInt(y, record.y))
-        return false;
-    record.key = line.mid(first + 1, 1);
-    record.hasComment = fourth >= 0;
-    if (record.hasComment)
-        record.comment = DequotedComment(line.mid(fourth + 1));
-    return true;
 }
 
 } // namespace

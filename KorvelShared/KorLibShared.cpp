@@ -9,6 +9,7 @@
 #include "Registry.h"
 #include "SteppingStage.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -18,6 +19,38 @@ QString NameAndValue(const TRegistry &registry, const QString &name)
     return name + QLatin1Char('\t') + registry.ReadString(name);
 }
 
+// A reply's text as the operator can read it: a damaged reply's bytes outside printable ASCII
+// are shown in hexadecimal ("0xFF 0xFE") rather than as whatever characters they make.
+QString Readable(const QString &reply)
+{
+    const bool printable = std::all_of(reply.begin(), reply.end(), [](QChar c) {
+        return c.unicode() >= 0x20 && c.unicode() < 0x7F;
+    });
+    if (printable)
+        return reply;
+    QStringList bytes;
+    for (const QChar c : reply)
+        bytes << QStringLiteral("0x") +
+                     QStringLiteral("%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
+    return bytes.join(QLatin1Char(' '));
+}
+
+// "the stepper on COM1 answers slowly (about 300 ms; ...)": a controller slower than the reply
+// timeout, which the operator must hear of since its moves may come late.
+QString SlowAnswerText(const TSteppingStage &stage, const QString &portName)
+{
+    const qint64 ms = stage.SlowReplyMs();
+    const qint64 about = ms < 100 ? ms : (ms + 50) / 100 * 100;
+    const qint64 advised = 2 * about;
+    return QStringLiteral("the stepper on %1 answers slowly (about %2 ms; the reply timeout is %3 "
+                          "ms), so its moves may be carried out late. Set Reply_Timeout in "
+                          "\\Software\\KorvelShared to %4 or more.")
+        .arg(portName)
+        .arg(about)
+        .arg(stage.replyTimeoutMs)
+        .arg(advised);
+}
+
 } // namespace
 
 QString ReportSerialNumber(TSteppingStage *stage)
@@ -25,21 +58,36 @@ QString ReportSerialNumber(TSteppingStage *stage)
     try {
         if (!stage)
             return QStringLiteral("Error: stepper object has not been created.");
+        // A port left closed because it is not the stepper's device is not asked anything.
+        if (!stage->PortHeldBackText().isEmpty())
+            return stage->PortHeldBackText();
+        // Nor is a port another program holds: it could not be opened.
+        if (!stage->PortInUseText().isEmpty())
+            return stage->PortInUseText() + QLatin1Char('.');
         const QString serialNumber = TrimmedText(stage->GetSerialNumber());
         const QString portName = QString::fromLatin1(PortIdToPortNameAnsi(stage->portNumber));
-        if (serialNumber.isEmpty())
+        if (serialNumber.isEmpty()) {
+            if (stage->SlowReplyMs() > 0) {
+                QString slow = SlowAnswerText(*stage, portName);
+                slow[0] = slow[0].toUpper();
+                return slow;
+            }
             return QStringLiteral("No Stepper detected on comms port ") +
                    QString::number(stage->portNumber) + QStringLiteral(" (") + portName +
                    QStringLiteral(")");
+        }
         if (serialNumber.startsWith(QLatin1Char('?')))
-            return QStringLiteral("Unknown return message (") + serialNumber +
+            return QStringLiteral("Unknown return message (") + Readable(serialNumber) +
                    QStringLiteral(") when querying port ") + portName;
         const QString identifier = TrimmedText(stage->GetUniqueID());
+        const QString slowly = stage->SlowReplyMs() > 0
+                                   ? QStringLiteral(", but ") + SlowAnswerText(*stage, portName)
+                                   : QString();
         if (identifier.isEmpty())
-            return QStringLiteral("Stepper Type ") + serialNumber +
-                   QStringLiteral(" is attached to port ") + portName;
-        return QStringLiteral("Stepper ") + serialNumber + QStringLiteral(" (") + identifier +
-               QStringLiteral(") is attached to port ") + portName;
+            return QStringLiteral("Stepper Type ") + Readable(serialNumber) +
+                   QStringLiteral(" is attached to port ") + portName + slowly;
+        return QStringLiteral("Stepper ") + Readable(serialNumber) + QStringLiteral(" (") +
+               Readable(identifier) + QStringLiteral(") is attached to port ") + portName + slowly;
     } catch (const std::exception &error) {
         ShowMessage(QStringLiteral("ReportSerialNumber - error ") + ErrorText(error));
         return QString();

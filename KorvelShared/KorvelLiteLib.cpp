@@ -4,6 +4,7 @@
 #include "DelphiRules.h"
 #include "DesktopShell.h"
 #include "Dialogs.h"
+#include "FileLimits.h"
 #include "KORgloblShared.h"
 #include "KORlibUtils.h"
 #include "KorvelError.h"
@@ -17,6 +18,7 @@
 #include <QFileInfo>
 #include <QUrl>
 #include <exception>
+#include <functional>
 
 namespace {
 
@@ -87,6 +89,8 @@ int HeaderLineCount(qint32 nHeaderLines)
 
 QStringList ReadLinesOrThrow(const QString &path)
 {
+    FileLimits::RefuseFileOverLines(path, FileLimits::PointCountLines(),
+                                    FileLimits::countFilesHold());
     QStringList lines;
     QString error;
     if (!ReadTextLines(path, lines, &error))
@@ -94,16 +98,16 @@ QStringList ReadLinesOrThrow(const QString &path)
     return lines;
 }
 
-// Checks the records of the itemised file; j counts the sound ones.
-qint32 CheckItemisedFile(const QString &file1, qint32 nHeaderLines, QStringList &errors,
-                         QChar delimiter, qint32 &j)
+// Checks the records of the itemised file; j counts the sound ones. The file's bytes, when the
+// lines were read from one, show whether its last record was cut short; lines made in memory
+// are whole.
+qint32 CheckItemisedLines(QStringList lines, const QByteArray *fileBytes, qint32 nHeaderLines,
+                          QStringList &errors, QChar delimiter, qint32 &j)
 {
-    QStringList lines = ReadLinesOrThrow(file1);
     const int headerLines = HeaderLineCount(nHeaderLines);
     // A record cut short by a save that stopped half-way is no point, whatever it parses as.
-    QFile file(file1);
-    const TCutShortRecord cutShort = FindCutShortRecord(
-        file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray(), headerLines, delimiter);
+    const TCutShortRecord cutShort =
+        fileBytes ? FindCutShortRecord(*fileBytes, headerLines, delimiter) : TCutShortRecord();
     if (cutShort.found && !lines.isEmpty()) {
         lines.removeLast();
         errors << QStringLiteral("Record no. ") + QString::number(cutShort.lineNumber) +
@@ -127,10 +131,9 @@ qint32 CheckItemisedFile(const QString &file1, qint32 nHeaderLines, QStringList 
 
 // Adds up the cumulative file's sums; a bad record after the sums already agree is the
 // harmless tail of a file and is passed over.
-qint32 SumCumulativeFile(const QString &file2, qint32 nHeaderLines, QStringList &errors, qint32 j,
-                         qint32 configuredDelimiter)
+qint32 SumCumulativeLines(const QStringList &lines, qint32 nHeaderLines, QStringList &errors,
+                          qint32 j, qint32 configuredDelimiter)
 {
-    const QStringList lines = ReadLinesOrThrow(file2);
     qint32 s = 0;
     for (int n = HeaderLineCount(nHeaderLines) + 1; n <= lines.size(); ++n) {
         const QString &line = lines[n - 1];
@@ -147,6 +150,39 @@ qint32 SumCumulativeFile(const QString &file2, qint32 nHeaderLines, QStringList 
                           QStringLiteral(" in file lg2 is incorrect format");
     }
     return s;
+}
+
+// The check of a pair once each file's lines are known; a file that could not be read comes
+// as a null list with its error.
+qint32 CheckPairLines(const std::function<QStringList()> &lines1,
+                      const std::function<QStringList()> &lines2, qint32 nHeaderLines,
+                      QStringList &errors, qint32 delimiter,
+                      const std::function<QByteArray()> &bytes1 = {})
+{
+    qint32 j = 0;
+    qint32 result = -1;
+    try {
+        QByteArray bytes;
+        if (bytes1)
+            bytes = bytes1();
+        result = CheckItemisedLines(lines1(), bytes1 ? &bytes : nullptr, nHeaderLines, errors,
+                                    QChar(char16_t(delimiter)), j);
+    } catch (const std::exception &error) {
+        errors << QStringLiteral("Checking 1st file (lg1): ") + ErrorText(error);
+        result = -1;
+        j = 0;
+    }
+    try {
+        const qint32 s = SumCumulativeLines(lines2(), nHeaderLines, errors, j, delimiter);
+        if (j != s)
+            errors << QStringLiteral("Sums do not match: 1st file (itemised, lg1) has ") +
+                          QString::number(j) +
+                          QStringLiteral(" items logged, second file (cumulative, lg2) has ") +
+                          QString::number(s);
+    } catch (const std::exception &error) {
+        errors << QStringLiteral("Checking 2nd file (lg2): ") + ErrorText(error);
+    }
+    return result;
 }
 
 } // namespace
@@ -255,26 +291,20 @@ qint32 CheckPointCountFilesConsistent(const QString &file1, const QString &file2
                   QStringLiteral("CheckPointCountFilesConsistent: File 1 not passed in"));
     KORVEL_ASSERT(!TrimmedText(file2).isEmpty(),
                   QStringLiteral("CheckPointCountFilesConsistent: File 2 not passed in"));
-    qint32 j = 0;
-    qint32 result = -1;
-    try {
-        result = CheckItemisedFile(file1, nHeaderLines, errors, QChar(char16_t(delimiter)), j);
-    } catch (const std::exception &error) {
-        errors << QStringLiteral("Checking 1st file (lg1): ") + ErrorText(error);
-        result = -1;
-        j = 0;
-    }
-    try {
-        const qint32 s = SumCumulativeFile(file2, nHeaderLines, errors, j, delimiter);
-        if (j != s)
-            errors << QStringLiteral("Sums do not match: 1st file (itemised, lg1) has ") +
-                          QString::number(j) +
-                          QStringLiteral(" items logged, second file (cumulative, lg2) has ") +
-                          QString::number(s);
-    } catch (const std::exception &error) {
-        errors << QStringLiteral("Checking 2nd file (lg2): ") + ErrorText(error);
-    }
-    return result;
+    return CheckPairLines([&file1] { return ReadLinesOrThrow(file1); },
+                          [&file2] { return ReadLinesOrThrow(file2); }, nHeaderLines, errors,
+                          delimiter, [&file1] {
+                              QFile file(file1);
+                              return file.open(QIODevice::ReadOnly) ? file.readAll()
+                                                                    : QByteArray();
+                          });
+}
+
+qint32 CheckPointCountLinesConsistent(const QStringList &lines1, const QStringList &lines2,
+                                      qint32 nHeaderLines, QStringList &errors, qint32 delimiter)
+{
+    return CheckPairLines([&lines1] { return lines1; }, [&lines2] { return lines2; },
+                          nHeaderLines, errors, delimiter);
 }
 
 // --- Help launcher ---
@@ -313,6 +343,7 @@ const TNamedDestination namedDestinations[] = {
     {"frmDemoMode", "LoggingLogNew"},
     {"frmTernaryDiagram", "RockNamesDiagram"},
     {"dlgClassificationScheme", "RockNamesScheme"},
+    {"frmCountAgreement", "CountAgreement"},
 };
 
 // The extension with its dot, as the name's last "." gives it ("" when there is none).

@@ -39,6 +39,9 @@ bool ParseCumulativeCountRecord(const QString &line, qint32 delimiter, QString &
 // errors. The number of lines of file 1 after its header, or -1 when file 1 cannot be read.
 qint32 CheckPointCountFilesConsistent(const QString &file1, const QString &file2,
                                       qint32 nHeaderLines, QStringList &errors, qint32 delimiter);
+// The same check on the two files' lines (headers included), for a pair not yet written.
+qint32 CheckPointCountLinesConsistent(const QStringList &lines1, const QStringList &lines2,
+                                      qint32 nHeaderLines, QStringList &errors, qint32 delimiter);
 
 // --- Help launcher ---
 

@@ -121,6 +121,13 @@ void TSerial::SetPort(sPorts n)
     ReOpenPort(true);
 }
 
+void TSerial::ChoosePort(sPorts n)
+{
+    if (n < minPortNumber || n > maxPortNumber)
+        throw EKorvelError(QStringLiteral("Range check error"));
+    fPort = n;
+}
+
 void TSerial::SetBaudrate(qint32 rate)
 {
     if (!IsValidBaudrate(rate)) {
@@ -249,7 +256,7 @@ bool TSerial::OpenPort()
 {
     const TSerialPortMapping mapping = ResolveSerialPort(fPort);
     TraceMapping(QStringLiteral("TSerial.ReOpenPort: ") + mapping.Description());
-    fDevicePath = mapping.devicePath;
+    fMapping = mapping;
     bool opened = false;
     int openError = 0;
     try {
@@ -288,7 +295,7 @@ void TSerial::TraceOpenFailure(const QString &devicePath, int code)
 
 QString TSerial::OpenFailureAdvice() const
 {
-    return SerialOpenAdvice(ResolveSerialPort(fPort).devicePath, fErrorCode);
+    return SerialOpenAdvice(fMapping.devicePath, fErrorCode);
 }
 
 void TSerial::TraceMapping(const QString &line)

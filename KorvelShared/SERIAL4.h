@@ -16,6 +16,8 @@
 #include <memory>
 #include <mutex>
 
+#include "SerialBackend.h"
+
 class ISerialDevice;
 class TSerial;
 
@@ -70,6 +72,9 @@ public:
     // A different number opens that port, even when it was closed. A number outside 1 ... 29
     // raises EKorvelError("Range check error") and changes nothing.
     void SetPort(sPorts n);
+    // Takes the number for the next opening without opening anything; a number outside
+    // 1 ... 29 raises EKorvelError("Range check error").
+    void ChoosePort(sPorts n);
     qint32 Baudrate() const { return FBaudrate; }
     // Refuses a rate outside the supported list with the error box "Baudrate is not valid".
     void SetBaudrate(qint32 rate);
@@ -104,7 +109,9 @@ public:
     void SetNotifyErrors(eNotifyErr mode) { FNotifyErrors = mode; }
 
     // The device that port() stands for at the last opening, whether it opened or not.
-    QString DevicePath() const { return fDevicePath; }
+    QString DevicePath() const { return fMapping.devicePath; }
+    // How port() was resolved at the last opening.
+    TSerialPortMapping PortMapping() const { return fMapping; }
 
     // The platform's error number of the last recorded failure (errno here), 0 when none.
     qint32 ErrorCode() const { return fErrorCode; }
@@ -217,7 +224,7 @@ private:
     std::atomic<bool> AbortInProgress{false};
     std::atomic<bool> terminating{false};
     std::atomic<qint32> fErrorCode{0};
-    QString fDevicePath;
+    TSerialPortMapping fMapping;
 
     mutable std::mutex handlerLock;
     TNotifyEvent FOnRxData, FOnTxEmpty, FOnError, FOnBreak, FOnRing;

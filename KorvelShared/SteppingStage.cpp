@@ -1,6 +1,7 @@
 #include "SteppingStage.h"
 #include "RegistryValues.h"
 #include "SerialBackend.h"
+#include "StagePortCheck.h"
 
 #include "DelphiRules.h"
 #include "Dialogs.h"
@@ -12,9 +13,9 @@
 #include "Registry.h"
 #include "SystemInfo.h"
 
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 #include <limits>
 
@@ -22,12 +23,9 @@ namespace {
 
 const char *const stageKey = "\\Software\\KorvelShared";
 constexpr qint32 baudrateOfController = 19200;
-constexpr int settleForReplyMs = 250;
-// A reply is whole once the line has been quiet this long (at 19200 bit/s some sixty bytes could
-// have come meanwhile). A controller that never falls quiet is read for at most
-// longestReplyMs, so that it cannot hold the program.
-constexpr int quietLineMs = 30;
-constexpr int longestReplyMs = 1000;
+// The pause the identification exchange has always given the controller to answer.
+constexpr int defaultReplyTimeoutMs = 250;
+constexpr int identificationTries = 3;
 
 QString Number(qint32 value)
 {
@@ -177,11 +175,20 @@ QString UniqueIDFromReply(const QByteArray &reply)
 // ---------------------------------------------------------------------------------------------
 // Creation and release
 
-TSteppingStage::TSteppingStage(QObject *owner) : TSerial(OwnerWithGlobalValues(owner))
+TSteppingStage::TSteppingStage(QObject *owner, TBeforeHome beforeHome)
+    : TSerial(OwnerWithGlobalValues(owner)),
+      replies([this] { return ReadAllReceived(); },
+              [this](const QByteArray &query) {
+                  const int failedBefore = failedWrites;
+                  WriteStringToSerial4(query);
+                  return failedWrites == failedBefore;
+              },
+              [](int milliseconds) { Process::SleepMs(milliseconds); })
 {
+    warnBeforeHome = std::move(beforeHome);
     gS = globalShared;
     ReopenTraceFile();
-    Initialise();
+    Initialise(true);
 }
 
 TSteppingStage::~TSteppingStage()
@@ -189,14 +196,15 @@ TSteppingStage::~TSteppingStage()
     SaveSettingsOnRelease();
 }
 
-void TSteppingStage::Restart()
+void TSteppingStage::Restart(TBeforeHome beforeHome)
 {
     SaveSettingsOnRelease();
     ReOpenPort(false);
     ResetValuesANewStageStartsWith();
+    warnBeforeHome = std::move(beforeHome);
     gS = globalShared;
     ReopenTraceFile();
-    Initialise();
+    Initialise(false);
 }
 
 void TSteppingStage::SaveSettingsOnRelease()
@@ -220,6 +228,9 @@ void TSteppingStage::ResetValuesANewStageStartsWith()
     minUsableY = 0;
     lastErrorCode = 0;
     lastCommand.clear();
+    portHeldBack.clear();
+    portInUse.clear();
+    replies.Forget();
 }
 
 void TSteppingStage::ReopenTraceFile()
@@ -245,7 +256,7 @@ void TSteppingStage::ReopenTraceFile()
     }
 }
 
-void TSteppingStage::Initialise()
+void TSteppingStage::Initialise(bool checkDevice)
 {
     try {
         QString failure;
@@ -258,16 +269,19 @@ void TSteppingStage::Initialise()
                 QStringLiteral("TSteppingStage.Create error, LoadStepperValuesFromRegistry: ") +
                 failure);
             portNumber = 1;
-            SetPort(1);
+            ChoosePort(1);
             lastErrorCode = ErrorCode();
         }
 
+        // The line settings are taken while the port is closed, so that it is opened once.
         SetBaudrate(baudrateOfController);
         SetDataBits(d8bit);
         SetParity(paNone);
         SetStopBits(st1bit);
-        SetActive(true);
-        ReportPortRefused();
+        if (!checkDevice || PortIsTheStepperS()) {
+            SetActive(true);
+            ReportPortRefused();
+        }
 
         lastErrorCode = ErrorCode();
         lastCommand.clear();
@@ -277,9 +291,12 @@ void TSteppingStage::Initialise()
         centreX = Delphi::Div(Delphi::Sub(maxExtensionX, minExtensionX), 2);
         centreY = Delphi::Div(Delphi::Sub(maxExtensionY, minExtensionY), 2);
 
-        // Home: the minimum of the travel on both axes.
+        // Home: the minimum of the travel on both axes. The operator is warned only when the
+        // stage can move.
         x = minExtensionX;
         y = minExtensionY;
+        if (Active() && warnBeforeHome)
+            warnBeforeHome();
         MoveTo(x, y);
         lastErrorCode = ErrorCode();
         stepperTraverse = stRight;
@@ -292,17 +309,62 @@ void TSteppingStage::Initialise()
     }
 }
 
+bool TSteppingStage::PortIsTheStepperS()
+{
+    const TStagePortCheck check = CheckStagePort(port(), portDevice);
+    if (check.verdict == TStagePortCheck::vStepperThere)
+        return true;
+    TraceAlways(QStringLiteral("TSteppingStage: ") + check.Text());
+    bool send = false;
+    if (check.verdict == TStagePortCheck::vVanished) {
+        ShowWarning(check.Question());
+    } else {
+        Beep();
+        send = MessageDlg(check.Question(), TMsgDlgType::mtConfirmation,
+                          TMsgDlgButtons::mbYesNo) == mrYes;
+    }
+    if (send) {
+        if (check.verdict == TStagePortCheck::vMoved) {
+            portNumber = check.stepperPort;
+            ChoosePort(portNumber);
+        }
+        return true;
+    }
+    portHeldBack = check.Text() +
+                   QStringLiteral(" No stage commands are sent to COM%1.").arg(port());
+    LoseContact(QStringLiteral("no stage commands are sent to it, since it is not the stepper's "
+                               "device"));
+    return false;
+}
+
+// The device a stepper answered on is the one its port number must stand for next time.
+void TSteppingStage::RememberStepperDevice()
+{
+    const TSerialPortMapping mapping = PortMapping();
+    if (Active() && !mapping.fromEnvironment && !mapping.identity.isEmpty())
+        portDevice = mapping.identity;
+}
+
 void TSteppingStage::ReportPortRefused()
 {
     if (Active())
         return;
+    if (ErrorCode() == EBUSY) {
+        const QString holders = SerialDeviceHolders(DevicePath());
+        portInUse = PortAndDevice() + QStringLiteral(" is in use by another program") +
+                    (holders.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(holders));
+        TraceAlways(QStringLiteral("TSteppingStage: ") + portInUse);
+        ShowWarning(portInUse + QStringLiteral(". Nothing is sent to the stage until that program has "
+                                           "let go of the port and the port is chosen again in "
+                                           "Stepper \u25B8 Configure."));
+        return;
+    }
     const QString advice = OpenFailureAdvice();
     if (advice.isEmpty())
         return;
-    const TSerialPortMapping mapping = ResolveSerialPort(port());
     ShowWarning(QStringLiteral("The stepper's serial port COM%1 (%2) could not be opened: ")
                     .arg(port())
-                    .arg(mapping.devicePath) +
+                    .arg(DevicePath()) +
                 SerialErrorText(ErrorCode()) + QStringLiteral(".\n\n") + advice);
 }
 
@@ -314,7 +376,7 @@ void TSteppingStage::SelectPortFromSettings()
                                .arg(portNumber)
                                .arg(minPortNumber)
                                .arg(maxPortNumber));
-    SetPort(portNumber);
+    ChoosePort(portNumber);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -326,6 +388,12 @@ void TSteppingStage::WriteStringToSerial4(const QByteArray &cmd)
     if (Baudrate() <= 0) {
         ShowMessage(QStringLiteral("TSteppingStage.WriteStringToSerial4: cmd = <<") +
                     BytesAsText(cmd) + QStringLiteral(">> but baudrate = ") + Number(Baudrate()));
+        return;
+    }
+    // A port held back is not the stepper's device: whatever opens it later (a listing of the
+    // ports, a reconnection) sends it nothing until the operator has chosen a port.
+    if (!dummyMove && !portHeldBack.isEmpty()) {
+        ++failedWrites;
         return;
     }
     if (!dummyMove && !WriteStringAnsi(cmd)) {
@@ -366,6 +434,7 @@ QString TSteppingStage::LostContactText() const
 bool TSteppingStage::Reconnect()
 {
     TraceAlways(QStringLiteral("TSteppingStage.Reconnect: port no. = ") + Number(port()));
+    replies.Forget();
     if (!ReOpenPort(true)) {
         contact = TStageContact::lost;
         lostReason = QStringLiteral("the port could not be opened again (%1)")
@@ -698,6 +767,10 @@ bool TSteppingStage::LoadStepperValuesFromRegistry(QString &failure)
         if (registry.OpenKey(QString::fromLatin1(stageKey), true)) {
             const TStageSettingsReader stored(registry, CurrentDecimalSeparator());
             portNumber = stored.Integer("Port_Number", 1);
+            portDevice = registry.ReadString(QStringLiteral("Port_Device"));
+            replyTimeoutMs = stored.Integer("Reply_Timeout", defaultReplyTimeoutMs);
+            if (replyTimeoutMs <= 0)
+                replyTimeoutMs = defaultReplyTimeoutMs;
             smallStepSizeX = stored.Integer("SmallStepSize_X", 100);
             largeStepSizeX = stored.Integer("LargeStepSize_X", 1000);
             smallStepSizeY = stored.Integer("SmallStepSize_Y", 100);
@@ -725,6 +798,8 @@ bool TSteppingStage::LoadStepperValuesFromRegistry(QString &failure)
             minUsableY = stored.Integer("Minimum_Usable_Y", minUsableY);
         } else {
             portNumber = 1;
+            portDevice.clear();
+            replyTimeoutMs = defaultReplyTimeoutMs;
             smallStepSizeX = 100;
             largeStepSizeX = 1000;
             smallStepSizeY = 100;
@@ -771,6 +846,8 @@ bool TSteppingStage::WriteStepperValuesToRegistry(QString &failure)
         }
         registry.WriteString(QStringLiteral("Port_Number"),
                              portNumber <= 0 ? QStringLiteral("1") : Number(portNumber));
+        if (!portDevice.isEmpty())
+            registry.WriteString(QStringLiteral("Port_Device"), portDevice);
         TStageSettingsWriter store(registry, CurrentDecimalSeparator());
         store.Integer("SmallStepSize_X", smallStepSizeX);
         store.Integer("LargeStepSize_X", largeStepSizeX);
@@ -864,6 +941,7 @@ bool TSteppingStage::CopyValues(const TSteppingStage *source)
         if (!source)
             throw EKorvelError(QStringLiteral("there is no stage to copy from"));
         portNumber = source->portNumber;
+        portDevice = source->portDevice;
         xIncrementInMicrons = source->xIncrementInMicrons;
         yIncrementInMicrons = source->yIncrementInMicrons;
         x = source->x;
@@ -905,32 +983,28 @@ QString TSteppingStage::GetSerialNumber()
     try {
         Trace(QStringLiteral("TSteppingStage.GetSerialNumber: port no. = ") + Number(port()));
         const int failedBefore = failedWrites;
-        QByteArray reply;
-        ReadUntilQuiet(); // what moves left behind is no part of the answer
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            WriteStringToSerial4("?");
-            ReadStringFromSerialAnsi(reply);
-            Trace(QStringLiteral("    try no. ") + Number(attempt) + QStringLiteral(": ") +
-                  BytesAsText(reply));
-        }
-        // The answers to the tries would otherwise run together with the last one ("MK2MK2").
-        ReadUntilQuiet();
-        WriteStringToSerial4("?");
         lastCommand = "?";
-        Process::SleepMs(settleForReplyMs);
-        reply = ReadUntilQuiet();
-        Trace(QStringLiteral("    try no. 3 (after 250 milliseconds sleep): ") +
-              BytesAsText(reply));
-        result = SerialNumberFromReply(reply);
+        const TStageReplies::TAnswer answer =
+            replies.Ask("?", identificationTries, replyTimeoutMs);
+        Trace(QStringLiteral("    answer after %1 ms: ").arg(answer.delayMs) +
+              BytesAsText(answer.reply));
+        result = SerialNumberFromReply(answer.reply);
         Trace(QStringLiteral("       result: ") + result);
         // Every command of the exchange went out (the port may have been opened again since a
         // loss): what came back says whether a stepper is there.
         if (failedWrites == failedBefore) {
             if (contact == TStageContact::lost)
                 ++contactChanges;
-            contact = TrimmedText(BytesAsText(reply)).isEmpty() ? TStageContact::silent
-                                                                : TStageContact::answering;
+            const bool answered = !TrimmedText(BytesAsText(answer.reply)).isEmpty();
+            contact = answered ? TStageContact::answering : TStageContact::silent;
+            if (answered)
+                RememberStepperDevice();
         }
+        if (SlowReplyMs() > 0)
+            TraceAlways(QStringLiteral("TSteppingStage.GetSerialNumber: the controller answers "
+                                       "after about %1 ms (reply timeout %2 ms)")
+                            .arg(SlowReplyMs())
+                            .arg(replyTimeoutMs));
     } catch (const std::exception &error) {
         result = ErrorText(error);
         TraceAlways(QStringLiteral("GetSerialNumber, error: ") + result);
@@ -945,29 +1019,14 @@ QString TSteppingStage::GetUniqueID()
     QString result;
     TraceAlways(QStringLiteral("TSteppingStage.GetUniqueID: port no. = ") + Number(port()));
     try {
-        // A move's answer may still be arriving, longer than one read of the port: it would be
-        // taken for the identifier.
-        ReadUntilQuiet();
-        QByteArray reply;
-        WriteStringToSerial4("Q");
-        reply = ReadAllReceived();
-        if (reply.isEmpty()) {
-            Trace(QStringLiteral("    try no. 1: nothing returned"));
-            lastCommand = "Q";
-            WriteStringToSerial4("Q");
-            reply = ReadAllReceived();
-        }
-        if (reply.isEmpty()) {
-            Trace(QStringLiteral("    try no. 2: nothing returned"));
-            ReadUntilQuiet();
-            WriteStringToSerial4("Q");
-            lastCommand = "Q";
-            Process::SleepMs(settleForReplyMs);
-            reply = ReadUntilQuiet();
-            Trace(QStringLiteral("    try no. 3 (after 250 milliseconds sleep): ") +
-                  BytesAsText(reply));
-        }
-        result = UniqueIDFromReply(reply);
+        lastCommand = "Q";
+        const TStageReplies::TAnswer answer =
+            replies.Ask("Q", identificationTries, replyTimeoutMs);
+        Trace(QStringLiteral("    answer after %1 ms: ").arg(answer.delayMs) +
+              BytesAsText(answer.reply));
+        if (!TrimmedText(BytesAsText(answer.reply)).isEmpty())
+            RememberStepperDevice();
+        result = UniqueIDFromReply(answer.reply);
     } catch (const std::exception &error) {
         result = ErrorText(error);
         TraceAlways(QStringLiteral("GetUniqueID, error: ") + result);
@@ -984,21 +1043,6 @@ QByteArray TSteppingStage::ReadAllReceived()
     QByteArray part;
     while (received.size() < maxReplyBytes && ReadStringFromSerialAnsi(part) > 0)
         received += part;
-    return received;
-}
-
-QByteArray TSteppingStage::ReadUntilQuiet()
-{
-    QByteArray received = ReadAllReceived();
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < longestReplyMs && received.size() < maxReplyBytes) {
-        Process::SleepMs(quietLineMs);
-        const QByteArray more = ReadAllReceived();
-        if (more.isEmpty())
-            break;
-        received += more;
-    }
     return received;
 }
 

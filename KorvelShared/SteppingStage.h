@@ -9,6 +9,7 @@
 
 #include "KorvelTypes.h"
 #include "SERIAL4.h"
+#include "StageReplies.h"
 
 #include <QByteArray>
 #include <QString>
@@ -28,19 +29,26 @@ QString SerialNumberFromReply(const QByteArray &reply);
 // when it is short.
 QString UniqueIDFromReply(const QByteArray &reply);
 
+// Called once the port is open and just before the stage is sent home: where the operator is
+// warned that the stage moves. Not called when nothing will move (the port did not open).
+using TBeforeHome = std::function<void()>;
+
 class TSteppingStage : public TSerial
 {
 public:
     // Raises EKorvelError when there is no globalShared (the trace file's owner); every other
     // failure is shown to the user and the stage is still made, with whatever steps completed.
-    explicit TSteppingStage(QObject *owner = nullptr);
+    // When the stored port number now stands for another device than the stepper's, the
+    // operator is asked before anything is sent.
+    explicit TSteppingStage(QObject *owner = nullptr, TBeforeHome beforeHome = {});
     ~TSteppingStage() override;
 
     // Ends the stage and starts it again on this same object, as releasing it and creating a
     // new one would: the settings (the port number included) are saved and the port closed,
     // then the settings are loaded, the port opened and the stage sent home. Whoever holds the
-    // object goes on working with the restarted stage.
-    void Restart();
+    // object goes on working with the restarted stage. The port is the operator's choice here:
+    // its device is taken as it is.
+    void Restart(TBeforeHome beforeHome = {});
 
     // Motion. Every move returns once its commands are written and the immediate reply read;
     // none waits for the stage to arrive. Targets outside the travel are clamped to it, and
@@ -107,6 +115,16 @@ public:
     // when it opened; the controller is asked nothing.
     bool Reconnect();
 
+    // Why the port was left closed at creation (its number stands for another device than
+    // the stepper's, or for none), or empty.
+    QString PortHeldBackText() const { return portHeldBack; }
+    // While the port stays closed because another program holds it: "COM1 (/dev/ttyUSB0) is
+    // in use by another program (...)"; otherwise empty.
+    QString PortInUseText() const { return Active() ? QString() : portInUse; }
+    // How long the controller's slowest answer took when it was longer than replyTimeoutMs;
+    // 0 when every answer came in time.
+    qint64 SlowReplyMs() const { return replies.SlowestLateAnswerMs(); }
+
     // Fields, in the order the settings are kept.
     qint32 unitID = 0;
     qint32 stageAddress = 0;
@@ -119,6 +137,11 @@ public:
     qint32 englandFinderCalibrationRow = 10;
     qint32 englandFinderCalibrationCol = 10;
     qint32 portNumber = 1;
+    // The lasting identity of the device the stepper answered on (SerialPortNumbers.h); empty
+    // until a stepper has answered on a numbered device.
+    QString portDevice;
+    // How long an identification query waits for its answer before it is sent again, ms.
+    qint32 replyTimeoutMs = 250;
     TStepperTraverse stepperTraverse = stRight;
     qint32 x = 0;
     qint32 y = 0;
@@ -150,8 +173,11 @@ private:
     void SaveSettingsOnRelease();
     void ResetValuesANewStageStartsWith();
     void ReopenTraceFile();
-    void Initialise();
+    void Initialise(bool checkDevice);
     void SelectPortFromSettings();
+    // False when the operator chose to send nothing (or there is nothing to send to).
+    bool PortIsTheStepperS();
+    void RememberStepperDevice();
     // A port the user may not use is explained at once: nothing else would say why no stepper
     // answers.
     void ReportPortRefused();
@@ -162,7 +188,6 @@ private:
     // Everything the port holds now, however long; and everything that arrives until the line
     // falls quiet. Neither takes more than maxReplyBytes.
     QByteArray ReadAllReceived();
-    QByteArray ReadUntilQuiet();
     static constexpr int maxReplyBytes = 1 << 16;
     qint32 CorrectPosFor100hexError(qint32 pos) const;
     qint32 ApplyCalibrationX(qint32 pos) const;
@@ -176,6 +201,10 @@ private:
     QString lostReason;
     bool lostWhileOpen = false;
     int failedWrites = 0;
+    QString portHeldBack;
+    QString portInUse;
+    TBeforeHome warnBeforeHome;
+    TStageReplies replies;
 
     bool LoadStepperValuesFromRegistry(QString &failure);
     bool WriteStepperValuesToRegistry(QString &failure);

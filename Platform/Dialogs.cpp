@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QProgressDialog>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -76,6 +78,39 @@ bool HaveWidgets()
     return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
 }
 
+class TNoProgress : public IProgress
+{
+public:
+    void SetProgress(qint64) override {}
+};
+
+// A progress dialog without a Cancel button (a reader cannot stop half-way and leave its
+// window half-filled), in steps of a thousandth so that a long task repaints it seldom.
+class TProgressDialog : public IProgress
+{
+public:
+    TProgressDialog(const QString &text, qint64 total)
+        : total(qMax<qint64>(total, 1)),
+          dialog(text, QString(), 0, 1000, QApplication::activeWindow())
+    {
+        dialog.setWindowTitle(QStringLiteral("KorvelLite"));
+        dialog.setWindowModality(Qt::ApplicationModal);
+        dialog.setMinimumDuration(1000);
+        dialog.setAutoClose(false);
+        dialog.setValue(0);
+    }
+    void SetProgress(qint64 done) override
+    {
+        const int step = int(std::clamp<qint64>(done * 1000 / total, 0, 1000));
+        if (step != dialog.value())
+            dialog.setValue(step);
+    }
+
+private:
+    qint64 total;
+    QProgressDialog dialog;
+};
+
 class TWidgetDialogService : public IDialogService
 {
 public:
@@ -122,11 +157,27 @@ public:
         return result == QDialog::Accepted ? mrOk
                                            : (result == QDialog::Rejected ? mrCancel : result);
     }
+    std::unique_ptr<IProgress> BeginProgress(const QString &text, qint64 total) override
+    {
+        if (!HaveWidgets())
+            return IDialogService::BeginProgress(text, total);
+        return std::make_unique<TProgressDialog>(text, total);
+    }
 };
 
 IDialogService *installed = nullptr;
 
 } // namespace
+
+std::unique_ptr<IProgress> IDialogService::BeginProgress(const QString &, qint64)
+{
+    return std::make_unique<TNoProgress>();
+}
+
+std::unique_ptr<IProgress> BeginProgress(const QString &text, qint64 total)
+{
+    return Dialogs().BeginProgress(text, total);
+}
 
 IDialogService &Dialogs()
 {

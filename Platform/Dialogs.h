@@ -5,6 +5,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
+#include <memory>
 
 class QDialog;
 
@@ -13,6 +15,16 @@ enum class TMsgDlgButtons { mbOK, mbYesNo, mbYesNoCancel, mbOKCancel };
 
 // The results a modal showing gives, with their traditional values.
 enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrYes = 6, mrNo = 7 };
+
+// The progress of a task that may last more than a second, shown for as long as the object
+// lives.
+class IProgress
+{
+public:
+    virtual ~IProgress() = default;
+    // done of the task's total steps are done.
+    virtual void SetProgress(qint64 done) = 0;
+};
 
 class IDialogService
 {
@@ -44,6 +56,9 @@ public:
         Q_UNUSED(folder);
         return QString();
     }
+    // A progress box saying text, for a task of total steps; the widget implementation shows
+    // it only once the task has lasted a second. A service without one shows nothing.
+    virtual std::unique_ptr<IProgress> BeginProgress(const QString &text, qint64 total);
 };
 
 // The service in force: the one installed last, otherwise the widget implementation.
@@ -62,3 +77,5 @@ void ShowError(const QString &text);
 bool Confirm(const QString &text);
 int MessageDlg(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons);
 void Beep();
+// Dialogs().BeginProgress.
+std::unique_ptr<IProgress> BeginProgress(const QString &text, qint64 total);

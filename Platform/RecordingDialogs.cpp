@@ -26,6 +26,7 @@ void TRecordingDialogs::Clear()
     fileDialogTitles.clear();
     fileDialogFolders.clear();
     beeps = 0;
+    progress.clear();
 }
 
 int TRecordingDialogs::MessageDlg(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons)
@@ -70,6 +71,38 @@ QString TRecordingDialogs::GetSaveFileName(const QString &title, const QString &
     fileDialogTitles << title;
     fileDialogFolders << folder;
     return saveFileNames.isEmpty() ? QString() : saveFileNames.takeFirst();
+}
+
+namespace {
+
+class TRecordingProgress : public IProgress
+{
+public:
+    TRecordingProgress(QList<TRecordedProgress> &list, qsizetype index) : list(list), index(index)
+    {
+    }
+    ~TRecordingProgress() override
+    {
+        if (index < list.size())
+            list[index].ended = true;
+    }
+    void SetProgress(qint64 done) override
+    {
+        if (index < list.size())
+            list[index].done = done;
+    }
+
+private:
+    QList<TRecordedProgress> &list;
+    qsizetype index;
+};
+
+} // namespace
+
+std::unique_ptr<IProgress> TRecordingDialogs::BeginProgress(const QString &text, qint64 total)
+{
+    progress.append({text, total, 0, false});
+    return std::make_unique<TRecordingProgress>(progress, progress.size() - 1);
 }
 
 int TRecordingDialogs::ExecModal(QDialog *dialog)

@@ -16,6 +16,16 @@ struct TRecordedMessage
     TMsgDlgButtons buttons;
 };
 
+// A progress box as the program opened it: its text, its total, the last step it reached, and
+// whether the task ended (the box went away).
+struct TRecordedProgress
+{
+    QString text;
+    qint64 total = 0;
+    qint64 done = 0;
+    bool ended = false;
+};
+
 class TRecordingDialogs : public IDialogService
 {
 public:
@@ -44,6 +54,7 @@ public:
     // The folder each file dialog was opened in, in the same order.
     QStringList fileDialogFolders;
     int beeps = 0;
+    QList<TRecordedProgress> progress;
 
     QStringList Texts() const;
     void Clear();
@@ -58,6 +69,7 @@ public:
                                  const QString &filter) override;
     QString GetExistingDirectory(const QString &title, const QString &folder) override;
     int ExecModal(QDialog *dialog) override;
+    std::unique_ptr<IProgress> BeginProgress(const QString &text, qint64 total) override;
 
 private:
     IDialogService *previous;

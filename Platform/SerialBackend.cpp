@@ -1,4 +1,5 @@
 #include "SerialBackend.h"
+#include "SerialPortNumbers.h"
 #include "SystemInfo.h"
 
 #include <QByteArray>
@@ -25,6 +26,7 @@
 #include <grp.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -44,7 +46,7 @@ QStringList DevicesOfFamily(const QString &devRoot, const QString &family)
 {
     std::map<int, QString> byNumber;
     const QStringList names = QDir(devRoot).entryList({family + QStringLiteral("*")},
-                                                      QDir::System | QDir::Files | QDir::Readable);
+                                                      QDir::System | QDir::Files);
     for (const QString &name : names) {
         const int number = DeviceNumber(name, family);
         if (number >= 0)
@@ -94,9 +96,12 @@ TSerialPortMapping ResolveSerialPort(int portNumber)
         mapping.devicePath = qEnvironmentVariable(variable.constData());
         return mapping;
     }
-    mapping.automaticDevices = AutomaticSerialDevices();
-    if (portNumber >= 1 && portNumber <= mapping.automaticDevices.size())
-        mapping.devicePath = mapping.automaticDevices.at(portNumber - 1);
+    const QMap<int, TSerialDevice> numbers = CurrentSerialPortNumbers();
+    for (auto it = numbers.begin(); it != numbers.end(); ++it)
+        mapping.automaticDevices.insert(it.key(), it.value().path);
+    const TSerialDevice device = numbers.value(portNumber);
+    mapping.devicePath = device.path;
+    mapping.identity = device.identity;
     return mapping;
 }
 
@@ -107,8 +112,8 @@ QString TSerialPortMapping::Description() const
     if (fromEnvironment)
         return line + QStringLiteral(" (from %1)").arg(SerialPortVariableName(portNumber));
     QStringList pairs;
-    for (int i = 0; i < automaticDevices.size(); ++i)
-        pairs << QStringLiteral("COM%1 = %2").arg(i + 1).arg(automaticDevices.at(i));
+    for (auto it = automaticDevices.begin(); it != automaticDevices.end(); ++it)
+        pairs << QStringLiteral("COM%1 = %2").arg(it.key()).arg(it.value());
     return line + QStringLiteral(" (automatic: %1)")
                       .arg(pairs.isEmpty() ? QStringLiteral("no serial devices found")
                                            : pairs.join(QStringLiteral(", ")));
@@ -160,6 +165,80 @@ QString SerialOpenAdvice(const QString &devicePath, int code)
                              "again so that the new membership takes effect.")
                   .arg(groupName, SystemInfo::UserName().isEmpty() ? QStringLiteral("$USER") : SystemInfo::UserName());
     return advice;
+}
+
+namespace {
+
+QString ProcessName(const QString &pid)
+{
+    QFile comm(QStringLiteral("/proc/") + pid + QStringLiteral("/comm"));
+    const QString name =
+        comm.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(comm.readAll()).trimmed() : QString();
+    return QStringLiteral("%1, process %2")
+        .arg(name.isEmpty() ? QStringLiteral("a program") : name, pid);
+}
+
+// The processes holding the device's advisory lock, as /proc/locks lists them
+// ("1: FLOCK  ADVISORY  WRITE 4242 00:19:7 0 EOF").
+QStringList LockHolders(const QString &device)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(device).constData(), &status) != 0)
+        return {};
+    const QString file = QStringLiteral("%1:%2:%3")
+                             .arg(major(status.st_dev), 2, 16, QLatin1Char('0'))
+                             .arg(minor(status.st_dev), 2, 16, QLatin1Char('0'))
+                             .arg(quint64(status.st_ino));
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return {};
+    QStringList pids;
+    for (const QByteArray &line : locks.readAll().split('\n')) {
+        const QStringList fields =
+            QString::fromLatin1(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (fields.size() >= 6 && fields[1] == QLatin1String("FLOCK") && fields[5] == file &&
+            !pids.contains(fields[4]))
+            pids << fields[4];
+    }
+    return pids;
+}
+
+// The processes that have the device open (the system shows only the current user's).
+QStringList OpenHolders(const QString &device)
+{
+    QStringList pids;
+    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        pid.toInt(&number);
+        if (!number)
+            continue;
+        const QString fds = QStringLiteral("/proc/") + pid + QStringLiteral("/fd");
+        for (const QFileInfo &fd : QDir(fds).entryInfoList(QDir::System | QDir::Files)) {
+            if (fd.symLinkTarget() == device) {
+                pids << pid;
+                break;
+            }
+        }
+    }
+    return pids;
+}
+
+} // namespace
+
+QString SerialDeviceHolders(const QString &devicePath)
+{
+    const QString device = QFileInfo(devicePath).canonicalFilePath();
+    if (device.isEmpty())
+        return QString();
+    // The lock names the program that holds the port for itself; without one (exclusive mode
+    // alone), whoever has it open.
+    QStringList pids = LockHolders(device);
+    if (pids.isEmpty())
+        pids = OpenHolders(device);
+    QStringList holders;
+    for (const QString &pid : pids)
+        holders << ProcessName(pid);
+    return holders.join(QStringLiteral("; "));
 }
 
 // ---- the POSIX device ------------------------------------------------------------------------

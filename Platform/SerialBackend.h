@@ -7,6 +7,7 @@
 // Failing calls return false and leave the platform's error number for the calling thread
 // (SerialLastError()), as the platform's own calls do.
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -18,20 +19,23 @@ struct TSerialPortMapping
 {
     int portNumber = 0;
     QString devicePath;           // empty when the number stands for no device
+    QString identity;             // the device's lasting identity (SerialPortNumbers.h)
     bool fromEnvironment = false; // KORVEL_COM<n> was set
-    QStringList automaticDevices; // the automatic mapping's devices, when it was used
+    QMap<int, QString> automaticDevices; // number -> device of the automatic mapping, when used
     // One line for the trace: "COM1 = /dev/ttyUSB0 (automatic: COM1 = /dev/ttyUSB0, ...)".
     QString Description() const;
 };
 
 // The environment variable that overrides the device of port n: "KORVEL_COM3".
 QString SerialPortVariableName(int portNumber);
-// The machine's serial devices in the order the automatic mapping numbers them from COM1:
-// USB adapters first (ttyUSB, then ttyACM, each by number), then the built-in ports that have
-// hardware behind them (ttyS by number). devRoot and sysRoot are "/dev" and "/sys" except in
-// tests.
+// The machine's serial devices in the order the automatic mapping gives new devices their
+// numbers: USB adapters first (ttyUSB, then ttyACM, each by number), then the built-in ports
+// that have hardware behind them (ttyS by number). Devices the user may not open are listed
+// too: opening them says why. devRoot and sysRoot are "/dev" and "/sys" except in tests.
 QStringList AutomaticSerialDevices(const QString &devRoot = QStringLiteral("/dev"),
                                    const QString &sysRoot = QStringLiteral("/sys"));
+// Port n: the device KORVEL_COM<n> names, else the device the lasting numbering gives it
+// (SerialPortNumbers.h).
 TSerialPortMapping ResolveSerialPort(int portNumber);
 
 // Event bits reported by ISerialDevice::WaitEvent, with the values the port's event mask uses.
@@ -126,3 +130,6 @@ QString SerialErrorText(int code);
 // the system's error text says all there is to say. A device the user may not use names the
 // group that owns it, since joining that group is the fix on Linux.
 QString SerialOpenAdvice(const QString &devicePath, int code);
+// The programs that have the device open, as the system tells them (only the current user's
+// processes can be seen): "KorvelLite, process 4242"; empty when none can be seen.
+QString SerialDeviceHolders(const QString &devicePath);

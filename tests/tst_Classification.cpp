@@ -8,7 +8,8 @@
 #include "ClassificationScheme.h"
 #include "CompositionResampler.h"
 #include "CountClassification.h"
-#include "PointCountPairCounts.h"
+#include "CountPairReader.h"
+#include "PointCountKeys.h"
 #include "Registry.h"
 #include "RockName.h"
 #include "TernaryDiagram.h"
@@ -81,6 +82,7 @@ bool Near(const QPointF &a, const QPointF &b, double tolerance = 0.01)
 }
 
 const QByteArray itemisedHeader = "KORVEL lite logging file 1\r\n01/01/2026 10:00:00\r\n";
+const QByteArray cumulativeHeader = "KORVEL lite logging file 2\r\n01/01/2026 10:00:00\r\n";
 
 } // namespace
 
@@ -532,58 +534,102 @@ private slots:
     void countsReadFromAnItemisedFile_data()
     {
         QTest::addColumn<QByteArray>("records");
+        QTest::addColumn<QByteArray>("cumulative");
+        QTest::addColumn<int>("delimiterAscii");
+        QTest::addColumn<int>("skipKeyAscii");
+        QTest::addColumn<QStringList>("isolated");
         QTest::newRow("comma") << QByteArray("81,Q,10,20\r\n81,Q,11,20\r\n75,K,12,20\r\n32, ,13,20\r\n"
-                                             "88,X,14,20,'a ''note'', here'\r\n10,\xA7,15,20\r\n");
-        QTest::newRow("tab, bare LF") << QByteArray("81\tQ\t10\t20\n81\tQ\t11\t20\n75\tK\t12\t20\n"
-                                                    "32\t \t13\t20\n88\tX\t14\t20\n10\t\xA7\t15\t20\n");
+                                             "88,X,14,20,'a ''note'', here'\r\n32, ,15,20\r\n")
+                               << QByteArray("Q,2,50.0,0\r\nK,1,25.0,0\r\n ,2,,\r\nX,1,25.0,0\r\n")
+                               << 44 << 32 << QStringList();
+        QTest::newRow("tab, bare LF, Enter skips")
+            << QByteArray("81\tQ\t10\t20\n81\tQ\t11\t20\n75\tK\t12\t20\n"
+                          "10\t\xA7\t13\t20\n88\tX\t14\t20\n10\t\xA7\t15\t20\n")
+            << QByteArray("Q\t2\t50.0\t0\nK\t1\t25.0\t0\n\xA7\t2\t\t\nX\t1\t25.0\t0\n")
+            << 9 << 10 << QStringList();
         QTest::newRow("semicolon") << QByteArray("81;Q;10;20\r\n81;Q;-11;20\r\n75;K;12;20\r\n"
-                                                 "32; ;13;20\r\n88;X;14;20\r\n\r\n10;\xA7;15;20\r\n");
+                                                 "32; ;13;20\r\n88;X;14;20\r\n\r\n32; ;15;20\r\n")
+                                   << QByteArray("Q;2;50;0\r\nK;1;25;0\r\n ;2;;\r\nX;1;25;0\r\n")
+                                   << 59 << 32 << QStringList();
+        // An isolated channel is no part of the rock, as in the statistics window.
+        QTest::newRow("isolated channel")
+            << QByteArray("81,Q,10,20\r\n86,V,10,21\r\n81,Q,11,20\r\n75,K,12,20\r\n32, ,13,20\r\n"
+                          "88,X,14,20\r\n32, ,15,20\r\n86,V,10,22\r\n")
+            << QByteArray("Q,2,50,0\r\nV,2,0,0\r\nK,1,25,0\r\n ,2,,\r\nX,1,25,0\r\n")
+            << 44 << 32 << QStringList({"V"});
     }
     void countsReadFromAnItemisedFile()
     {
         QFETCH(QByteArray, records);
+        QFETCH(QByteArray, cumulative);
+        QFETCH(int, delimiterAscii);
+        QFETCH(int, skipKeyAscii);
+        QFETCH(QStringList, isolated);
         QTemporaryDir dir;
         const QString lg1 = dir.filePath("BH4-12m.lg1");
         QVERIFY(WriteFileBytes(lg1, itemisedHeader + records));
-        TPairCounts pair;
-        QString error;
+        QVERIFY(WriteFileBytes(dir.filePath("BH4-12m.lg2"), cumulativeHeader + cumulative));
+        TCountingRules rules;
+        rules.delimiterAscii = delimiterAscii;
+        rules.skipChar = SkipKeyCharacter(skipKeyAscii);
+        rules.isolatedChannels = isolated;
+        TCountPair pair;
         // Named by either file of the pair.
-        QVERIFY2(ReadPairCounts(dir.filePath("BH4-12m.lg2"), pair, error), qPrintable(error));
+        const TPairProblem problem = ReadCountPair(dir.filePath("BH4-12m.lg2"), rules, pair);
+        QVERIFY2(!problem.IsProblem(), qPrintable(problem.Line()));
         QCOMPARE(pair.sample, QString("BH4-12m"));
         QCOMPARE(pair.itemisedFile, lg1);
         const TKeyCounts expected{{"Q", 2}, {"K", 1}, {"X", 1}};
-        QCOMPARE(pair.counts, expected);
-        QCOMPARE(pair.skipped, 2);
+        QCOMPARE(CountedKeysOfPair(pair, rules), expected);
+        QCOMPARE(ItemisedKeyCounts(pair).value(QString(rules.skipChar)), 2);
+    }
+
+    // The counts are the itemised file's records even where the cumulative file's keys lag
+    // (its total agrees, so the pair passes Re-open's check).
+    void countsComeFromTheItemisedRecords()
+    {
+        QTemporaryDir dir;
+        QVERIFY(WriteFileBytes(dir.filePath("S.lg1"),
+                               itemisedHeader + "81,Q,1,2\r\n75,K,1,3\r\n75,K,1,4\r\n"));
+        QVERIFY(WriteFileBytes(dir.filePath("S.lg2"), cumulativeHeader + "Q,2,66.7,0\r\nK,1,33.3,0\r\n"));
+        TCountPair pair;
+        const TCountingRules rules;
+        QVERIFY(!ReadCountPair(dir.filePath("S.lg1"), rules, pair).IsProblem());
+        QCOMPARE(CountedKeysOfPair(pair, rules), TKeyCounts({{"Q", 1}, {"K", 2}}));
     }
 
     void unreadableItemisedFiles()
     {
         QTemporaryDir dir;
+        const TCountingRules rules;
+        TCountPair pair;
         const QString notACount = dir.filePath("notes.lg1");
         QVERIFY(WriteFileBytes(notACount, "KORVEL lite logging file 2\r\nx\r\n"));
-        TPairCounts pair;
-        QString error;
-        QVERIFY(!ReadPairCounts(notACount, pair, error));
-        QCOMPARE(error, QStringLiteral("\"%1\" is not the itemised file of a point count: its "
-                                       "first line is not \"KORVEL lite logging file 1\".")
-                            .arg(notACount));
+        TPairProblem problem = ReadCountPair(notACount, rules, pair);
+        QCOMPARE(int(problem.fault), int(TPairFault::pfUnreadable));
+        QCOMPARE(problem.Line(), QStringLiteral("%1: not a KorvelLite itemised file (its first line "
+                                                "is not \"KORVEL lite logging file 1\")")
+                                     .arg(notACount));
         const QString damaged = dir.filePath("damaged.lg1");
         QVERIFY(WriteFileBytes(damaged, itemisedHeader + "81,Q,1,2\r\n81\r\n"));
-        QVERIFY(!ReadPairCounts(damaged, pair, error));
-        QCOMPARE(error, QStringLiteral("Record no. 4 in file \"%1\" has no key: 81").arg(damaged));
-        QVERIFY(!ReadPairCounts(dir.filePath("missing.lg1"), pair, error));
-        QVERIFY(error.startsWith(QStringLiteral("Cannot read file \"%1\": ").arg(dir.filePath("missing.lg1"))));
+        QVERIFY(WriteFileBytes(dir.filePath("damaged.lg2"), cumulativeHeader + "Q,1,100,0\r\n"));
+        problem = ReadCountPair(damaged, rules, pair);
+        QCOMPARE(int(problem.fault), int(TPairFault::pfInconsistent));
+        QCOMPARE(problem.file, damaged);
+        QVERIFY2(problem.reason.contains("Record no. 4 in file lg1"), qPrintable(problem.reason));
+        problem = ReadCountPair(dir.filePath("missing.lg1"), rules, pair);
+        QCOMPARE(problem.Line(), dir.filePath("missing.lg1") + ": no such file");
     }
 
     void itemisedFilesOfAFolderInNaturalOrder()
     {
         QTemporaryDir dir;
-        for (const char *name : {"S10.lg1", "S2.lg1", "S2.lg2", "S1.lg1", "notes.txt"})
+        for (const char *name : {"S10.lg1", "S2.lg1", "S2.lg2", "S1.lg1", "s03.lg1", "notes.txt"})
             QVERIFY(WriteFileBytes(dir.filePath(name), itemisedHeader));
         QStringList names;
-        for (const QString &f : ItemisedFilesInFolder(dir.path()))
+        for (const QString &f : ItemisedFilesIn(dir.path(), TCountingRules()))
             names << QFileInfo(f).fileName();
-        QCOMPARE(names, QStringList({"S1.lg1", "S2.lg1", "S10.lg1"}));
+        QCOMPARE(names, QStringList({"S1.lg1", "S2.lg1", "s03.lg1", "S10.lg1"}));
     }
 
     // The triangle's corners, a field line and a known composition's point, as the SVG gives

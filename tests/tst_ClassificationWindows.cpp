@@ -37,6 +37,27 @@ QByteArray Itemised(const QByteArray &keys)
     return bytes;
 }
 
+// The cumulative file beside it: each key's sum, in the order the keys came first.
+QByteArray Cumulative(const QByteArray &keys)
+{
+    QByteArray bytes = "KORVEL lite logging file 2\r\n01/01/2026 10:00:00\r\n";
+    QByteArray seen;
+    for (const char key : keys) {
+        if (!seen.contains(key)) {
+            seen += key;
+            bytes += QByteArray(1, key) + ',' + QByteArray::number(keys.count(key)) + ",0.0,0\r\n";
+        }
+    }
+    return bytes;
+}
+
+// Both files of a count of the given keys, stem.lg1 and stem.lg2.
+void WritePair(const QString &stem, const QByteArray &keys)
+{
+    WriteFileBytes(stem + ".lg1", Itemised(keys));
+    WriteFileBytes(stem + ".lg2", Cumulative(keys));
+}
+
 QString CellText(QTableWidget *grid, int row, int column)
 {
     QTableWidgetItem *item = grid->item(row, column);
@@ -180,12 +201,12 @@ private slots:
         TTempHome home;
         TRecordingDialogs dialogs;
         QTemporaryDir dir;
-        WriteFileBytes(dir.filePath("S1.lg1"), Itemised(QByteArray(80, 'Q') + QByteArray(12, 'K') + QByteArray(8, 'V') + "XXXX"));
-        WriteFileBytes(dir.filePath("S2.lg1"), Itemised(QByteArray(96, 'Q') + "KKVV"));
-        WriteFileBytes(dir.filePath("S3.lg1"), Itemised("XXZZ"));
+        WritePair(dir.filePath("S1"), QByteArray(80, 'Q') + QByteArray(12, 'K') + QByteArray(8, 'V') + "XXXX");
+        WritePair(dir.filePath("S2"), QByteArray(96, 'Q') + "KKVV");
+        WritePair(dir.filePath("S3"), "XXZZ");
         WriteFileBytes(dir.filePath("notes.lg1"), "A shopping list\r\n");
         TfrmTernaryDiagram window;
-        QVERIFY(window.SetUp(TClassificationScheme::Sandstone(), dir.path()));
+        QVERIFY(window.SetUp(TClassificationScheme::Sandstone(), dir.path(), TCountingRules()));
         auto *grid = window.findChild<QTableWidget *>("grdCounts");
         QCOMPARE(grid->rowCount(), 0);
         QVERIFY(!window.findChild<QPushButton *>("btnRemove")->isEnabled());
@@ -208,8 +229,8 @@ private slots:
         dialogs.folderNames = {dir.path()};
         window.findChild<QPushButton *>("btnAddFolder")->click();
         QCOMPARE(dialogs.Texts(),
-                 QStringList({QString("\"%1\" is not the itemised file of a point count: its first "
-                                      "line is not \"KORVEL lite logging file 1\".")
+                 QStringList({QString("%1: not a KorvelLite itemised file (its first line is not "
+                                      "\"KORVEL lite logging file 1\")")
                                   .arg(dir.filePath("notes.lg1"))}));
         QCOMPARE(grid->rowCount(), 3);
         QCOMPARE(CellText(grid, 1, 0), QString("S2"));
@@ -240,7 +261,7 @@ private slots:
         TRecordingDialogs dialogs;
         QTemporaryDir dir;
         TfrmTernaryDiagram window;
-        window.SetUp(TClassificationScheme::Sandstone(), home.Path());
+        window.SetUp(TClassificationScheme::Sandstone(), home.Path(), TCountingRules());
         dialogs.folderNames = {dir.path()};
         window.findChild<QPushButton *>("btnAddFolder")->click();
         QCOMPARE(dialogs.Texts(), QStringList({QString("The folder \"%1\" holds no itemised file "
@@ -253,7 +274,7 @@ private slots:
         TRecordingDialogs dialogs;
         TfrmTernaryDiagram window;
         const TClassificationScheme scheme = TClassificationScheme::Plutonic();
-        window.SetUp(scheme, home.Path());
+        window.SetUp(scheme, home.Path(), TCountingRules());
         const TKeyCounts counts{{"Q", 30}, {"K", 40}, {"P", 30}};
         window.SetCount("G1", counts);
         QTemporaryDir dir;

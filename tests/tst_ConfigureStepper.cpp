@@ -7,9 +7,14 @@
 #include "GlobalValues.h"
 #include "KORgloblShared.h"
 #include "KRVLMain.h"
+#include "KorLibShared.h"
 #include "KorvelLiteState.h"
 #include "MicroscopeSlide.h"
+#include "FakeSerialDevices.h"
 #include "RecordingDialogs.h"
+#include "Registry.h"
+#include "SerialBackend.h"
+#include "StageHomeWarning.h"
 #include "SimulatedStage.h"
 #include "SlideOnStage.h"
 #include "SteppingStage.h"
@@ -33,6 +38,22 @@
 #include <vector>
 
 namespace {
+
+// Remembers how many commands the controller had received when each message was shown.
+class TDialogsWatchingTheLine : public TRecordingDialogs
+{
+public:
+    explicit TDialogsWatchingTheLine(const TStageSimulator &simulator) : sim(simulator) {}
+    int MessageDlg(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons) override
+    {
+        commandsWhenShown << int(sim.Log().size());
+        return TRecordingDialogs::MessageDlg(text, type, buttons);
+    }
+    QList<int> commandsWhenShown;
+
+private:
+    const TStageSimulator &sim;
+};
 
 const QString kHomeWarning = QStringLiteral(
     "Stepper will now go to \"Home\"; please check that the stage is clear and/or lowered.");
@@ -281,6 +302,10 @@ private slots:
         links.stage->MoveTo(3000, 4000); // somewhere away from home
 
         Choose("COM" + QString::number(port));
+        // The stage is sent home on the new port at once, after the same warning as at start-up.
+        QCOMPARE(links.dialogs.beeps, 2);
+        QCOMPARE(links.dialogs.Texts(), QStringList{kHomeWarning});
+        links.dialogs.Clear();
         QCOMPARE(Attached(), attached);
         QVERIFY(dialog->portChanged);
         QCOMPARE(links.stage->portNumber, port);
@@ -306,6 +331,122 @@ private slots:
         links.slide->steppingStage->MoveTo(1234, 2345);
         QCOMPARE(links.second.LogAfter(2), (QStringList{"0X04D2", "0Y0929"}));
         QVERIFY(links.first.Logged().isEmpty());
+    }
+
+    // The operator steps through the list with the keyboard: the stage is not sent home on the
+    // newly chosen port before the operator has been warned, and OK then warns no second time.
+    void choosingAnotherPortWarnsBeforeTheStageMovesThere()
+    {
+        TTwoLinks links;
+        Open(links.stage.get());
+        links.ClearLogs();
+        TDialogsWatchingTheLine watching(links.second.sim);
+        Ports()->setFocus();
+        QTest::keyClick(Ports(), Qt::Key_Down);
+        QCOMPARE(Ports()->currentText(), QStringLiteral("COM3"));
+        QCOMPARE(watching.Texts(), QStringList{kHomeWarning});
+        QCOMPARE(watching.messages.first().buttons, TMsgDlgButtons::mbOK);
+        QCOMPARE(watching.beeps, 2);
+        QCOMPARE(watching.commandsWhenShown, QList<int>{0});
+        QCOMPARE(links.stage->portNumber, 3);
+        QCOMPARE(links.second.LogAfter(2).mid(0, 2), (QStringList{"0X0000", "0Y0000"}));
+        watching.Clear();
+        dialog->btnOKClick();
+        QCOMPARE(dialog->result(), int(mrOk));
+        QVERIFY2(watching.messages.isEmpty(), qPrintable(watching.Texts().join('\n')));
+        QCOMPARE(watching.beeps, 0);
+        QVERIFY(links.first.Logged().isEmpty());
+    }
+
+    // The stepper's adapter now sits behind COM2 and the operator chose at start-up to send
+    // nothing: the dialog says which device COM1 is and where the stepper went, the listing
+    // sends nothing to COM1's device, and choosing COM2 sends the stage home there.
+    void showsWhereTheStepperWentAndSendsNothingElsewhere()
+    {
+        TTempHome home;
+        TRecordingDialogs dialogs;
+        TGlobalValuesScope global;
+        for (int n = minPortNumber; n <= maxPortNumber; ++n)
+            qunsetenv(SerialPortVariableName(n).toLatin1().constData());
+        TFakeSerialDevices devices;
+        TStageSimulator stepper;
+        TStageSimulator other;
+        QVERIFY(stepper.Start() && other.Start());
+        QVERIFY(devices.Attach("ttyUSB0", other.DevicePath(), "BBBB"));
+        QVERIFY(devices.Attach("ttyUSB1", stepper.DevicePath(), "AAAA"));
+        {
+            TRegistry registry;
+            QVERIFY(registry.OpenKey(SerialPortNumbersKey(), true));
+            registry.WriteString("COM1", "usb 0403:6001 BBBB");
+            registry.WriteString("COM2", "usb 0403:6001 AAAA");
+            QVERIFY(registry.OpenKey("\\Software\\KorvelShared", true));
+            registry.WriteString("Port_Device", "usb 0403:6001 AAAA");
+        }
+        dialogs.answers << mrNo;
+        TSteppingStage stage(nullptr, WarnStageGoesHome);
+        QVERIFY(!stage.Active());
+        dialogs.Clear();
+
+        Open(&stage);
+        QCOMPARE(Entries(Ports()), (QStringList{"COM1", "COM2"}));
+        QCOMPARE(Ports()->currentText(), QStringLiteral("COM1"));
+        const QString where =
+            "The stepper's serial device, the USB adapter 0403:6001 with serial number AAAA, is "
+            "now COM2 (" + devices.DevicePath("ttyUSB1") + "); COM1 is now " +
+            devices.DevicePath("ttyUSB0") +
+            " (the USB adapter 0403:6001 with serial number BBBB).";
+        const QString shown = Child<QLabel>("lblPortDevice")->text();
+        QVERIFY2(shown.startsWith("COM1 = " + devices.DevicePath("ttyUSB0")), qPrintable(shown));
+        QCOMPARE(Attached(), where + " No stage commands are sent to COM1.");
+        QVERIFY(Child<QLabel>("lblStepperDevice")->isHidden()); // said once, on the stepper line
+        QVERIFY(Ports()->itemData(1, Qt::ToolTipRole).toString().startsWith(
+            devices.DevicePath("ttyUSB1")));
+        QVERIFY(other.Log().isEmpty());
+        QVERIFY(dialogs.messages.isEmpty());
+
+        Ports()->setFocus();
+        QTest::keyClick(Ports(), Qt::Key_Down);
+        QCOMPARE(dialogs.Texts(), QStringList{kHomeWarning});
+        QCOMPARE(stage.portNumber, 2);
+        QVERIFY(stepper.WaitForLogCount(2, 3000));
+        QCOMPARE(stepper.Log().mid(0, 2), (QStringList{"0X0000", "0Y0000"}));
+        QCOMPARE(Attached(), QStringLiteral("Stepper 456789 (0042) is attached to port COM2"));
+        QVERIFY(Child<QLabel>("lblStepperDevice")->isHidden());
+        QVERIFY(other.Log().isEmpty());
+    }
+
+    // Moved to a port where nothing answers, the stage is there, and the dialog says where the
+    // stepper's own device still is.
+    void saysWhereTheStepperIsWhenAnotherPortIsChosen()
+    {
+        TTempHome home;
+        TRecordingDialogs dialogs;
+        TGlobalValuesScope global;
+        for (int n = minPortNumber; n <= maxPortNumber; ++n)
+            qunsetenv(SerialPortVariableName(n).toLatin1().constData());
+        TFakeSerialDevices devices;
+        TStageSimulator stepper;
+        TStageSimulator silent(SilentController());
+        QVERIFY(stepper.Start() && silent.Start());
+        QVERIFY(devices.Attach("ttyUSB0", stepper.DevicePath(), "AAAA"));
+        QVERIFY(devices.Attach("ttyUSB1", silent.DevicePath(), "BBBB"));
+        TSteppingStage stage;
+        QCOMPARE(ReportSerialNumber(&stage),
+                 QStringLiteral("Stepper 456789 (0042) is attached to port COM1"));
+        Open(&stage);
+        QVERIFY(Child<QLabel>("lblStepperDevice")->isHidden());
+        Choose("COM2");
+        QCOMPARE(Attached(), QStringLiteral("No Stepper detected on comms port 2 (COM2)"));
+        QLabel *where = Child<QLabel>("lblStepperDevice");
+        QCOMPARE(where->text(),
+                 "The stepper's serial device, the USB adapter 0403:6001 with serial number "
+                 "AAAA, is now COM1 (" + devices.DevicePath("ttyUSB0") + "); COM2 is now " +
+                 devices.DevicePath("ttyUSB1") +
+                 " (the USB adapter 0403:6001 with serial number BBBB).");
+        QVERIFY(!where->isHidden());
+        // The whole text fits in the dialog.
+        QVERIFY(where->geometry().bottom() <= dialog->height());
+        QVERIFY(where->height() >= where->heightForWidth(where->width()));
     }
 
     // Restored from the task bar, the dialog neither tries the ports again nor lets the

@@ -131,6 +131,31 @@ private slots:
         QVERIFY(std::fabs(NormalQuantile(probability) - z) < 1e-12);
     }
 
+    // Student's t from the printed tables (two-sided 95 % and 99 %, and a lower tail).
+    void theStudentQuantileIsTheTablesOne_data()
+    {
+        QTest::addColumn<double>("probability");
+        QTest::addColumn<double>("degrees");
+        QTest::addColumn<double>("t");
+        QTest::newRow("95 %, 1") << 0.975 << 1.0 << 12.706204736;
+        QTest::newRow("95 %, 2") << 0.975 << 2.0 << 4.302652730;
+        QTest::newRow("95 %, 4") << 0.975 << 4.0 << 2.776445105;
+        QTest::newRow("95 %, 9") << 0.975 << 9.0 << 2.262157163;
+        QTest::newRow("95 %, 29") << 0.975 << 29.0 << 2.045229642;
+        QTest::newRow("99 %, 5") << 0.995 << 5.0 << 4.032142984;
+        QTest::newRow("95 %, 1000") << 0.975 << 1000.0 << 1.962339081;
+        QTest::newRow("lower tail, 3") << 0.05 << 3.0 << -2.353363435;
+        QTest::newRow("median") << 0.5 << 7.0 << 0.0;
+    }
+    void theStudentQuantileIsTheTablesOne()
+    {
+        QFETCH(double, probability);
+        QFETCH(double, degrees);
+        QFETCH(double, t);
+        QVERIFY2(std::fabs(StudentQuantile(probability, degrees) - t) < 1e-8,
+                 qPrintable(QString::number(StudentQuantile(probability, degrees), 'g', 12)));
+    }
+
     void methodsGoByTheirNames()
     {
         QCOMPARE(MethodNames(), (QStringList{"wilson", "clopper-pearson", "agresti-coull", "2sigma"}));

@@ -12,10 +12,13 @@
 #include "KorvelLiteState.h"
 #include "MicroscopeSlide.h"
 #include "RecordingDialogs.h"
+#include "Registry.h"
 #include "SimulatedStage.h"
 #include "SteppingStage.h"
 #include "TestSupport.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTest>
 #include <cstdio>
@@ -119,6 +122,26 @@ void StartAndClose(const TDamage &damage)
     std::fflush(stdout);
 }
 
+const QString sharedKey = QStringLiteral("\\Software\\KorvelShared");
+
+QString KeptCopyMessage(const QString &file, const QString &copy)
+{
+    return "The settings file \"" + file + "\" could not be read cleanly, so it was copied to \"" +
+           copy +
+           "\" before the program saved its settings over it. Settings that could not be "
+           "read have their defaults.";
+}
+
+QByteArray Utf16WithMark(const QString &text)
+{
+    QByteArray bytes("\xff\xfe");
+    for (const QChar character : text) {
+        bytes += char(character.unicode() & 0xff);
+        bytes += char(character.unicode() >> 8);
+    }
+    return bytes;
+}
+
 } // namespace
 
 class TestDamagedSettings : public QObject
@@ -168,6 +191,111 @@ private slots:
         }
         QVERIFY(output.contains("is damaged (it holds a NUL character), so its default is "
                                 "used instead."));
+    }
+
+    // A file the store could not read cleanly is copied, byte for byte, before its first
+    // replacement, and said so once; one it reads cleanly is replaced without a word.
+    void aDamagedFileIsCopiedBeforeItIsReplaced_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("copied");
+        QTest::newRow("cut short")
+            << QByteArray("[General]\nPort_Number=3\nSmallStepSize_X=1") << true;
+        QTest::newRow("cut short in a name")
+            << QByteArray("[General]\nPort_Number=3\nSmall") << true;
+        QTest::newRow("binary") << QByteArray::fromHex("7f454c4602010100000000ff0a") << true;
+        QTest::newRow("no UTF-8") << QByteArray("[General]\nFile_Directory=/home/\xe9t\xe9\n")
+                                  << true;
+        QTest::newRow("UTF-16") << Utf16WithMark("[General]\r\nPort_Number=3\r\n") << true;
+        QTest::newRow("CR only") << QByteArray("[General]\rPort_Number=3\r") << true;
+        QTest::newRow("unclosed section") << QByteArray("[General\nPort_Number=3\n") << true;
+        QTest::newRow("as the store writes it")
+            << QByteArray("[General]\nPort_Number=3\n") << false;
+        QTest::newRow("CR LF line ends") << QByteArray("[General]\r\nPort_Number=3\r\n") << false;
+        QTest::newRow("empty") << QByteArray() << false;
+    }
+    void aDamagedFileIsCopiedBeforeItIsReplaced()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, copied);
+        TTempHome home;
+        TRecordingDialogs dialogs;
+        const QString file = home.RegistryFile(sharedKey);
+        QVERIFY(WriteFileBytes(file, bytes));
+        {
+            TRegistry registry;
+            QVERIFY(registry.OpenKey(sharedKey, false));
+            registry.WriteString("Port_Number", "4");
+            registry.WriteString("Port_Number", "5");
+        }
+        {
+            // Another owner of the same key, saving its values later in the same close.
+            TRegistry other;
+            QVERIFY(other.OpenKey(sharedKey, false));
+            other.WriteString("Increment_X", "1");
+        }
+        const QString copy = file + ".damaged";
+        QStringList expectedFiles{QFileInfo(file).fileName()};
+        if (copied) {
+            QCOMPARE(ReadFileBytes(copy), bytes);
+            QCOMPARE(dialogs.Texts(), QStringList{KeptCopyMessage(file, copy)});
+            expectedFiles << QFileInfo(copy).fileName();
+        } else {
+            QCOMPARE(dialogs.Texts(), QStringList());
+            QCOMPARE(ReadFileBytes(file), QByteArray("[General]\nIncrement_X=1\nPort_Number=5\n"));
+        }
+        QCOMPARE(QDir(QFileInfo(file).absolutePath()).entryList(QDir::Files), expectedFiles);
+        TRegistry next;
+        QVERIFY(next.OpenKey(sharedKey, false));
+        QCOMPARE(next.ReadString("Port_Number"), QStringLiteral("5"));
+        QCOMPARE(next.ReadString("Increment_X"), QStringLiteral("1"));
+    }
+
+    void anEarlierCopyIsNotOverwritten()
+    {
+        TTempHome home;
+        TRecordingDialogs dialogs;
+        const QString file = home.RegistryFile(sharedKey);
+        QVERIFY(WriteFileBytes(file, "[General\nPort_Number=3\n"));
+        QVERIFY(WriteFileBytes(file + ".damaged", "an earlier copy"));
+        TRegistry registry;
+        QVERIFY(registry.OpenKey(sharedKey, false));
+        registry.WriteString("Port_Number", "4");
+        QCOMPARE(ReadFileBytes(file + ".damaged"), QByteArray("an earlier copy"));
+        QCOMPARE(ReadFileBytes(file + ".damaged-2"), QByteArray("[General\nPort_Number=3\n"));
+        QCOMPARE(dialogs.Texts(), QStringList{KeptCopyMessage(file, file + ".damaged-2")});
+    }
+
+    // What the program reads from a damaged file is what it writes back when it saves.
+    void aValueReadFromADamagedFileReadsTheSameAfterTheRewrite_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("row");
+        QTest::newRow("unclosed section")
+            << QByteArray("[General\nEnglandFinderOrigin_Row=30000\n") << 30000;
+        QTest::newRow("cut short after it")
+            << QByteArray("[General]\nEnglandFinderOrigin_Row=30000\nEngl") << 30000;
+        QTest::newRow("CR only") << QByteArray("[General]\rEnglandFinderOrigin_Row=30000\r")
+                                 << 30000;
+        QTest::newRow("UTF-16") << Utf16WithMark("[General]\r\nEnglandFinderOrigin_Row=30000\r\n")
+                                << 0;
+    }
+    void aValueReadFromADamagedFileReadsTheSameAfterTheRewrite()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, row);
+        TTempHome home;
+        TRecordingDialogs dialogs;
+        QVERIFY(WriteFileBytes(home.RegistryFile(sharedKey), bytes));
+        TGlobalValuesScope global;
+        TSimulatedPort port(1);
+        {
+            TSteppingStage stage;
+            QCOMPARE(stage.englandFinderOriginRow, row);
+        }
+        TSteppingStage again;
+        QCOMPARE(again.englandFinderOriginRow, row);
+        QVERIFY(QFile::exists(home.RegistryFile(sharedKey) + ".damaged"));
     }
 };
 

@@ -264,35 +264,39 @@ private slots:
         QCOMPARE(dialogs->Texts(), QStringList{"Demo mode closing"});
     }
 
-    // The pauses keep their lengths, measured on a clock the test moves on 100 ms at each
-    // look: the first move after the 9 s pause, the next after the 1 s pause that follows a
-    // step and the next 9 s one. Break Demo, pressed inside a pause, ends the mode at the next
-    // look of the clock, well within half a second, with no further move.
+    // The pauses keep their lengths, measured on a clock that moves on 100 ms each time the
+    // pause looks at it, so that the figures do not depend on how fast the machine runs: the
+    // first move after the 9 s pause, the next after the 1 s pause that follows a step and the
+    // next 9 s one. A move is seen when the pause after it first reads the clock. Break Demo,
+    // pressed inside a pause, ends the mode at the pause's next look, well within half a
+    // second, with no further move.
     void thePausesKeepTheirLengthsAndBreakActsAtOnce()
     {
         StartProgram();
         GiveSlideAPattern();
         QCOMPARE(window->klState->demoModeDelay, 9u);
         qint64 now = 0;
-        Process::SetPauseClock([&now] { return now; });
         QList<qint64> movedAt;
-        qint64 brokenAt = -1;
-        qint64 endedAt = -1;
         const int firstStep = window->microscopeSlide->iStep + 1;
-        ConfirmDemoMode();
         const TMicroscopeSlide &slide = *window->microscopeSlide;
-        TWhileRunning clockTicks([&] {
-            if (!BreakButton()->isVisible())
-                return false;
+        Process::SetPauseClock([&] {
             // The step index goes on with each move, as the move is made.
             while (slide.iStep >= firstStep + movedAt.size())
                 movedAt << now;
+            const qint64 reading = now;
+            now += 100;
+            return reading;
+        });
+        qint64 brokenAt = -1;
+        qint64 endedAt = -1;
+        ConfirmDemoMode();
+        TWhileRunning pressBreak([&] {
+            if (!BreakButton()->isVisible())
+                return false;
             if (movedAt.size() == 2 && brokenAt < 0 && now >= movedAt.last() + 4000) {
                 brokenAt = now;
                 QTest::mouseClick(BreakButton(), Qt::LeftButton);
-                return false;
             }
-            now += 100;
             return false;
         });
         Action("mnuModeDemoMode")->trigger();

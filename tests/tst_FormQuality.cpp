@@ -13,6 +13,7 @@
 #include "CommentEdit.h"
 #include "ConfigureStepper.h"
 #include "ConfirmDemoMode.h"
+#include "CountAgreementWindow.h"
 #include "CountStatisticsWindow.h"
 #include "FormQuality.h"
 #include "GlobalValues.h"
@@ -260,7 +261,7 @@ const std::vector<TFormUnderCheck> &FormsUnderCheck()
          [](TFormCheckRig &rig) -> QWidget * {
              // Two counts on the sandstone diagram.
              TfrmTernaryDiagram *diagram = rig.Forms().frmTernaryDiagram;
-             if (!diagram->SetUp(TClassificationScheme::Sandstone(), QString()))
+             if (!diagram->SetUp(TClassificationScheme::Sandstone(), QString(), TCountingRules()))
                  return nullptr;
              diagram->SetCount(QStringLiteral("S1"), {{"Q", 70}, {"K", 20}, {"V", 10}});
              diagram->SetCount(QStringLiteral("S2"), {{"Q", 40}, {"P", 30}, {"M", 30}});
@@ -270,6 +271,16 @@ const std::vector<TFormUnderCheck> &FormsUnderCheck()
          [](TFormCheckRig &rig) -> QWidget * {
              rig.Forms().frmLoggingOptions->SetUp(rig.State());
              return rig.Forms().frmLoggingOptions;
+         }},
+        {"frmCountAgreement",
+         [](TFormCheckRig &rig) -> QWidget * {
+             // A count and its recount.
+             auto *agreement = rig.Own(std::make_unique<TfrmCountAgreement>());
+             TCountingRules rules;
+             rules.isolatedChannels = QStringList{QStringLiteral("V")};
+             rig.dialogs.openFileNames = {TestDataPath(QStringLiteral("report/granite.lg1")),
+                                          TestDataPath(QStringLiteral("report/granite-recount.lg1"))};
+             return agreement->SetUp(rules, QString()) ? agreement : nullptr;
          }},
         {"frmShowStringList (list)",
          [](TFormCheckRig &rig) -> QWidget * {

@@ -1,6 +1,7 @@
 // The main window on the simulated stage: start-up order, menus, logging files, close.
 
 #include "ApplicationForms.h"
+#include "FakeSerialDevices.h"
 #include "GlobalValues.h"
 #include "KORgloblShared.h"
 #include "KRVLMain.h"
@@ -129,6 +130,30 @@ private slots:
         QCOMPARE(Label("lblLoggingMode"), QStringLiteral("Logging Mode: Point counting"));
         QCOMPARE(Label("lblMscopeSlide"), QStringLiteral("Slide: 7.5 cm. x 2.5 cm."));
         QCOMPARE(dialogs->messages.size(), 1);
+    }
+
+    // The stepper's adapter is gone and its number stands for no device: the operator is told
+    // so at start-up, and is not told that the stage goes home, since nothing can move.
+    void startUpReportsAVanishedStepperInsteadOfSendingItHome()
+    {
+        qunsetenv("KORVEL_COM1");
+        TFakeSerialDevices devices; // no adapter attached
+        {
+            TRegistry registry;
+            QVERIFY(registry.OpenKey("\\Software\\KorvelShared", true));
+            registry.WriteString("Port_Device", "usb 0403:6001 AAAA");
+        }
+        StartProgram();
+        const QString gone = "The stepper's serial device, the USB adapter 0403:6001 with serial "
+                             "number AAAA, is not attached, and COM1 stands for no device now.";
+        QCOMPARE(dialogs->Texts(),
+                 QStringList{gone + "\n\nNothing is sent to the stage. Attach the stepper and "
+                                    "choose its port in Stepper \u25B8 Configure."});
+        QCOMPARE(dialogs->messages.first().type, TMsgDlgType::mtWarning);
+        QCOMPARE(dialogs->beeps, 0);
+        ShowWindow();
+        QCOMPARE(Label("lblStepper"), gone + " No stage commands are sent to COM1.");
+        QVERIFY(sim->Log().isEmpty());
     }
 
     // A step given in microns becomes increments at start-up; an increment that rounds to 0
@@ -567,6 +592,28 @@ private slots:
         QCOMPARE(lite.ReadString("LogMode"), QStringLiteral("Point counting"));
         // The stage let go of its port: another opener gets it.
         QVERIFY(TryToOpenPort(1));
+    }
+
+    // Positions the program does not load (outside the travel, lines it cannot read) are
+    // reported at start-up, not offered, and on the disk as they were after the program ends.
+    void positionsItCannotUseSurviveAStartAndAnExit()
+    {
+        const QByteArray stored = "\"Home\",1000,2000\r\n"
+                                  "\"Beyond the travel\",60000,100\r\n"
+                                  "\"Broken\",1\r\n";
+        QVERIFY(WriteFileBytes(Documents("KorvelLiteSavedPositions.txt"), stored));
+        StartProgram();
+        dialogs->Clear();
+        ShowWindow();
+        QVERIFY(dialogs->Texts().contains("Bad record \"Beyond the travel\",60000,100"));
+        QVERIFY(dialogs->Texts().contains("Failed to parse record \"Broken\",1"));
+        QVERIFY(dialogs->Texts().contains("2 bad records in file " +
+                                          Documents("KorvelLiteSavedPositions.txt")));
+        QCOMPARE(window->microscopeSlide->namedPosition, QStringList{"Home"});
+        window->close();
+        window.reset();
+        ForgetApplicationForms();
+        QCOMPARE(ReadFileBytes(Documents("KorvelLiteSavedPositions.txt")), stored);
     }
 
     // The program told to end while a command's dialog is open: the dialog closes, the

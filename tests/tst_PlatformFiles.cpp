@@ -7,7 +7,44 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
+#include <cerrno>
+
+namespace {
+
+// Records the writers' steps, and makes every step of one kind fail with an error number.
+class TStepWatch : public TFileStepWatcher
+{
+public:
+    explicit TStepWatch(TFileStep::TKind failing = TFileStep::TKind::Create, int failure = 0)
+        : failing(failing), failure(failure)
+    {
+        WatchFileSteps(this);
+    }
+    ~TStepWatch() override { WatchFileSteps(nullptr); }
+    int BeforeStep(const TFileStep &step) override
+    {
+        steps << step;
+        return step.kind == failing ? failure : 0;
+    }
+    QList<TFileStep::TKind> Kinds() const
+    {
+        QList<TFileStep::TKind> kinds;
+        for (const TFileStep &step : steps) {
+            if (kinds.isEmpty() || kinds.last() != step.kind)
+                kinds << step.kind;
+        }
+        return kinds;
+    }
+    QList<TFileStep> steps;
+
+private:
+    TFileStep::TKind failing;
+    int failure;
+};
+
+} // namespace
 
 class TestPlatformFiles : public QObject
 {
@@ -144,6 +181,58 @@ private slots:
         QVERIFY(again.OpenKey("\\Software\\KorvelTest", false));
         QCOMPARE(again.ReadString("file_ext_2"), QStringLiteral("abc,def"));
         QVERIFY(QFile::exists(home.RegistryFile("\\Software\\KorvelTest")));
+    }
+
+    // A changed setting replaces the key's file durably; an unchanged one leaves it alone.
+    void registryReplacesItsFileDurably()
+    {
+        TTempHome home;
+        const QString file = home.RegistryFile("\\Software\\KorvelTest");
+        TRegistry registry;
+        QVERIFY(registry.OpenKey("\\Software\\KorvelTest", true));
+        registry.WriteString("Port_Number", "3");
+        {
+            TStepWatch watch;
+            registry.WriteString("PORT_NUMBER", "3");
+            QVERIFY(watch.steps.isEmpty());
+        }
+        TStepWatch watch;
+        registry.WriteString("Port_Number", "4");
+        using K = TFileStep::TKind;
+        QCOMPARE(watch.Kinds(), (QList<K>{K::Create, K::Write, K::Sync, K::Rename, K::SyncFolder}));
+        QCOMPARE(watch.steps[watch.steps.size() - 2].newPath, file);
+        QCOMPARE(ReadFileBytes(file), QByteArray("[General]\nPort_Number=4\n"));
+        QVERIFY(registry.DeleteValue("port_number"));
+        QCOMPARE(ReadFileBytes(file), QByteArray());
+        QCOMPARE(QDir(QFileInfo(file).absolutePath()).entryList(QDir::Files),
+                 QStringList{QFileInfo(file).fileName()});
+    }
+
+    void registryWriteThatFailsKeepsTheFile()
+    {
+        TTempHome home;
+        const QString file = home.RegistryFile("\\Software\\KorvelTest");
+        TRegistry registry;
+        QVERIFY(registry.OpenKey("\\Software\\KorvelTest", true));
+        registry.WriteString("Port_Number", "3");
+        QString message;
+        {
+            TStepWatch watch(TFileStep::TKind::Write, ENOSPC);
+            try {
+                registry.WriteString("Port_Number", "4");
+            } catch (const EKorvelError &error) {
+                message = ErrorText(error);
+            }
+        }
+        QCOMPARE(message, "Failed to set data for 'Port_Number': cannot save the settings file \"" +
+                              file + "\". " + FileFailureText(ENOSPC));
+        QCOMPARE(ReadFileBytes(file), QByteArray("[General]\nPort_Number=3\n"));
+        QCOMPARE(registry.ReadString("Port_Number"), QStringLiteral("3"));
+        QCOMPARE(QDir(QFileInfo(file).absolutePath()).entryList(QDir::Files),
+                 QStringList{QFileInfo(file).fileName()});
+        // Once the disk takes it again, the value is saved.
+        registry.WriteString("Port_Number", "4");
+        QCOMPARE(ReadFileBytes(file), QByteArray("[General]\nPort_Number=4\n"));
     }
 
     void registryKeyThatCannotBeCreatedFails()

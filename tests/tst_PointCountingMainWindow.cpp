@@ -229,6 +229,25 @@ private slots:
         QTest::newRow("control code with an empty key field, tab")
             << 9 << QByteArray("10\t\t3000\t1000")
             << "Record no. 5 in file lg1: the key pressed (2nd field) is empty";
+        // The check reads a record of a control code as a control key's, whatever follows the
+        // code; a rebuild would count the character after it, so the sums would agree while
+        // the keys did not.
+        QTest::newRow("control code with a printable key")
+            << 44 << QByteArray("6,A,1,2")
+            << "Record no. 5 in file lg1: the ASCII character no. (1st field) is 6, a control "
+               "character, which no key of a count logs";
+        QTest::newRow("control code before a long key field")
+            << 44 << QByteArray("0,F00,1")
+            << "Record no. 5 in file lg1: the ASCII character no. (1st field) is 0, a control "
+               "character, which no key of a count logs";
+        QTest::newRow("control code with a printable key, semicolon")
+            << 59 << QByteArray("31;Z;1;2")
+            << "Record no. 5 in file lg1: the ASCII character no. (1st field) is 31, a control "
+               "character, which no key of a count logs";
+        QTest::newRow("quoted key")
+            << 44 << QByteArray("65,'A',3000,1000")
+            << "Record no. 5 in file lg1: the key pressed (2nd field) reads as \"A\" but would be "
+               "counted as \"'\", which no key of a count writes";
     }
     void aRebuildThatCannotMendIsNotOffered()
     {
@@ -243,6 +262,8 @@ private slots:
                                           "\r\n"));
         QVERIFY(WriteFileBytes(file2, header2 + "A" + d + "1" + d + "50.0" + d + "1\r\n" + "Q" +
                                           d + "1" + d + "50.0" + d + "1\r\n"));
+        const QByteArray before1 = ReadFileBytes(file1);
+        const QByteArray before2 = ReadFileBytes(file2);
         StartProgram();
         window->klState->delimiterAscii = delimiter;
         const QStringList texts = Reopen(file1);
@@ -257,6 +278,10 @@ private slots:
         QCOMPARE(texts.value(2), QStringLiteral("KRVLMain.SetMenu: There are errors in the "
                                                 "logging files. Copy error list to clipboard?"));
         QCOMPARE(texts.size(), 3);
+        QCOMPARE(dialogs->messages.value(1).type, TMsgDlgType::mtError);
+        QCOMPARE(ReadFileBytes(file1), before1);
+        QCOMPARE(ReadFileBytes(file2), before2);
+        QVERIFY(!Action("mnuLoggingResume")->isEnabled());
     }
 
     // A row the cumulative file was left with under the old delimiter, whose key is the new

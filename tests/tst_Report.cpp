@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -129,6 +130,29 @@ private slots:
         QTest::newRow("table of shares, json")
             << QStringList{"table", "--shares", "--format", "json", "project"}
             << "project-shares.json";
+        QTest::newRow("classify csv, sandstone, a count and a folder")
+            << QStringList{"classify", "--scheme", "sandstone", "sandstone.lg1", "project"}
+            << "sandstone-classify.csv";
+        QTest::newRow("classify json, plutonic, V isolated")
+            << QStringList{"classify", "granite.lg2", "--scheme", "plutonic", "--isolated", "V",
+                           "--format", "json"}
+            << "granite-classify-plutonic.json";
+        QTest::newRow("classify with a scheme file")
+            << QStringList{"classify", "--scheme", "granite-scheme.json", "granite.lg1"}
+            << "granite-classify-scheme.csv";
+        QTest::newRow("agree csv")
+            << QStringList{"agree", "granite.lg1", "granite-recount.lg1", "--isolated", "V"}
+            << "granite-agree.csv";
+        QTest::newRow("agree json, the recount named by its cumulative file")
+            << QStringList{"agree", "--format", "json", "--isolated", "V", "granite.lg1",
+                           "granite-recount.lg2"}
+            << "granite-agree.json";
+        QTest::newRow("rows csv") << QStringList{"rows", "granite.lg1", "--isolated", "V"}
+                                  << "granite-rows.csv";
+        QTest::newRow("rows md beside clopper-pearson")
+            << QStringList{"rows", "granite.lg1", "--isolated", "V", "--format", "md",
+                           "--interval", "clopper-pearson"}
+            << "granite-rows-cp.md";
     }
     void outputsAreTheExpectedBytes()
     {
@@ -236,8 +260,69 @@ private slots:
         QTest::newRow("no command") << QStringList{} << 64
                                     << QByteArray("korvel-report: no command given (see "
                                                   "korvel-report --help)\n");
-        QTest::newRow("unknown command") << QStringList{"plot", "granite.lg1"} << 64
-                                         << QByteArray("korvel-report: unknown command \"plot\" "
+        QTest::newRow("classify: missing count")
+            << QStringList{"classify", "--scheme", "sandstone", "sandstone.lg1", "basalt.lg1"} << 2
+            << QByteArray("korvel-report: basalt.lg1: no such file\n");
+        QTest::newRow("classify: damaged count")
+            << QStringList{"classify", "--scheme", "plutonic", "damaged.lg2"} << 1
+            << QByteArray("korvel-report: damaged.lg2: the two files of the count disagree: Sums "
+                          "do not match: 1st file (itemised, lg1) has 20 items logged, second file "
+                          "(cumulative, lg2) has 19\n");
+        QTest::newRow("classify: unknown scheme")
+            << QStringList{"classify", "--scheme", "basalt", "granite.lg1"} << 64
+            << QByteArray("korvel-report: classify: unknown scheme \"basalt\" (sandstone, "
+                          "plutonic, or a scheme file)\n");
+        QTest::newRow("classify: no scheme")
+            << QStringList{"classify", "granite.lg1"} << 64
+            << QByteArray("korvel-report: classify: no --scheme given (see korvel-report "
+                          "classify --help)\n");
+        QTest::newRow("classify: damaged scheme file")
+            << QStringList{"classify", "--scheme", "damaged-scheme.json", "granite.lg1"} << 2
+            << QByteArray("korvel-report: damaged-scheme.json: Not a classification scheme: "
+                          "unterminated array at character 29.\n");
+        QTest::newRow("classify: a folder for a scheme")
+            << QStringList{"classify", "--scheme", "project", "granite.lg1"} << 2
+            << QByteArray("korvel-report: project: is a folder, not a scheme file\n");
+        QTest::newRow("classify: no point in any pole, nothing written")
+            << QStringList{"classify", "--scheme", "sandstone", "sandstone.lg1", "matrix.lg1"} << 3
+            << QByteArray("korvel-report: matrix.lg1: no point of the count is in a pole of the "
+                          "scheme (Q, F, L, Qm, Lt): it cannot be classified\n");
+        QTest::newRow("classify: an unreadable count is graver than an unnamed one")
+            << QStringList{"classify", "--scheme", "sandstone", "matrix.lg1", "foreign.lg1"} << 2
+            << QByteArray("korvel-report: foreign.lg1: not a KorvelLite itemised file (its first "
+                          "line is not \"KORVEL lite logging file 1\")\n"
+                          "korvel-report: matrix.lg1: no point of the count is in a pole of the "
+                          "scheme (Q, F, L, Qm, Lt): it cannot be classified\n");
+        QTest::newRow("classify: markdown is not offered")
+            << QStringList{"classify", "--scheme", "sandstone", "--format", "md", "granite.lg1"}
+            << 64 << QByteArray("korvel-report: classify: unknown format \"md\" (one of csv, json)\n");
+        QTest::newRow("classify: no count")
+            << QStringList{"classify", "--scheme", "sandstone"} << 64
+            << QByteArray("korvel-report: classify: no count given (see korvel-report classify "
+                          "--help)\n");
+        QTest::newRow("plot: bad --out extension")
+            << QStringList{"plot", "--scheme", "sandstone", "--out", "qfl.gif", "sandstone.lg1"}
+            << 64 << QByteArray("korvel-report: plot: --out \"qfl.gif\" is not a .svg, .pdf or "
+                                ".png file\n");
+        QTest::newRow("plot: no --out")
+            << QStringList{"plot", "--scheme", "sandstone", "sandstone.lg1"} << 64
+            << QByteArray("korvel-report: plot: no --out file given (see korvel-report plot "
+                          "--help)\n");
+        QTest::newRow("plot: a diagram the scheme lacks")
+            << QStringList{"plot", "--scheme", "sandstone", "--diagram", "QAP", "--out",
+                           "q.svg", "sandstone.lg1"}
+            << 64 << QByteArray("korvel-report: plot: the scheme has no diagram \"QAP\" (QFL, "
+                                "QmFLt)\n");
+        QTest::newRow("plot: no point in the diagram's poles, no picture")
+            << QStringList{"plot", "--scheme", "plutonic", "--out", "q.svg", "granite.lg1",
+                           "matrix.lg1"}
+            << 3 << QByteArray("korvel-report: matrix.lg1: no point of the count is Q, A or P: it "
+                               "cannot be drawn on QAP\n");
+        QTest::newRow("plot: missing cumulative file, no picture")
+            << QStringList{"plot", "--scheme", "plutonic", "--out", "q.svg", "lonely.lg1"} << 2
+            << QByteArray("korvel-report: lonely.lg2: no such file\n");
+        QTest::newRow("unknown command") << QStringList{"graph", "granite.lg1"} << 64
+                                         << QByteArray("korvel-report: unknown command \"graph\" "
                                                        "(see korvel-report --help)\n");
         QTest::newRow("unknown option")
             << QStringList{"summary", "--colour", "granite.lg1"} << 64
@@ -258,6 +343,25 @@ private slots:
             << QStringList{"summary", "--confidence", "95", "granite.lg1"} << 64
             << QByteArray("korvel-report: summary: the confidence \"95\" is not a number between "
                           "0 and 1, such as 0.95\n");
+        QTest::newRow("agree: counts of other positions")
+            << QStringList{"agree", "granite.lg1", "elsewhere.lg2"} << 65
+            << QByteArray("korvel-report: agree: granite.lg1 and elsewhere.lg1 share no stage "
+                          "positions: agreement is measured on the points both counts logged at "
+                          "the same positions.\n");
+        QTest::newRow("agree: one count")
+            << QStringList{"agree", "granite.lg1"} << 64
+            << QByteArray("korvel-report: agree: give exactly two counts (see korvel-report "
+                          "agree --help)\n");
+        QTest::newRow("agree: the second count unreadable")
+            << QStringList{"agree", "granite.lg1", "lonely.lg1"} << 2
+            << QByteArray("korvel-report: lonely.lg2: no such file\n");
+        QTest::newRow("agree: markdown")
+            << QStringList{"agree", "--format", "md", "granite.lg1", "granite-recount.lg1"} << 64
+            << QByteArray("korvel-report: agree: unknown format \"md\" (one of csv, json)\n");
+        QTest::newRow("rows: unknown interval")
+            << QStringList{"rows", "--interval", "wald", "granite.lg1"} << 64
+            << QByteArray("korvel-report: rows: unknown interval \"wald\" (one of wilson, "
+                          "clopper-pearson, agresti-coull, 2sigma)\n");
         QTest::newRow("confidence with 2 sigma")
             << QStringList{"summary", "--interval", "2sigma", "--confidence", "0.9",
                            "granite.lg1"}
@@ -276,6 +380,76 @@ private slots:
         QCOMPARE(run.err, err);
         QCOMPARE(run.status, status);
         QCOMPARE(run.out, QByteArray());
+        QVERIFY(!QFileInfo::exists("q.svg"));
+        QVERIFY(!QFileInfo::exists("qfl.gif"));
+    }
+
+    // The diagram of a sandstone count and the project's three: the triangle's corners, the
+    // point of the sandstone's Q 58 : F 16 : L 12 (apex (330, 86), side 520), and the bytes.
+    void plotDrawsTheCountsOnTheDiagram()
+    {
+        const TRun run = Report({"plot", "--scheme", "sandstone", "--out", "qfl.svg",
+                                 "sandstone.lg1", "project"});
+        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out, QByteArray());
+        const QByteArray svg = ReadFileBytes("qfl.svg");
+        QVERIFY(svg.contains("<polygon id=\"triangle\" points=\"330,86 70,536.33 590,536.33\""));
+        // (58 (330, 86) + 16 (70, 536.33) + 12 (590, 536.33)) / 86
+        QVERIFY(svg.contains("<g id=\"count-1\" class=\"count\" transform=\"translate(317.91,232.62)\">"));
+        // litharenite-01 holds quartz only of QFL: the apex.
+        QVERIFY(svg.contains("<g id=\"count-4\" class=\"count\" transform=\"translate(330,86)\">"));
+        QVERIFY(!svg.contains("id=\"count-5\""));
+        QCOMPARE(svg, Expected("sandstone-qfl.svg"));
+        // --diagram draws another of the scheme's diagrams.
+        QCOMPARE(Report({"plot", "--scheme", "sandstone", "--diagram", "qmflt", "--out",
+                         "qmflt.svg", "sandstone.lg1"}).status, 0);
+        QVERIFY(ReadFileBytes("qmflt.svg").contains("<title>QmFLt"));
+    }
+
+    // The program paints PNG and PDF with no display at all.
+    void plotPicturesWithoutADisplay_data()
+    {
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QByteArray>("begins");
+        QTest::newRow("png") << "qap.png" << QByteArray("\x89PNG\r\n\x1a\n");
+        QTest::newRow("pdf") << "qap.pdf" << QByteArray("%PDF-");
+        QTest::newRow("svg") << "qap.svg" << QByteArray("<?xml");
+    }
+    void plotPicturesWithoutADisplay()
+    {
+        QFETCH(QString, out);
+        QFETCH(QByteArray, begins);
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"})
+            environment.remove(QString::fromLatin1(name));
+        program.setProcessEnvironment(environment);
+        program.setWorkingDirectory(work->path());
+        program.start(ReportExecutable(), {"plot", "--scheme", "plutonic", "--out", out, "granite.lg1"});
+        QVERIFY(program.waitForFinished(60000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.readAllStandardError(), QByteArray());
+        QCOMPARE(program.readAllStandardOutput(), QByteArray());
+        QCOMPARE(program.exitCode(), 0);
+        const QByteArray bytes = ReadFileBytes(QDir(work->path()).filePath(out));
+        QVERIFY2(bytes.startsWith(begins), bytes.left(16).toHex().constData());
+        if (out.endsWith(".png")) {
+            QImage image;
+            QVERIFY(image.loadFromData(bytes, "PNG"));
+            QVERIFY(!image.isNull());
+        }
+    }
+
+    // A plot writes its picture and nothing else.
+    void plotWritesOnlyItsPicture()
+    {
+        auto before = Snapshot(work->path());
+        QCOMPARE(Report({"plot", "--scheme", "plutonic", "--out", "qap.svg", "granite.lg1"}).status, 0);
+        auto after = Snapshot(work->path());
+        QCOMPARE(after.remove(QDir(work->path()).filePath("qap.svg")), 1);
+        QCOMPARE(after, before);
+        QVERIFY(!QFileInfo::exists(home->RegistryFile("\\Software\\KorvelLite")));
     }
 
     void checkSaysConsistentOrListsTheProblems_data()
@@ -334,7 +508,12 @@ private slots:
              {QStringList{"check", "granite.lg1", "damaged.lg1", "lonely.lg1"},
               QStringList{"summary", "granite.lg1"}, QStringList{"summary", "damaged.lg1"},
               QStringList{"points", "granite.lg1", "--format", "json"},
-              QStringList{"table", "project", "."}})
+              QStringList{"table", "project", "."},
+              QStringList{"classify", "--scheme", "sandstone", "sandstone.lg1", "project"},
+              QStringList{"classify", "--scheme", "granite-scheme.json", "--format", "json",
+                          "granite.lg1"},
+              QStringList{"agree", "granite.lg1", "granite-recount.lg1", "--format", "json"},
+              QStringList{"rows", "granite.lg1"}})
             Report(arguments);
         QCOMPARE(Snapshot(work->path()), before);
         QVERIFY(!QFileInfo::exists(home->RegistryFile("\\Software\\KorvelLite")));
@@ -348,7 +527,8 @@ private slots:
         QTest::newRow("version") << QStringList{"--version"} << QByteArray("korvel-report 2.51\n");
         QTest::newRow("help") << QStringList{"--help"}
                               << QByteArray("Usage: korvel-report COMMAND [options] FILE...\n");
-        for (const char *command : {"check", "summary", "points", "table"})
+        for (const char *command : {"check", "summary", "points", "table", "classify", "plot",
+                                    "rows", "agree"})
             QTest::newRow(command) << QStringList{command, "--help"}
                                    << "Usage: korvel-report " + QByteArray(command) + ' ';
     }

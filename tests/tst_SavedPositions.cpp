@@ -268,6 +268,85 @@ private slots:
         QCOMPARE(rig.dialogs.Texts(), QStringList());
     }
 
+    // Lines that give no position of this travel go back to the file unchanged, after the
+    // positions, however the positions changed meanwhile.
+    void linesItCannotUseAreWrittenBack_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QString>("added");
+        QTest::addColumn<QStringList>("loaded");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("beyond the travel")
+            << QByteArray("\"Home\",1000,2000\r\n\"Far\",60000,100\r\n") << QString()
+            << QStringList{"Home"} << QByteArray("\"Home\",1000,2000\r\n\"Far\",60000,100\r\n");
+        QTest::newRow("kept lines go last")
+            << QByteArray("\"Far\",60000,100\r\n\"Home\",1000,2000\r\n\"Low\",5,-1\r\n")
+            << QString("New") << QStringList{"Home"}
+            << QByteArray("\"Home\",1000,2000\r\n\"New\",10,20\r\n\"Far\",60000,100\r\n"
+                          "\"Low\",5,-1\r\n");
+        QTest::newRow("lines that cannot be read")
+            << QByteArray("\"D\",1\r\nHome,1,2,3\n\"Pyrox\xE8ne\",x,\xA7\r\n\"Home\",1,2\r\n")
+            << QString() << QStringList{"Home"}
+            << QByteArray("\"Home\",1,2\r\n\"D\",1\r\nHome,1,2,3\r\n\"Pyrox\xE8ne\",x,\xA7\r\n");
+        QTest::newRow("empty lines hold nothing")
+            << QByteArray("\"Home\",1,2\r\n\r\n  \r\n\"Far\",1,99999") << QString()
+            << QStringList{"Home"} << QByteArray("\"Home\",1,2\r\n\"Far\",1,99999\r\n");
+    }
+    void linesItCannotUseAreWrittenBack()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QString, added);
+        QFETCH(QStringList, loaded);
+        QFETCH(QByteArray, after);
+        TSlideOnStage rig;
+        TMicroscopeSlide &slide = rig.MakeSlide();
+        CKLState klState;
+        MakeSavedPositionsFileAbsolute(klState);
+        QVERIFY(WriteFileBytes(klState.savedPositionsFile, before));
+        ReadSavedPositions(klState, &slide);
+        QCOMPARE(slide.namedPosition, loaded);
+        if (!added.isEmpty())
+            slide.AddSavedPoint(added, 10, 20);
+        WriteSavedPositions(klState, &slide);
+        QCOMPARE(ReadFileBytes(klState.savedPositionsFile), after);
+
+        // The next start reads the same lines, and reports them as the first did.
+        rig.ReleaseSlide();
+        TMicroscopeSlide &next = rig.MakeSlide();
+        rig.dialogs.Clear();
+        ReadSavedPositions(klState, &next);
+        QCOMPARE(next.namedPosition.size(), loaded.size() + (added.isEmpty() ? 0 : 1));
+        WriteSavedPositions(klState, &next);
+        QCOMPARE(ReadFileBytes(klState.savedPositionsFile), after);
+    }
+
+    // A file that could not be read at start-up holds what the program never saw: the
+    // positions go beside it, and it keeps its bytes.
+    void aFileThatCouldNotBeReadIsNotReplaced()
+    {
+        TSlideOnStage rig;
+        TFixedFormats formats;
+        TMicroscopeSlide &slide = rig.MakeSlide();
+        CKLState klState;
+        MakeSavedPositionsFileAbsolute(klState);
+        const QString original = klState.savedPositionsFile;
+        QVERIFY(WriteFileBytes(original, "\"Home\",1,2\r\n"));
+        TSteppingStage *stage = slide.steppingStage;
+        slide.steppingStage = nullptr; // makes the reading fail
+        ReadSavedPositions(klState, &slide);
+        slide.steppingStage = stage;
+        slide.AddSavedPoint(QStringLiteral("New"), 10, 20);
+        rig.dialogs.Clear();
+        WriteSavedPositions(klState, &slide);
+        QCOMPARE(ReadFileBytes(original), QByteArray("\"Home\",1,2\r\n"));
+        QVERIFY(klState.savedPositionsFile.startsWith(original));
+        QVERIFY(klState.savedPositionsFile.endsWith(QStringLiteral(".bck")));
+        QCOMPARE(ReadFileBytes(klState.savedPositionsFile), QByteArray("\"New\",10,20\r\n"));
+        QCOMPARE(rig.dialogs.Texts(),
+                 QStringList{"Unable to save saved positions to file " + original +
+                             " so saving instead to " + klState.savedPositionsFile});
+    }
+
     void noPositionsLeaveTheFileAlone()
     {
         TSlideOnStage rig;

@@ -17,6 +17,8 @@
 #include <QThread>
 #include <QtTest>
 
+#include <memory>
+
 #include <asm/termbits.h>
 #include <cerrno>
 #include <cstring>
@@ -113,7 +115,14 @@ private:
         return sim;
     }
 
+    // Ports resolved without a KORVEL_COM variable remember their numbers in the settings:
+    // never in the settings of the user who runs the tests.
+    std::unique_ptr<TTempHome> home;
+
 private slots:
+    void initTestCase() { home = std::make_unique<TTempHome>(); }
+    void cleanupTestCase() { home.reset(); }
+
     void init()
     {
         for (int n = minPortNumber; n <= maxPortNumber; ++n)
@@ -705,7 +714,7 @@ private slots:
         QCOMPARE(mapping.Description(), QString("COM7 = /dev/ttyKorvelStage (from KORVEL_COM7)"));
         const TSerialPortMapping automatic = ResolveSerialPort(29);
         QVERIFY(!automatic.fromEnvironment);
-        QCOMPARE(automatic.devicePath, automatic.automaticDevices.value(28));
+        QCOMPARE(automatic.devicePath, automatic.automaticDevices.value(29));
         QVERIFY(automatic.Description().startsWith("COM29 = "));
         QVERIFY(automatic.Description().contains("(automatic: "));
     }

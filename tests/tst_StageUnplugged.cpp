@@ -64,6 +64,10 @@ public:
     {
         ::kill(pid_t(process->processId()), SIGKILL);
         process->waitForFinished();
+        // A killed simulator leaves its link behind, naming a pseudo-terminal that another
+        // program (a test running beside this one) may be given next: as an unplugged adapter
+        // does, the device goes.
+        QFile::remove(link);
     }
     void Stop()
     {
@@ -162,7 +166,8 @@ class TestStageUnplugged : public QObject
     // What the stage's return to the last logged point sends, as a resumed run sends it.
     QStringList ReturnToLastPoint(int records) const
     {
-        QStringList commands{"?", "?", "?", "?"};
+        // The identification's one "?", answered at once, then the moves.
+        QStringList commands{"?"};
         for (int n = 0; n < 5; ++n)
             commands << MoveCommands(PointX(records - 1), PointY(records - 1));
         return commands << MoveCommands(PointX(records), PointY(records));
@@ -243,13 +248,13 @@ private slots:
         QVERIFY(window->SetUp(logModeResume, globalShared, klState.get(), slide.get()));
         QCOMPARE(dialogs->Texts().size(), 1);
         QCOMPARE(stage->Contact(), TStageContact::answering);
-        QCOMPARE(sim->Received(16), ReturnToLastPoint(5));
+        QCOMPARE(sim->Received(13), ReturnToLastPoint(5));
         window->show();
         QTest::keyClick(window.get(), 'c');
         const QStringList records = RecordsIn(File1());
         QCOMPARE(records.size(), 6);
         QCOMPARE(records.last(), QString("67,C,%1,%2").arg(PointX(5)).arg(PointY(5)));
-        QCOMPARE(sim->Received(18).mid(16), MoveCommands(PointX(6), PointY(6)));
+        QCOMPARE(sim->Received(15).mid(13), MoveCommands(PointX(6), PointY(6)));
     }
 
     // The controller is back before the next key: the key that found the stage gone is not
@@ -267,7 +272,7 @@ private slots:
         QCOMPARE(RecordsIn(File1()).size(), 5);
         QCOMPARE(window->Run().nLogged, 5);
         QCOMPARE(slide->iStep, 5);
-        QCOMPARE(sim->Received(16), ReturnToLastPoint(5));
+        QCOMPARE(sim->Received(13), ReturnToLastPoint(5));
 
         QTest::keyClick(window.get(), 'c');
         const QStringList records = RecordsIn(File1());
@@ -276,7 +281,7 @@ private slots:
         QStringList errors;
         QCOMPARE(CheckPointCountFilesConsistent(File1(), File2(), 2, errors, 44), 6);
         QCOMPARE(errors, QStringList());
-        QCOMPARE(sim->Received(18).mid(16), MoveCommands(PointX(6), PointY(6)));
+        QCOMPARE(sim->Received(15).mid(13), MoveCommands(PointX(6), PointY(6)));
     }
 
     // A port opened again by other means (the stepper configuration restarts the stage) and a

@@ -118,6 +118,53 @@ struct TRefusingDevices
     ~TRefusingDevices() { SetSerialDeviceFactory({}); }
 };
 
+// Counts the opens of the system's devices made while it lives.
+class TOpenCounting
+{
+public:
+    TOpenCounting()
+    {
+        SetSerialDeviceFactory([this] { return std::make_unique<TCountingOpen>(count); });
+    }
+    ~TOpenCounting() { SetSerialDeviceFactory({}); }
+    int Count() const { return count; }
+
+private:
+    class TCountingOpen : public ISerialDevice
+    {
+    public:
+        explicit TCountingOpen(int &count) : count(count) {}
+        bool Open(const QString &path) override
+        {
+            ++count;
+            return device->Open(path);
+        }
+        bool IsOpen() const override { return device->IsOpen(); }
+        bool Close() override { return device->Close(); }
+        bool SetBufferSizes(int rx, int tx) override { return device->SetBufferSizes(rx, tx); }
+        bool ApplyLineSettings(const TSerialLineSettings &s) override
+        {
+            return device->ApplyLineSettings(s);
+        }
+        void SetWriteTimeout(int ms) override { device->SetWriteTimeout(ms); }
+        bool Write(const char *d, int n, int ms, int &w) override { return device->Write(d, n, ms, w); }
+        bool Read(char *d, int n, int &r) override { return device->Read(d, n, r); }
+        bool CancelPending(bool t, bool r) override { return device->CancelPending(t, r); }
+        bool QueueCounts(unsigned &rx, unsigned &tx) override { return device->QueueCounts(rx, tx); }
+        bool SetBreakState(bool on) override { return device->SetBreakState(on); }
+        bool SetRTS(bool on) override { return device->SetRTS(on); }
+        bool SetDTR(bool on) override { return device->SetDTR(on); }
+        bool ModemStatus(unsigned &status) override { return device->ModemStatus(status); }
+        bool SetEventMask(unsigned mask) override { return device->SetEventMask(mask); }
+        bool WaitEvent(unsigned &events) override { return device->WaitEvent(events); }
+
+    private:
+        int &count;
+        std::unique_ptr<ISerialDevice> device = CreateSystemSerialDevice();
+    };
+    int count = 0;
+};
+
 } // namespace
 
 class TestSteppingStage : public QObject
@@ -621,8 +668,7 @@ private slots:
         TSteppingStage &stage = rig.Start();
         rig.Sent([] {}, 0);
         QCOMPARE(stage.GetSerialNumber(), QString("456789"));
-        const QStringList log = rig.port.LogAfter(4);
-        QCOMPARE(log, QStringList({"?", "?", "?", "?"}));
+        QCOMPARE(rig.port.Logged(), QStringList({"?"}));
         QCOMPARE(stage.lastCommand, QByteArray("?"));
     }
 
@@ -664,14 +710,138 @@ private slots:
                  "Stepper " + serialNumber + " (0042) is attached to port COM1");
     }
 
-    void identifyStillSendsFourQuestionMarks()
+    // A query answered at once is not sent again: nothing is piled onto the controller.
+    void identifyAsksOnceWhenAnswered()
     {
         TStageSimOptions options;
         options.serialText = "MK2";
         TStageRig rig(options);
         TSteppingStage &stage = rig.Start();
-        const QStringList sent = rig.Sent([&] { stage.GetSerialNumber(); }, 4);
-        QCOMPARE(sent, QStringList({"?", "?", "?", "?"}));
+        rig.Sent([&] { stage.GetSerialNumber(); }, 1);
+        QCOMPARE(rig.port.Logged(), QStringList({"?"}));
+        QCOMPARE(stage.SlowReplyMs(), 0);
+    }
+
+    // A controller slower than the reply timeout is heard out before a query is sent again,
+    // and is named as slow rather than taken for absent or for another unit.
+    void aSlowControllerIsAskedOnceAndNamedAsSlow()
+    {
+        TStageSimOptions options;
+        options.replyDelayMs = 300;
+        TStageRig rig(options);
+        TSteppingStage &stage = rig.Start();
+        QCOMPARE(stage.unitID, 42);
+        const QString report = ReportSerialNumber(&stage);
+        QCOMPARE(rig.port.Logged(), (QStringList{"0X0000", "0Y0000", "Q", "?", "Q"}));
+        const QRegularExpression slow(
+            "^Stepper 456789 \\(0042\\) is attached to port COM1, but the stepper on COM1 "
+            "answers slowly \\(about (\\d+) ms; the reply timeout is 250 ms\\), so its moves "
+            "may be carried out late\\. Set Reply_Timeout in \\\\Software\\\\KorvelShared to "
+            "(\\d+) or more\\.$");
+        const QRegularExpressionMatch match = slow.match(report);
+        QVERIFY2(match.hasMatch(), qPrintable(report));
+        const int about = match.captured(1).toInt();
+        QVERIFY2(about >= 300 && about < 1000, qPrintable(report));
+        QCOMPARE(match.captured(2).toInt(), 2 * about);
+        QVERIFY(rig.dialogs.messages.isEmpty());
+    }
+
+    // Answers later than the first query's listening: they come in after the exchange has
+    // given up, are drained, and are never taken for the answer to the next query.
+    void answersOfThreeSecondsAreDrainedNotMistaken()
+    {
+        TStageSimOptions options;
+        options.replyDelayMs = 3000;
+        TStageRig rig(options);
+        TSteppingStage &stage = rig.Start();
+        QCOMPARE(stage.unitID, 0);
+        // The first "Q"'s answer arrives after the stage has stopped waiting for it.
+        QTRY_VERIFY_WITH_TIMEOUT(stage.RxWaiting() > 0, 15000);
+        const QString report = ReportSerialNumber(&stage);
+        const QRegularExpression slow(
+            "^The stepper on COM1 answers slowly \\(about (\\d+) ms; the reply timeout is 250 "
+            "ms\\), so its moves may be carried out late\\.");
+        const QRegularExpressionMatch match = slow.match(report);
+        QVERIFY2(match.hasMatch(), qPrintable(report));
+        QVERIFY2(match.captured(1).toInt() >= 3000 && match.captured(1).toInt() < 6000,
+                 qPrintable(report));
+        QVERIFY(!report.contains("0042"));
+        QCOMPARE(stage.Contact(), TStageContact::silent);
+    }
+
+    void theReplyTimeoutIsAStageSetting()
+    {
+        TTempHome home;
+        TRecordingDialogs dialogs;
+        TGlobalValuesScope global;
+        TStageSimOptions options;
+        options.replyDelayMs = 300;
+        TSimulatedPort port(1, options);
+        StoreStageValue("Reply_Timeout", "600");
+        TSteppingStage stage;
+        QCOMPARE(stage.replyTimeoutMs, 600);
+        QCOMPARE(ReportSerialNumber(&stage), QString("Stepper 456789 (0042) is attached to port COM1"));
+        QCOMPARE(stage.SlowReplyMs(), 0);
+    }
+
+    // A damaged answer's bytes are shown as bytes, not as the characters they would make.
+    void damagedAnswersAreShownInHexadecimal()
+    {
+        TStageSimOptions options;
+        options.serialText = "\xFF";
+        options.idText = "\xFE\xFE";
+        TStageRig rig(options);
+        TSteppingStage &stage = rig.Start();
+        QCOMPARE(ReportSerialNumber(&stage),
+                 QString("Stepper 0xFF (0xFE 0xFE) is attached to port COM1"));
+    }
+
+    // A second program on the port is refused the device and told who holds it; it sends
+    // nothing.
+    void aSecondOpenerIsToldThePortIsInUse()
+    {
+        TStageRig rig;
+        TSteppingStage &first = rig.Start();
+        QVERIFY(first.Active());
+        rig.port.ClearLogged();
+        TSteppingStage second;
+        QVERIFY(!second.Active());
+        const QString program =
+            QString::fromLocal8Bit(ReadFileBytes("/proc/self/comm")).trimmed();
+        QCOMPARE(rig.dialogs.Texts(),
+                 QStringList{"COM1 (" + rig.port.sim.DevicePath() +
+                             ") is in use by another program (" + program + ", process " +
+                             QString::number(::getpid()) +
+                             "). Nothing is sent to the stage until that program has let go of "
+                             "the port and the port is chosen again in Stepper \u25B8 Configure."});
+        QCOMPARE(rig.dialogs.messages.first().type, TMsgDlgType::mtWarning);
+        QCOMPARE(ReportSerialNumber(&second),
+                 "COM1 (" + rig.port.sim.DevicePath() + ") is in use by another program (" +
+                     program + ", process " + QString::number(::getpid()) + ").");
+        QVERIFY(rig.port.Logged().isEmpty());
+        QCOMPARE(ReportSerialNumber(&first), QString("Stepper 456789 (0042) is attached to port COM1"));
+    }
+
+    // Creating the stage opens its port once, whatever its number.
+    void creationOpensThePortOnce_data()
+    {
+        QTest::addColumn<int>("port");
+        QTest::newRow("COM1") << 1;
+        QTest::newRow("COM3") << 3;
+    }
+    void creationOpensThePortOnce()
+    {
+        QFETCH(int, port);
+        TTempHome home;
+        TRecordingDialogs dialogs;
+        TGlobalValuesScope global;
+        TSimulatedPort served(port);
+        StoreStageValue("Port_Number", QString::number(port));
+        TOpenCounting opens;
+        TSteppingStage stage;
+        QVERIFY(stage.Active());
+        QCOMPARE(stage.port(), port);
+        QCOMPARE(opens.Count(), 1);
     }
 
     // --- trace file
@@ -760,22 +930,17 @@ private slots:
         stage.GetSerialNumber();
         stage.GetUniqueID();
         const QStringList lines = TraceLines(rig.home).mid(before);
-        QVERIFY2(lines.size() >= 9, qPrintable(lines.join('\n')));
+        QVERIFY2(lines.size() >= 5, qPrintable(lines.join('\n')));
         QCOMPARE(lines[0], QString("TSteppingStage.GetSerialNumber: port no. = 1"));
         QVERIFY(lines.contains("       result: 456789"));
         QVERIFY(lines.contains("TSteppingStage.GetUniqueID: port no. = 1"));
         QCOMPARE(lines.last(), QString("       result: <<0042>>"));
-        const QRegularExpression attempt("^    try no\\. [0-3]");
-        int attempts = 0;
+        // The answer is traced whole, with the time it took.
+        const QRegularExpression answer("^    answer after \\d+ ms: S/N 123456789\r$");
+        bool answerTraced = false;
         for (const QString &line : lines)
-            attempts += attempt.match(line).hasMatch() ? 1 : 0;
-        QVERIFY(attempts >= 4);
-        const QString lastTry = "    try no. 3 (after 250 milliseconds sleep): ";
-        bool lastTryTraced = false;
-        for (const QString &line : lines)
-            lastTryTraced |=
-                line.startsWith(lastTry + "S/N 123456789\r") && line.endsWith("S/N 123456789\r");
-        QVERIFY2(lastTryTraced, qPrintable(lines.join('\n')));
+            answerTraced |= answer.match(line).hasMatch();
+        QVERIFY2(answerTraced, qPrintable(lines.join('\n')));
     }
 
     void traceOfTheOtherOperations_data()

@@ -41,8 +41,8 @@ QString ReportOverview()
         "  -v, --version  Show the version.\n"
         "\n"
         "Exit status: 0 done, 1 a count's two files disagree, 2 a file is missing,\n"
-        "unreadable or not a point-counting file, 64 the command line was refused, 74 the\n"
-        "output could not be written.\n");
+        "unreadable or not a point-counting file, 3 a count has no point in a pole of the\n"
+        "scheme, 64 the command line was refused, 74 the output could not be written.\n");
     return text;
 }
 
@@ -172,6 +172,39 @@ bool FormatFromLine(const QCommandLineParser &parser, const QString &command,
         return false;
     }
     return true;
+}
+
+bool CountsNamed(const QStringList &arguments, const TCountingRules &rules, QStringList &counts,
+                 TReportIO &io)
+{
+    for (const QString &argument : arguments) {
+        if (!QFileInfo(argument).isDir()) {
+            counts << argument;
+            continue;
+        }
+        const QStringList found = ItemisedFilesIn(argument, rules);
+        if (found.isEmpty()) {
+            io.Complain(argument + QStringLiteral(": the folder holds no .") +
+                        rules.itemisedExtension + QStringLiteral(" files"));
+            return false;
+        }
+        counts << found;
+    }
+    return true;
+}
+
+int WorseStatus(int a, int b)
+{
+    auto rank = [](int status) {
+        switch (status) {
+        case reOk: return 0;
+        case reNotClassified: return 1;
+        case reInconsistent: return 2;
+        case reUnreadable: return 3;
+        default: return 4;
+        }
+    };
+    return rank(b) > rank(a) ? b : a;
 }
 
 bool ReadPairOrComplain(const QString &path, const TCountingRules &rules, TCountPair &pair,

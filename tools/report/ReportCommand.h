@@ -25,7 +25,9 @@ enum TReportExit {
     reOk = 0,
     reInconsistent = 1, // a count whose two files disagree (the check's "inconsistent")
     reUnreadable = 2,   // a file missing, unreadable, or not a point-counting file
+    reNotClassified = 3, // a count none of whose points is in a pole of the scheme
     reUsage = 64,       // the command line was refused
+    reNotComparable = 65, // counts read well that cannot be compared (no positions shared)
     reOutputFailed = 74, // the standard output could not be written
 };
 
@@ -72,6 +74,13 @@ bool CategoryNamesFor(const QCommandLineParser &parser, const QString &itemisedF
 void AddFormatOption(QCommandLineParser &parser, const QStringList &formats);
 bool FormatFromLine(const QCommandLineParser &parser, const QString &command,
                     const QStringList &formats, TExportFormat &format, TReportIO &io);
+// The counts the arguments name, a folder standing for its itemised files in the order of
+// their names; false after a complaint about a folder without any.
+bool CountsNamed(const QStringList &arguments, const TCountingRules &rules, QStringList &counts,
+                 TReportIO &io);
+// Of two exit statuses, the one of the graver fault: a file that cannot be read, then files
+// that disagree, then a count that cannot be classified.
+int WorseStatus(int a, int b);
 // Reads and checks a count; false after its one-line complaint, status then the exit status
 // its fault gives.
 bool ReadPairOrComplain(const QString &path, const TCountingRules &rules, TCountPair &pair,

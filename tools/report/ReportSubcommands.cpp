@@ -2,8 +2,12 @@
 
 #include "ReportCommand.h"
 
+#include "AgreeCommand.h"
 #include "CheckCommand.h"
+#include "ClassifyCommand.h"
+#include "PlotCommand.h"
 #include "PointsCommand.h"
+#include "RowsCommand.h"
 #include "SummaryCommand.h"
 #include "TableCommand.h"
 
@@ -14,6 +18,10 @@ const QVector<TReportSubcommand> &ReportSubcommands()
         SummaryCommand(),
         PointsCommand(),
         TableCommand(),
+        ClassifyCommand(),
+        PlotCommand(),
+        RowsCommand(),
+        AgreeCommand(),
     };
     return commands;
 }

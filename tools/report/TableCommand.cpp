@@ -19,27 +19,6 @@ namespace {
 
 const QStringList formats{QStringLiteral("csv"), QStringLiteral("json"), QStringLiteral("md")};
 
-// The counts the arguments name: a folder stands for its itemised files. False after a
-// complaint about a folder without any.
-bool CountsNamed(const QStringList &arguments, const TCountingRules &rules, QStringList &counts,
-                 TReportIO &io)
-{
-    for (const QString &argument : arguments) {
-        if (!QFileInfo(argument).isDir()) {
-            counts << argument;
-            continue;
-        }
-        const QStringList found = ItemisedFilesIn(argument, rules);
-        if (found.isEmpty()) {
-            io.Complain(argument + QStringLiteral(": the folder holds no .") +
-                        rules.itemisedExtension + QStringLiteral(" files"));
-            return false;
-        }
-        counts << found;
-    }
-    return true;
-}
-
 struct TCountRead
 {
     TPairProblem problem;

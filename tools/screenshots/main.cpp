@@ -485,7 +485,7 @@ int main(int argc, char *argv[])
     ClassificationSettings::StoreScheme(TClassificationScheme::Sandstone());
     shooter.ThroughMenu("mnuFileTernaryDiagram", [](TShooter &s, QWidget *window) {
         if (auto *diagram = qobject_cast<TfrmTernaryDiagram *>(window)) {
-            diagram->SetUp(TClassificationScheme::Sandstone(), QString());
+            diagram->SetUp(TClassificationScheme::Sandstone(), QString(), TCountingRules());
             diagram->SetCount(QStringLiteral("BH4-12m"), {{"Q", 232}, {"C", 18}, {"K", 31}, {"P", 19}, {"V", 9}, {"S", 6}, {"X", 35}});
             diagram->SetCount(QStringLiteral("BH4-31m"), {{"Q", 141}, {"C", 12}, {"K", 58}, {"P", 41}, {"V", 24}, {"S", 14}, {"M", 10}});
             diagram->SetCount(QStringLiteral("BH7-05m"), {{"Q", 96}, {"C", 21}, {"K", 12}, {"P", 18}, {"V", 71}, {"S", 48}, {"M", 34}});

@@ -42,6 +42,9 @@ private:
     bool ReadFromLine();
     void Handle(const QList<TStageCommand> &commands);
     void WriteReply(const QByteArray &reply);
+    // Waits up to milliseconds for Stop(); true when it was asked for (the pipe stays readable,
+    // so the serving loop sees it too).
+    bool StopAsked(int milliseconds);
     void MarkHandled();
 
     TStageSimOptions m_options;
@@ -191,9 +194,27 @@ void TStageSimulator::TServer::Handle(const QList<TStageCommand> &commands)
             reply = m_controller.Execute(command);
         }
         m_log.Append(command.LogLine());
-        if (m_options.replyDelayMs > 0 && !reply.isEmpty())
-            std::this_thread::sleep_for(std::chrono::milliseconds(m_options.replyDelayMs));
+        if (m_options.replyDelayMs > 0 && !reply.isEmpty() && StopAsked(m_options.replyDelayMs))
+            return;
         WriteReply(reply);
+    }
+}
+
+bool TStageSimulator::TServer::StopAsked(int milliseconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              deadline - std::chrono::steady_clock::now())
+                              .count();
+        if (left <= 0)
+            return false;
+        pollfd wake{m_wake[0], POLLIN, 0};
+        const int ready = poll(&wake, 1, int(left));
+        if (ready > 0)
+            return true;
+        if (ready < 0 && errno != EINTR)
+            return false;
     }
 }
 

@@ -1,0 +1,39 @@
+#pragma once
+// The camera the live view shows and when a frame is kept, as the Camera settings dialog sets
+// them, stored under \Software\KorvelLite. Without a camera the virtual thin section is the
+// device: its recipe (a built-in name or a recipe file) and seed choose the slide.
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+enum class TFrameSaving { fsNever, fsEveryPoint, fsOnRequest };
+
+struct TCameraSettings
+{
+    // virtualSectionDevice, or a camera's description as the system names it.
+    QString device;
+    QString recipe = QStringLiteral("Granite");
+    quint64 seed = 1;
+    QSize resolution{640, 480};
+    double objective = 10;
+    TFrameSaving saving = TFrameSaving::fsNever;
+};
+
+namespace CameraSettings {
+
+extern const QString virtualSectionDevice; // "Virtual thin section"
+
+// The settings as stored; a value missing or unreadable keeps its default.
+TCameraSettings Stored();
+// False when the key cannot be opened; a value that cannot be written raises EKorvelError.
+bool Store(const TCameraSettings &settings);
+
+// "never", "at every counted point", "on request (key)", in TFrameSaving's order.
+QStringList SavingTitles();
+// The resolutions offered, "640 × 480" and larger, and the objectives (4, 10, 20, 40).
+QList<QSize> Resolutions();
+QList<double> Objectives();
+QString ResolutionTitle(const QSize &size);
+
+} // namespace CameraSettings

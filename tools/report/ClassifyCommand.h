@@ -1,0 +1,6 @@
+#pragma once
+// korvel-report classify: see ClassifyCommand.cpp.
+
+#include "ReportCommand.h"
+
+TReportSubcommand ClassifyCommand();

@@ -1,0 +1,5 @@
+#pragma once
+
+#include "ReportCommand.h"
+
+TReportSubcommand RowsCommand();
