@@ -243,6 +243,8 @@ bool TfrmCountStatistics::Follow(const TPointCountRun &countRun)
     connect(run, &TPointCountRun::pointUndone, this, &TfrmCountStatistics::ScheduleRefresh);
     connect(run, &TPointCountRun::pointChanged, this, &TfrmCountStatistics::ScheduleRefresh);
     connect(run, &TPointCountRun::countSorted, this, &TfrmCountStatistics::ScheduleRefresh);
+    // The records give the estimate by rows and the convergence plot.
+    SetRecords(&countRun.ItemisedList(), countRun.Delimiter());
     Refresh();
     return true;
 }
