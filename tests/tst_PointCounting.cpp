@@ -12,6 +12,7 @@
 #include "PointCounting.h"
 #include "Process.h"
 #include "SlideOnStage.h"
+#include "TextFile.h"
 
 #include <QAbstractItemView>
 #include <QCursor>
@@ -48,6 +49,20 @@ const QString backAtStart =
 // The follow-up of a failed save names the files to copy.
 const QString checkBackups =
     QStringLiteral("Check backup files: %1 and %2, and do not proceed until you have taken copies");
+
+// Every file-system step the file writers take while it lives.
+class TFileStepRecorder : public TFileStepWatcher
+{
+public:
+    TFileStepRecorder() { WatchFileSteps(this); }
+    ~TFileStepRecorder() override { WatchFileSteps(nullptr); }
+    int BeforeStep(const TFileStep &step) override
+    {
+        steps << step;
+        return 0;
+    }
+    QList<TFileStep> steps;
+};
 
 } // namespace
 
@@ -832,6 +847,48 @@ private slots:
         QCOMPARE(rig->Sent(2), MoveTo(2000, 3000));
         window->close();
         QCOMPARE(slide->xStep, 1000);
+    }
+
+    // The first key after a resume appends its record to the itemised file as every later key
+    // does, when the file is as the run would have written it; a file the run would write
+    // otherwise (bare line feeds, a blank line) is replaced whole by the first save, as before.
+    void firstKeyAfterResumeAppendsToTheItemisedFile_data()
+    {
+        QTest::addColumn<QByteArray>("separator");
+        QTest::addColumn<bool>("appended");
+        QTest::newRow("as the run writes it") << QByteArray("\r\n") << true;
+        QTest::newRow("bare line feeds") << QByteArray("\n") << false;
+    }
+    void firstKeyAfterResumeAppendsToTheItemisedFile()
+    {
+        QFETCH(QByteArray, separator);
+        QFETCH(bool, appended);
+        QByteArray written = ReadFileBytes(TestDataPath("pointcount-run/ten.lg1"));
+        written.replace("\r\n", separator);
+        UseFiles("resumed", written, ReadFileBytes(TestDataPath("pointcount-run/ten.lg2")));
+        QVERIFY(Start(logModeResume));
+        QCOMPARE(rig->dialogs.Texts(), QStringList());
+        TFileStepRecorder recorder;
+        Type("f");
+        QByteArray expected = written;
+        expected.replace(separator, "\r\n");
+        expected += "70,F,1000,3000\r\n";
+        QCOMPARE(ReadFileBytes(File1()), expected);
+        QList<TFileStep> steps;
+        for (const TFileStep &step : recorder.steps) {
+            if (step.path == File1() || step.newPath == File1())
+                steps << step;
+        }
+        if (appended) {
+            QCOMPARE(steps.size(), 2);
+            QCOMPARE(steps[0].kind, TFileStep::TKind::Write);
+            QCOMPARE(steps[0].offset, qint64(written.size()));
+            QCOMPARE(steps[0].bytes, QByteArray("70,F,1000,3000\r\n"));
+            QCOMPARE(steps[1].kind, TFileStep::TKind::Sync);
+        } else {
+            QVERIFY(!steps.isEmpty());
+            QCOMPARE(steps.last().kind, TFileStep::TKind::Rename);
+        }
     }
 
     // While resume puts the stage at the last point the hour-glass shows and the event loop goes
