@@ -13,6 +13,7 @@
 #include "Process.h"
 #include "SlideOnStage.h"
 #include "TextFile.h"
+#include "UniformRowView.h"
 
 #include <QAbstractItemView>
 #include <QCursor>
@@ -22,6 +23,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEvent>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -62,6 +65,22 @@ public:
         return 0;
     }
     QList<TFileStep> steps;
+};
+
+// What a widget is asked to paint while it lives.
+class TPaintRecorder : public QObject
+{
+public:
+    explicit TPaintRecorder(QWidget *widget) : widget(widget) { widget->installEventFilter(this); }
+    ~TPaintRecorder() override { widget->removeEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == widget && event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+    QWidget *widget;
+    QRegion painted;
 };
 
 } // namespace
@@ -889,6 +908,37 @@ private slots:
             QVERIFY(!steps.isEmpty());
             QCOMPARE(steps.last().kind, TFileStep::TKind::Rename);
         }
+    }
+
+    // A key paints the row it adds to a list scrolled to its end, not the rows already there,
+    // and the totals it changes move none of the labels above the list.
+    void aKeyPaintsTheNewRowAndMovesNoLabel()
+    {
+        window->resize(760, 260);
+        StartNewRun();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        auto *list = window->findChild<TUniformRowView *>("lstSequential");
+        QVERIFY(list);
+        // Nine points: the list is longer than its view, and the next total has two digits.
+        Type("aqfaqfaqf");
+        QVERIFY(list->verticalScrollBar()->maximum() > 0);
+        QCoreApplication::processEvents();
+        QList<QRect> labels;
+        const QList<QLabel *> allLabels = window->findChildren<QLabel *>();
+        for (const QLabel *label : allLabels)
+            labels << label->geometry();
+        TPaintRecorder recorder(list->viewport());
+        Type("q");
+        QTRY_VERIFY(!recorder.painted.isEmpty());
+        QCOMPARE(list->verticalScrollBar()->value(), list->verticalScrollBar()->maximum());
+        QVERIFY2(recorder.painted.boundingRect().height() <= 2 * list->RowHeight(),
+                 qPrintable(QStringLiteral("painted %1 pixels high, a row is %2")
+                                .arg(recorder.painted.boundingRect().height())
+                                .arg(list->RowHeight())));
+        QCOMPARE(window->findChild<QLabel *>("txtRunningTotal")->text(),
+                 QStringLiteral("Logged so far: 10"));
+        for (int i = 0; i < allLabels.size(); ++i)
+            QCOMPARE(allLabels[i]->geometry(), labels[i]);
     }
 
     // While resume puts the stage at the last point the hour-glass shows and the event loop goes
