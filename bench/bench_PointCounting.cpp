@@ -305,6 +305,7 @@ struct TLevel
     QStringList lastKeyPainted;
     double resumeMs = 0;
     double stageInPlaceMs = 0;
+    double firstKeyMs = 0;
     double checkMs = 0;
     // The heap the resumed count takes, and the same after the timed keys and the statistics
     // window, per point logged before them.
@@ -355,6 +356,8 @@ TLevel RunLevel(int logged, int keys)
         std::fprintf(stderr, "the window was not exposed\n");
     level.resumeMs = double(resume.nsecsElapsed()) / 1e6;
     level.heapPerPoint = (HeapInUse() - heapBefore) / logged;
+    // The first key after the resume: its record appended to the file the count was read from.
+    level.firstKeyMs = TimeRunKeys(window.Run(), 1).front();
     TimeRunKeys(window.Run(), 10); // warm-up
     std::vector<double> floor;
     level.perKey = Summarise(TimeRunKeys(window.Run(), keys, rig.home.DocumentsPath(), &floor));
@@ -455,6 +458,11 @@ int main(int argc, char **argv)
                     level.floor.median, level.stageInPlaceMs, level.screenPixels.median,
                     level.screenPaints.median, level.wholeWindowPaints,
                     level.unpainted ? "  (some keys painted nothing)" : "");
+    std::printf("\nResume and the first key after it.\n%9s %16s %16s %14s\n", "logged",
+                "stage placed ms", "window shown ms", "first key ms");
+    for (const TLevel &level : levels)
+        std::printf("%9d %16.1f %16.1f %14.3f\n", level.logged, level.stageInPlaceMs,
+                    level.resumeMs, level.firstKeyMs);
     for (const TLevel &level : levels)
         std::printf("%9d the last key painted: %s\n", level.logged,
                     qPrintable(level.lastKeyPainted.join(QStringLiteral(", "))));
