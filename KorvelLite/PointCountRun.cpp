@@ -21,6 +21,7 @@
 #include "Process.h"
 #include "SteppingStage.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <exception>
 
@@ -55,6 +56,17 @@ QStringList ReadLinesOrThrow(const QString &name)
     if (!ReadTextLines(name, lines, &error))
         throw EKorvelError(QStringLiteral("Cannot open file \"%1\". %2").arg(name, error));
     return lines;
+}
+
+QByteArray ReadBytesOrThrow(const QString &name)
+{
+    FileLimits::RefuseFileOverLines(name, FileLimits::PointCountLines(),
+                                    FileLimits::countFilesHold());
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EKorvelError(
+            QStringLiteral("Cannot open file \"%1\". %2").arg(name, file.errorString()));
+    return file.readAll();
 }
 
 // The position fields of an itemised record, read without a word to the operator (0 where a
@@ -312,12 +324,15 @@ bool TPointCountRun::OfferToRebuildCumulativeFile()
 int TPointCountRun::ReadFile1AndWriteToScreen(const QString &name)
 {
     const THourglass hourglass;
+    const QByteArray fileBytes = ReadBytesOrThrow(name);
     QStringList kept;
-    for (const QString &line : ReadLinesOrThrow(name)) {
+    for (const QString &line : SplitTextLines(fileBytes)) {
         if (!line.isEmpty())
             kept << line;
     }
     itemised->Load(kept);
+    // A file the list gives back byte for byte takes the next key's record as an append.
+    itemised->TakeAsSaved(name, fileBytes);
     return int(kept.size());
 }
 
