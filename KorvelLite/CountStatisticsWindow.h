@@ -36,6 +36,9 @@ public:
     // Follows the count run keeps, refreshed after each point it logs, undoes or changes.
     bool Follow(const TPointCountRun &run);
     const TCountSummary &Summary() const { return summary; }
+    // Who counted what (the count's description), shown above the table and printed in the
+    // summary; none hides it.
+    void SetIdentityLines(const QStringList &lines);
     // Recomputes at once (the window refreshes itself after every change of the table).
     void Refresh();
 
@@ -72,6 +75,8 @@ private:
     bool refreshPending = false;
     qint64 reachedAt = 0; // the count at which the precision was first reached, 0 before
 
+    QStringList identityLines;
+    QLabel *lblIdentity = nullptr;
     QTableWidget *grdEstimates = nullptr;
     QLabel *lblApart = nullptr;
     TPaintBox *paintChart = nullptr;

@@ -496,6 +496,10 @@ void TfrmKRVLMain::BuildMenus()
                                  QStringLiteral("&Resume"), QKeySequence(Qt::CTRL | Qt::Key_R));
     connect(mnuLoggingResume, &QAction::triggered, this,
             [this] { RunCommand(&TfrmKRVLMain::mnuLoggingResumeClick); });
+    mnuLoggingRecount = AddAction(mnuLogging, QStringLiteral("mnuLoggingRecount"),
+                                  QStringLiteral("Re&count…"));
+    connect(mnuLoggingRecount, &QAction::triggered, this,
+            [this] { RunCommand(&TfrmKRVLMain::mnuLoggingRecountClick); });
     // Enabled by Help > About VNT; it starts nothing (the Mode menu's entry does).
     mnuLoggingDemoMode = disabled(
         AddAction(mnuLogging, QStringLiteral("mnuLoggingDemoMode"), QStringLiteral("&Demo mode")));
@@ -617,6 +621,7 @@ void TfrmKRVLMain::UpdateMenu(bool offerRebuild)
     mnuLogging->menuAction()->setEnabled(loggingEnabled);
     mnuLoggingLog->setEnabled(logNew);
     mnuLoggingResume->setEnabled(resume);
+    mnuLoggingRecount->setEnabled(ok && klState->logMode != lmPointLogger);
     ExplainLoggingEntries(ok, loggingEnabled, logNew, resume);
     lblCoordinateSystem->hide();
     mnuSlideShowPoints->setEnabled(true);
@@ -1072,6 +1077,13 @@ void TfrmKRVLMain::mnuLoggingLogClick()
 void TfrmKRVLMain::mnuLoggingResumeClick()
 {
     Logging().Resume();
+    SetMenu();
+}
+
+void TfrmKRVLMain::mnuLoggingRecountClick()
+{
+    if (Logging().Recount())
+        ShowLoggingFiles(true);
     SetMenu();
 }
 

@@ -62,6 +62,7 @@ public:
     void mnuFileTernaryDiagramClick();
     void mnuLoggingLogClick();
     void mnuLoggingResumeClick();
+    void mnuLoggingRecountClick();
     void mnuHelpKorvelLiteHelpClick();
     void mnuHelpAboutKorvelLiteClick();
     void mnuHelpAboutVNTClick();
@@ -144,6 +145,7 @@ private:
     QMenu *mnuLogging = nullptr;
     QAction *mnuLoggingLog = nullptr;
     QAction *mnuLoggingResume = nullptr;
+    QAction *mnuLoggingRecount = nullptr;
     QAction *mnuSlideShowPoints = nullptr;
     QAction *mnuLoggingDemoMode = nullptr;
 };
