@@ -2,6 +2,9 @@
 
 #include "TextFile.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 TCategoryNames TCategoryNames::FromLines(const QStringList &lines)
 {
     TCategoryNames result;
@@ -36,4 +39,18 @@ QString TCategoryNames::NameOf(const QString &key) const
         return exact.value();
     const QString other = key.toUpper() == key ? key.toLower() : key.toUpper();
     return names.value(other);
+}
+
+TCategoryNames TCategoryNames::ForCount(const QString &itemisedFile, const QString &keyMappingFile)
+{
+    const QFileInfo itemised(itemisedFile);
+    const QString beside =
+        itemised.dir().filePath(itemised.completeBaseName() + QStringLiteral(".kmp"));
+    TCategoryNames names;
+    for (const QString &file : {beside, keyMappingFile}) {
+        if (!file.trimmed().isEmpty() && QFileInfo(file).isFile() &&
+            FromFile(file, names, nullptr))
+            break;
+    }
+    return names;
 }

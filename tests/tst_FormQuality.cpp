@@ -13,6 +13,7 @@
 #include "CommentEdit.h"
 #include "ConfigureStepper.h"
 #include "ConfirmDemoMode.h"
+#include "CountMapWindow.h"
 #include "CountStatisticsWindow.h"
 #include "FormQuality.h"
 #include "GlobalValues.h"
@@ -157,6 +158,18 @@ const std::vector<TFormUnderCheck> &FormsUnderCheck()
                  run->FormKeyPress(QLatin1Char(key));
              run->Statistics().Refresh();
              return &run->Statistics();
+         }},
+        {"frmCountMap",
+         [](TFormCheckRig &rig) -> QWidget * {
+             // Beside a run with a few points, as its Map button shows it.
+             rig.UseNewLoggingFiles();
+             TfrmPointCounting *run = rig.Forms().frmPointCounting;
+             if (!run->SetUp(logModeNew, globalShared, &rig.State(), rig.Slide()))
+                 return nullptr;
+             for (const char key : QByteArray("QQFAQ"))
+                 run->FormKeyPress(QLatin1Char(key));
+             run->Map().Refresh();
+             return &run->Map();
          }},
         {"frmPointLogger",
          [](TFormCheckRig &rig) -> QWidget * {

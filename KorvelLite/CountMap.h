@@ -1,0 +1,98 @@
+#pragma once
+// What the count map shows: every point of the run's stepping pattern with what the count has
+// made of it (to visit, visited with its key, skipped, the point the count stands at), the
+// stage's position, the legend of the categories with the key mapping's names, where each point
+// lands on the drawing and the text a point shows under the mouse. The drawing is the slide's
+// own (the travel mapped onto a panel of the slide's proportions, as the area-of-interest
+// windows draw it), painted onto any device: the window, a PNG, an SVG.
+
+#include "CategoryNames.h"
+#include "EnglandFinderGrid.h"
+#include "MicroscopeSlide.h"
+#include "SlideDrawing.h"
+
+#include <QColor>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QVector>
+
+class QPainter;
+class TPointCountRun;
+
+enum class TMapPointState { toVisit, visited, skipped, current };
+
+struct TMapPoint
+{
+    qint32 number = 0; // the pattern's point, from 1; 0 for a record off the pattern
+    qint32 x = 0;
+    qint32 y = 0;
+    TMapPointState state = TMapPointState::toVisit;
+    QChar key;            // the logged key of a visited or skipped point
+    int recordIndex = -1; // its itemised line
+    qint32 recordNumber = 0; // its place among the records, from 1
+};
+
+struct TMapLegendEntry
+{
+    QChar key;
+    QString name; // the key mapping's, empty when it names none
+    qint32 count = 0;
+    QColor colour;
+};
+
+struct TCountMapContent
+{
+    TTravel travel;
+    TRect aoi;
+    TCoverageShape shape = csRectangular;
+    double slideLength = 0; // cm
+    double slideHeight = 0; // cm
+    qint32 stageX = 0;
+    qint32 stageY = 0;
+    qint32 patternPoints = 0;
+    QVector<TMapPoint> points;
+    // The categories in the order they were first logged: each keeps its colour as the count
+    // grows.
+    QVector<TMapLegendEntry> legend;
+    qint32 toVisit = 0;
+    qint32 skipped = 0;
+    bool finderCalibrated = false;
+    TEnglandFinderCalibration finder;
+
+    static TCountMapContent Of(const TPointCountRun &run, const TCategoryNames &names);
+    // The drawing is possible only over a travel both of whose axes have extent.
+    bool IsDrawable() const { return travel.IsDrawable(); }
+    QColor ColourOf(QChar key) const;
+    QString NameOf(QChar key) const;
+    // "Point 7 of 120: Q (quartz), record 6; England Finder K34/3".
+    QString HoverText(const TMapPoint &point) const;
+};
+
+// Where things go in a drawing of the given size: the slide's panel on the left, the legend in
+// a column on the right.
+class TCountMapLayout
+{
+public:
+    static constexpr int legendWidth = 200;
+    static constexpr int margin = 8;
+    static constexpr int pointRadius = 4;
+    // How far from a point's centre the mouse still finds it.
+    static constexpr int reach = 6;
+
+    TCountMapLayout(QSize size, const TCountMapContent &content);
+    QRect Panel() const { return panel; }
+    QRect Legend() const { return legend; }
+    QPoint PixelOf(qint32 x, qint32 y) const;
+    // The point nearest pixel within reach (an index of content.points), or -1.
+    int PointAt(QPoint pixel) const;
+
+private:
+    const TCountMapContent &content;
+    QRect panel;
+    QRect legend;
+};
+
+// Paints the map, the legend beside it, with its top left corner at the painter's origin.
+void PaintCountMap(QPainter &painter, QSize size, const TCountMapContent &content);
