@@ -50,12 +50,12 @@ TCountMapContent TCountMapContent::Of(const TPointCountRun &run, const TCategory
         return content;
     content.aoi = slide->areaOfInterest;
     content.shape = slide->coverageShape;
-    content.slideLength = slide->slideLength;
-    content.slideHeight = slide->slideHeight;
     if (const TSteppingStage *stage = slide->steppingStage) {
         content.travel = TTravel::Of(*stage);
         content.stageX = stage->x;
         content.stageY = stage->y;
+        content.micronsPerUnitX = stage->xIncrementInMicrons;
+        content.micronsPerUnitY = stage->yIncrementInMicrons;
         content.finderCalibrated = TEnglandFinderCalibration::IsCalibrated(*stage);
         if (content.finderCalibrated)
             content.finder = TEnglandFinderCalibration::OfStage(*stage);
@@ -196,13 +196,13 @@ TCountMapLayout::TCountMapLayout(QSize size, const TCountMapContent &mapContent)
     const int drawingWidth = std::max(size.width() - legendWidth, 2 * margin + 2);
     legend = QRect(drawingWidth, margin, size.width() - drawingWidth - margin,
                    size.height() - 2 * margin);
-    const double ratio = content.slideLength > 0 && content.slideHeight > 0
-                             ? content.slideLength / content.slideHeight
-                             : (content.IsDrawable() ? double(qint64(content.travel.maxX) -
-                                                              content.travel.minX) /
-                                                           (qint64(content.travel.maxY) -
-                                                            content.travel.minY)
-                                                     : 1.0);
+    double ratio = 1.0;
+    if (content.IsDrawable()) {
+        const bool micronsKnown = content.micronsPerUnitX > 0 && content.micronsPerUnitY > 0;
+        ratio = double(qint64(content.travel.maxX) - content.travel.minX) /
+                double(qint64(content.travel.maxY) - content.travel.minY) *
+                (micronsKnown ? content.micronsPerUnitX / content.micronsPerUnitY : 1.0);
+    }
     panel = FitSlidePanel(QSize(drawingWidth, size.height()), {margin, margin, margin, margin},
                           ratio);
 }

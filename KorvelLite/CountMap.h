@@ -2,9 +2,10 @@
 // What the count map shows: every point of the run's stepping pattern with what the count has
 // made of it (to visit, visited with its key, skipped, the point the count stands at), the
 // stage's position, the legend of the categories with the key mapping's names, where each point
-// lands on the drawing and the text a point shows under the mouse. The drawing is the slide's
-// own (the travel mapped onto a panel of the slide's proportions, as the area-of-interest
-// windows draw it), painted onto any device: the window, a PNG, an SVG.
+// lands on the drawing and the text a point shows under the mouse. The drawing keeps the true
+// shape of what it shows: the travel fills a panel of its own proportions in microns, so the
+// area of interest and the pattern on the slide are not stretched by steps of unequal length.
+// It is painted onto any device: the window, a PNG, an SVG.
 
 #include "CategoryNames.h"
 #include "EnglandFinderGrid.h"
@@ -47,8 +48,9 @@ struct TCountMapContent
     TTravel travel;
     TRect aoi;
     TCoverageShape shape = csRectangular;
-    double slideLength = 0; // cm
-    double slideHeight = 0; // cm
+    // The length of a stage unit along each axis (0 when the stage does not say).
+    double micronsPerUnitX = 0;
+    double micronsPerUnitY = 0;
     qint32 stageX = 0;
     qint32 stageY = 0;
     qint32 patternPoints = 0;

@@ -111,38 +111,41 @@ private slots:
     // -----------------------------------------------------------------------------------------
     // The drawing's arithmetic
 
-    // A drawing 600 x 300 leaves 400 x 300 beside the legend; the panel takes the slide's
-    // proportions (3 : 1 for 7.5 x 2.5 cm, the travel's 2 : 1 without a slide size) inside
-    // 8-pixel margins, and a stage position lands at its share of the travel, y upwards.
+    // A drawing 600 x 300 leaves 400 x 300 beside the legend; the panel takes the travel's
+    // proportions in microns (2 : 1 for 40000 x 20000 units of equal length, 4 : 1 when a unit
+    // of x is twice as long) inside 8-pixel margins, and a stage position lands at its share of
+    // the travel, y upwards.
     void pointsLandAtTheirShareOfTheTravel_data()
     {
-        QTest::addColumn<double>("length");
-        QTest::addColumn<double>("height");
+        QTest::addColumn<double>("micronsX");
+        QTest::addColumn<double>("micronsY");
         QTest::addColumn<QRect>("panel");
         QTest::addColumn<QPoint>("position");
         QTest::addColumn<QPoint>("pixel");
-        const QRect slidePanel(8, 86, 384, 128);
-        const QRect travelPanel(8, 54, 384, 192);
-        QTest::newRow("slide, inside") << 7.5 << 2.5 << slidePanel << QPoint(10000, 5000)
-                                       << QPoint(104, 182);
-        QTest::newRow("slide, top left corner") << 7.5 << 2.5 << slidePanel << QPoint(0, 20000)
-                                                << QPoint(8, 86);
-        QTest::newRow("slide, bottom right corner")
-            << 7.5 << 2.5 << slidePanel << QPoint(40000, 0) << QPoint(392, 214);
-        QTest::newRow("no slide size, inside") << 0.0 << 0.0 << travelPanel << QPoint(10000, 5000)
-                                               << QPoint(104, 198);
+        const QRect even(8, 54, 384, 192);
+        const QRect longX(8, 102, 384, 96);
+        QTest::newRow("equal units, inside") << 0.5 << 0.5 << even << QPoint(10000, 5000)
+                                             << QPoint(104, 198);
+        QTest::newRow("equal units, top left corner") << 0.5 << 0.5 << even << QPoint(0, 20000)
+                                                      << QPoint(8, 54);
+        QTest::newRow("equal units, bottom right corner")
+            << 0.5 << 0.5 << even << QPoint(40000, 0) << QPoint(392, 246);
+        QTest::newRow("units not given") << 0.0 << 0.0 << even << QPoint(10000, 5000)
+                                         << QPoint(104, 198);
+        QTest::newRow("x units twice as long") << 1.0 << 0.5 << longX << QPoint(10000, 5000)
+                                               << QPoint(104, 174);
     }
     void pointsLandAtTheirShareOfTheTravel()
     {
-        QFETCH(double, length);
-        QFETCH(double, height);
+        QFETCH(double, micronsX);
+        QFETCH(double, micronsY);
         QFETCH(QRect, panel);
         QFETCH(QPoint, position);
         QFETCH(QPoint, pixel);
         TCountMapContent content;
         content.travel = {0, 40000, 0, 20000};
-        content.slideLength = length;
-        content.slideHeight = height;
+        content.micronsPerUnitX = micronsX;
+        content.micronsPerUnitY = micronsY;
         TMapPoint point;
         point.x = position.x();
         point.y = position.y();
@@ -399,6 +402,37 @@ private slots:
         window.close();
         // The map is the closed count's: it goes with it.
         QVERIFY(!map.isVisible());
+    }
+
+    // The legend names each category from the key mapping beside the count and counts its
+    // points on the map, in the order the categories were first logged.
+    void theLegendNamesTheCategories()
+    {
+        UseNewFiles();
+        QVERIFY(WriteFileBytes(rig->home.DocumentsPath() + "/count.kmp",
+                               "# granite\r\nQ=quartz\r\nF\tK-feldspar\r\nP,plagioclase\r\n"
+                               "B=biotite\r\n"));
+        TfrmPointCounting window;
+        QVERIFY(window.SetUp(logModeNew, globalShared, klState.get(), slide));
+        window.show();
+        const QString keys = "qqfpq fbqpfqq p fqbqfpqqf";
+        for (const QChar key : keys)
+            window.FormKeyPress(key);
+        window.btnMapClick();
+        TfrmCountMap &map = window.Map();
+        QVERIFY(QTest::qWaitForWindowExposed(&map));
+        map.resize(760, 420);
+        map.Refresh();
+        const TCountMapContent &content = map.Content();
+        QStringList legend;
+        for (const TMapLegendEntry &entry : content.legend)
+            legend << QString("%1 %2 %3").arg(entry.key).arg(entry.name).arg(entry.count);
+        QCOMPARE(legend, QStringList({"Q quartz 10", "F K-feldspar 6", "P plagioclase 4",
+                                      "B biotite 2"}));
+        QCOMPARE(content.skipped, 3);
+        QCOMPARE(content.toVisit, content.patternPoints - int(keys.size()) - 1);
+        SaveScreenshot(&map, QStringLiteral("frmCountMap"));
+        window.close();
     }
 
     // A double click on a visited point takes the stage there and asks; while the question is
