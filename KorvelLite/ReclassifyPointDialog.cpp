@@ -40,7 +40,9 @@ TdlgReclassifyPoint::TdlgReclassifyPoint(QWidget *parent) : QDialog(parent)
     layout->addWidget(lblPoint);
     layout->addLayout(keyRow);
     layout->addLayout(buttons);
-    setMinimumWidth(380);
+    // The description wraps: the box takes the height its lines need and is not made smaller.
+    lblPoint->setMinimumWidth(380);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void TdlgReclassifyPoint::SetUp(const QString &description)

@@ -15,6 +15,7 @@
 #include "ConfirmDemoMode.h"
 #include "CountMapWindow.h"
 #include "CountStatisticsWindow.h"
+#include "ReclassifyPointDialog.h"
 #include "FormQuality.h"
 #include "GlobalValues.h"
 #include "GoToPosition.h"
@@ -170,6 +171,15 @@ const std::vector<TFormUnderCheck> &FormsUnderCheck()
                  run->FormKeyPress(QLatin1Char(key));
              run->Map().Refresh();
              return &run->Map();
+         }},
+        {"dlgReclassifyPoint",
+         [](TFormCheckRig &rig) -> QWidget * {
+             auto *question = rig.Own(std::make_unique<TdlgReclassifyPoint>());
+             question->SetUp(QStringLiteral(
+                 "Point 17 of 300: Q (quartz), record 16; England Finder K34/3.\nThe stage is at "
+                 "this point; the count goes on from where it was once this box is closed. To "
+                 "reclassify the point, type its new key."));
+             return question;
          }},
         {"frmPointLogger",
          [](TFormCheckRig &rig) -> QWidget * {
