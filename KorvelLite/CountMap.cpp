@@ -63,7 +63,7 @@ TCountMapContent TCountMapContent::Of(const TPointCountRun &run, const TCategory
 
     const int count = std::min(slide->stepsX.Count(), slide->stepsY.Count());
     content.patternPoints = count;
-    QHash<quint64, int> onPattern;
+    QHash<quint64, int> &onPattern = content.onPattern;
     for (int i = 0; i < count; ++i) {
         TMapPoint point;
         point.number = i + 1;
@@ -119,14 +119,15 @@ TCountMapContent TCountMapContent::Of(const TPointCountRun &run, const TCategory
         WalkPoint(*slide, slide->iStep, x, y);
         const auto at = onPattern.constFind(PositionKey(x, y));
         if (at != onPattern.constEnd()) {
-            content.points[at.value()].state = TMapPointState::current;
+            content.current = at.value();
         } else {
             TMapPoint beside;
             beside.x = x;
             beside.y = y;
-            beside.state = TMapPointState::current;
             content.points << beside;
+            content.current = int(content.points.size()) - 1;
         }
+        content.points[content.current].state = TMapPointState::current;
     }
 
     // Counted from the final states: a key's count is its visited points on the map.
@@ -139,6 +140,74 @@ TCountMapContent TCountMapContent::Of(const TPointCountRun &run, const TCategory
             ++content.legend[legendRow.value(point.key)].count;
     }
     return content;
+}
+
+bool TCountMapContent::Logged(const TPointCountRun &run, const TCategoryNames &names,
+                              qint32 point, QChar key, qint32 x, qint32 y)
+{
+    const TMicroscopeSlide *slide = run.microscopeSlide;
+    const auto at = onPattern.constFind(PositionKey(x, y));
+    if (!slide || at == onPattern.constEnd() || patternPoints < 1)
+        return false;
+    const int logged = at.value();
+    TMapPoint &p = points[logged];
+    if (p.recordIndex >= 0 || p.state == TMapPointState::visited ||
+        p.state == TMapPointState::skipped)
+        return false;
+    qint32 nextX = 0;
+    qint32 nextY = 0;
+    WalkPoint(*slide, slide->iStep, nextX, nextY);
+    const auto next = onPattern.constFind(PositionKey(nextX, nextY));
+    if (next == onPattern.constEnd() || (next.value() != logged && points[next.value()].state != TMapPointState::toVisit))
+        return false;
+
+    // The point the count stood at, when it was not the one logged, is still to visit.
+    if (current >= 0 && current != logged && points[current].recordIndex < 0 &&
+        points[current].state == TMapPointState::current) {
+        points[current].state = TMapPointState::toVisit;
+        ++toVisit;
+    }
+    if (p.state == TMapPointState::toVisit)
+        --toVisit;
+    p.key = key;
+    p.recordNumber = point;
+    p.recordIndex = run.ItemisedList().HeaderLines() + point - 1;
+    const QChar skip = run.SkipChar();
+    const bool skippedPoint = !skip.isNull() && key == skip;
+    p.state = skippedPoint ? TMapPointState::skipped : TMapPointState::visited;
+    if (skippedPoint) {
+        ++skipped;
+    } else if (!key.isNull()) {
+        int row = LegendRowOf(key);
+        if (row < 0) {
+            TMapLegendEntry entry;
+            entry.key = key;
+            entry.name = names.NameOf(QString(key));
+            entry.colour = categoryColours[legend.size() % std::size(categoryColours)];
+            legend << entry;
+            row = int(legend.size()) - 1;
+        }
+        ++legend[row].count;
+    }
+    current = next.value();
+    if (current != logged) {
+        points[current].state = TMapPointState::current;
+        --toVisit;
+    }
+    if (const TSteppingStage *stage = slide->steppingStage) {
+        stageX = stage->x;
+        stageY = stage->y;
+    }
+    return true;
+}
+
+int TCountMapContent::LegendRowOf(QChar key) const
+{
+    for (int row = 0; row < legend.size(); ++row) {
+        if (legend[row].key == key)
+            return row;
+    }
+    return -1;
 }
 
 QColor TCountMapContent::ColourOf(QChar key) const

@@ -19,6 +19,8 @@
 #include <QString>
 #include <QVector>
 
+#include <QHash>
+
 class QPainter;
 class TPointCountRun;
 
@@ -54,6 +56,8 @@ struct TCountMapContent
     qint32 stageX = 0;
     qint32 stageY = 0;
     qint32 patternPoints = 0;
+    // Where each pattern point lies, by position.
+    QHash<quint64, int> onPattern;
     QVector<TMapPoint> points;
     // The categories in the order they were first logged: each keeps its colour as the count
     // grows.
@@ -62,11 +66,19 @@ struct TCountMapContent
     qint32 skipped = 0;
     bool finderCalibrated = false;
     TEnglandFinderCalibration finder;
+    // The point the count stands at (an index of points), -1 when none.
+    int current = -1;
 
     static TCountMapContent Of(const TPointCountRun &run, const TCategoryNames &names);
+    // Brings the content up to date after the run logged point (its number among the records)
+    // at (x, y), without reading the records again; false, changing nothing, when the point
+    // is not one the walk reached for the first time (then Of reads the run anew).
+    bool Logged(const TPointCountRun &run, const TCategoryNames &names, qint32 point, QChar key,
+                qint32 x, qint32 y);
     // The drawing is possible only over a travel both of whose axes have extent.
     bool IsDrawable() const { return travel.IsDrawable(); }
     QColor ColourOf(QChar key) const;
+    int LegendRowOf(QChar key) const;
     QString NameOf(QChar key) const;
     // "Point 7 of 120: Q (quartz), record 6; England Finder K34/3".
     QString HoverText(const TMapPoint &point) const;

@@ -130,7 +130,7 @@ bool TfrmCountMap::Follow(TPointCountRun &countRun)
     const CKLState *state = run->klState;
     names = state ? TCategoryNames::ForCount(state->lgFileName1, state->lgFileName3)
                   : TCategoryNames();
-    connect(run, &TPointCountRun::pointLogged, this, &TfrmCountMap::ScheduleRefresh);
+    connect(run, &TPointCountRun::pointLogged, this, &TfrmCountMap::PointLogged);
     connect(run, &TPointCountRun::pointUndone, this, &TfrmCountMap::ScheduleRefresh);
     connect(run, &TPointCountRun::pointChanged, this, &TfrmCountMap::ScheduleRefresh);
     connect(run, &TPointCountRun::countSorted, this, &TfrmCountMap::ScheduleRefresh);
@@ -142,16 +142,33 @@ bool TfrmCountMap::Follow(TPointCountRun &countRun)
     return true;
 }
 
-// A key changes the run several times; the map follows once it has finished.
+// A key changes the run several times; the map follows once it has finished. A hidden map
+// reads the run again only when it is shown.
 void TfrmCountMap::ScheduleRefresh()
 {
-    if (refreshPending)
+    if (refreshPending || !isVisible())
         return;
     refreshPending = true;
     QTimer::singleShot(0, this, [this] {
         if (refreshPending)
             Refresh();
     });
+}
+
+// A point logged is the common change, and the one to keep cheap on a long count: the content
+// follows it without reading the records again, unless the point is one the walk had reached
+// before.
+void TfrmCountMap::PointLogged(qint32 point, QChar key, qint32 x, qint32 y)
+{
+    if (!isVisible() || refreshPending)
+        return;
+    if (!content.Logged(*run, names, point, key, x, y)) {
+        ScheduleRefresh();
+        return;
+    }
+    shownStageX = content.stageX;
+    shownStageY = content.stageY;
+    view->update();
 }
 
 void TfrmCountMap::Refresh()

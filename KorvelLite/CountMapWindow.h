@@ -54,6 +54,7 @@ protected:
 private:
     void BuildControls();
     void ScheduleRefresh();
+    void PointLogged(qint32 point, QChar key, qint32 x, qint32 y);
     void FollowStage();
     void Visit(const TMapPoint &point);
     QString SummaryTitle() const;

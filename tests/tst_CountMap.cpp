@@ -404,6 +404,43 @@ private slots:
         QVERIFY(!map.isVisible());
     }
 
+    // A point logged is followed without reading the records again: after every key, skip and
+    // Back the open map shows what a map drawn from the run anew shows.
+    void theOpenMapFollowsEachKeyAsIfDrawnAnew()
+    {
+        UseNewFiles();
+        TfrmPointCounting window;
+        QVERIFY(window.SetUp(logModeNew, globalShared, klState.get(), slide));
+        window.show();
+        window.btnMapClick();
+        TfrmCountMap &map = window.Map();
+        QVERIFY(QTest::qWaitForWindowExposed(&map));
+        const TCategoryNames names;
+        const QString keys = "aq bb<f <<qa a";
+        for (const QChar key : keys) {
+            if (key == '<')
+                window.btnBackClick();
+            else
+                QTest::keyClick(&window, key.toLatin1());
+            QCoreApplication::processEvents();
+            const TCountMapContent anew = TCountMapContent::Of(window.Run(), names);
+            const TCountMapContent &shown = map.Content();
+            QCOMPARE(States(shown, 16), States(anew, 16));
+            QCOMPARE(shown.toVisit, anew.toVisit);
+            QCOMPARE(shown.skipped, anew.skipped);
+            QCOMPARE(shown.current, anew.current);
+            QCOMPARE(shown.stageX, anew.stageX);
+            QCOMPARE(shown.stageY, anew.stageY);
+            QCOMPARE(shown.legend.size(), anew.legend.size());
+            for (int i = 0; i < anew.legend.size(); ++i) {
+                QCOMPARE(shown.legend[i].key, anew.legend[i].key);
+                QCOMPARE(shown.legend[i].count, anew.legend[i].count);
+            }
+        }
+        QCOMPARE(States(map.Content(), 10), QString("AQ_BQA_A@."));
+        window.close();
+    }
+
     // The legend names each category from the key mapping beside the count and counts its
     // points on the map, in the order the categories were first logged.
     void theLegendNamesTheCategories()
