@@ -298,6 +298,12 @@ int TCountMapLayout::PointAt(QPoint pixel) const
     return nearest;
 }
 
+QRect TCountMapLayout::SymbolRect(qint32 x, qint32 y) const
+{
+    const int half = pointRadius + 5;
+    return QRect(PixelOf(x, y) - QPoint(half, half), QSize(2 * half + 1, 2 * half + 1));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Painting
 
@@ -382,9 +388,16 @@ void PaintLegend(QPainter &painter, const QRect &area, const TCountMapContent &c
 
 } // namespace
 
-void PaintCountMap(QPainter &painter, QSize size, const TCountMapContent &content)
+void PaintCountMap(QPainter &painter, QSize size, const TCountMapContent &content,
+                   const QRect &region)
 {
-    painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
+    const QRect whole(QPoint(0, 0), size);
+    const QRect area = region.isValid() ? region.intersected(whole) : whole;
+    if (area.isEmpty())
+        return;
+    painter.save();
+    painter.setClipRect(area);
+    painter.fillRect(area, Qt::white);
     const TCountMapLayout layout(size, content);
     if (content.IsDrawable() && !layout.Panel().isEmpty()) {
         // The travel, the area of interest and the stage's cross, drawn as the area-of-interest
@@ -399,24 +412,32 @@ void PaintCountMap(QPainter &painter, QSize size, const TCountMapContent &conten
         scene.shape = content.shape;
         scene.bottomLeftSet = true;
         scene.topRightSet = true;
-        painter.save();
-        painter.translate(layout.Panel().topLeft());
-        PaintSlideScene(painter, scene);
-        painter.restore();
-        painter.save();
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        painter.setClipRect(layout.Panel());
-        for (const TMapPoint &point : content.points)
-            PaintPoint(painter, layout.PixelOf(point.x, point.y), point, content);
-        painter.restore();
+        if (area.intersects(layout.Panel())) {
+            painter.save();
+            painter.translate(layout.Panel().topLeft());
+            PaintSlideScene(painter, scene);
+            painter.restore();
+            painter.save();
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            painter.setClipRect(layout.Panel().intersected(area));
+            for (const TMapPoint &point : content.points) {
+                if (area != whole && !layout.SymbolRect(point.x, point.y).intersects(area))
+                    continue;
+                PaintPoint(painter, layout.PixelOf(point.x, point.y), point, content);
+            }
+            painter.restore();
+        }
     } else {
         painter.setPen(Qt::black);
-        painter.drawText(QRect(QPoint(0, 0), size).adjusted(8, 8, -TCountMapLayout::legendWidth, -8),
+        painter.drawText(whole.adjusted(8, 8, -TCountMapLayout::legendWidth, -8),
                          Qt::AlignCenter | Qt::TextWordWrap,
                          QStringLiteral("The stage's travel is not known: the map cannot be "
                                         "drawn."));
     }
-    painter.save();
-    PaintLegend(painter, layout.Legend(), content);
+    if (area.intersects(layout.Legend())) {
+        painter.save();
+        PaintLegend(painter, layout.Legend(), content);
+        painter.restore();
+    }
     painter.restore();
 }

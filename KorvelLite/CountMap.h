@@ -101,6 +101,8 @@ public:
     QPoint PixelOf(qint32 x, qint32 y) const;
     // The point nearest pixel within reach (an index of content.points), or -1.
     int PointAt(QPoint pixel) const;
+    // The pixels a point's symbol, or the stage's cross, at (x, y) may cover.
+    QRect SymbolRect(qint32 x, qint32 y) const;
 
 private:
     const TCountMapContent &content;
@@ -108,5 +110,8 @@ private:
     QRect legend;
 };
 
-// Paints the map, the legend beside it, with its top left corner at the painter's origin.
-void PaintCountMap(QPainter &painter, QSize size, const TCountMapContent &content);
+// Paints the map, the legend beside it, with its top left corner at the painter's origin; only
+// the part in region when one is given (a point's change repaints a few pixels, not a long
+// count's every point).
+void PaintCountMap(QPainter &painter, QSize size, const TCountMapContent &content,
+                   const QRect &region = QRect());

@@ -30,7 +30,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-// The drawing itself: painted from the window's content, naming the point under the mouse.
+// The drawing itself: painted from the window's content, naming the point under the mouse. The
+// picture is kept: a point logged repaints the few pixels that change, not every point of a
+// long count.
 class TCountMapView : public QWidget
 {
 public:
@@ -41,12 +43,42 @@ public:
         setFocusPolicy(Qt::NoFocus);
         setMinimumSize(420, 260);
     }
+    void Invalidate()
+    {
+        pictureValid = false;
+        update();
+    }
+    void Repaint(const QVector<QRect> &regions)
+    {
+        if (!pictureValid) {
+            update();
+            return;
+        }
+        QPainter painter(&picture);
+        for (const QRect &region : regions) {
+            PaintCountMap(painter, size(), map->Content(), region);
+            update(region);
+        }
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter painter(this);
-        PaintCountMap(painter, size(), map->Content());
+        const qreal ratio = devicePixelRatioF();
+        const QSize pixels = (QSizeF(size()) * ratio).toSize();
+        if (!pictureValid || picture.size() != pixels) {
+            picture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            picture.setDevicePixelRatio(ratio);
+            QPainter painter(&picture);
+            PaintCountMap(painter, size(), map->Content());
+            pictureValid = true;
+        }
+        QPainter(this).drawImage(QPoint(0, 0), picture);
+    }
+    void resizeEvent(QResizeEvent *event) override
+    {
+        pictureValid = false;
+        QWidget::resizeEvent(event);
     }
     void mouseMoveEvent(QMouseEvent *event) override
     {
@@ -65,6 +97,8 @@ protected:
 
 private:
     TfrmCountMap *map;
+    QImage picture;
+    bool pictureValid = false;
 };
 
 namespace {
@@ -162,13 +196,31 @@ void TfrmCountMap::PointLogged(qint32 point, QChar key, qint32 x, qint32 y)
 {
     if (!isVisible() || refreshPending)
         return;
+    // The pixels that change: where the current point and the stage were, and are now (beside
+    // each other on the pattern, but for a turn of the slide).
+    QVector<QRect> changed;
+    const auto markCurrentAndStage = [&] {
+        const TCountMapLayout layout(view->size(), content);
+        if (content.current >= 0)
+            changed << layout.SymbolRect(content.points[content.current].x,
+                                         content.points[content.current].y);
+        changed << layout.SymbolRect(content.stageX, content.stageY);
+    };
+    markCurrentAndStage();
     if (!content.Logged(*run, names, point, key, x, y)) {
         ScheduleRefresh();
         return;
     }
+    markCurrentAndStage();
+    const TCountMapLayout layout(view->size(), content);
+    changed << layout.SymbolRect(x, y);
+    // One pass over the points for the neighbouring symbols, one for the legend's counts.
+    QRect symbols;
+    for (const QRect &rect : changed)
+        symbols = symbols.united(rect);
     shownStageX = content.stageX;
     shownStageY = content.stageY;
-    view->update();
+    view->Repaint({symbols, layout.Legend()});
 }
 
 void TfrmCountMap::Refresh()
@@ -177,7 +229,7 @@ void TfrmCountMap::Refresh()
     content = run ? TCountMapContent::Of(*run, names) : TCountMapContent();
     shownStageX = content.stageX;
     shownStageY = content.stageY;
-    view->update();
+    view->Invalidate();
 }
 
 // The stage moves under the map as well as by the run's keys (resume, a visit, a reconnect).

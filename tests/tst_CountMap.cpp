@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPainter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -438,6 +439,16 @@ private slots:
             }
         }
         QCOMPARE(States(map.Content(), 10), QString("AQ_BQA_A@."));
+        // The picture kept and mended point by point is the one painted whole.
+        QWidget *drawing = map.Drawing();
+        const QImage shown = drawing->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QImage whole(shown.size(), QImage::Format_RGB32);
+        whole.setDevicePixelRatio(shown.devicePixelRatio());
+        {
+            QPainter painter(&whole);
+            PaintCountMap(painter, drawing->size(), map.Content());
+        }
+        QVERIFY(shown == whole);
         window.close();
     }
 
