@@ -5,6 +5,7 @@
 #include "CumulativeTable.h"
 #include "Dialogs.h"
 #include "KORgloblShared.h"
+#include "KeysToRun.h"
 #include "KorvelLiteState.h"
 #include "NamedControl.h"
 #include "PointCountRun.h"
@@ -13,7 +14,6 @@
 #include "TextFile.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -444,17 +444,6 @@ void TfrmCountMap::btnExportClick()
 
 // ---------------------------------------------------------------------------------------------
 // Keys
-
-namespace {
-// The same key, for the run to handle as if it had been pressed there.
-void PassKeyOn(QWidget *run, const QKeyEvent *event)
-{
-    QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
-                   event->nativeVirtualKey(), event->nativeModifiers(), event->text(),
-                   event->isAutoRepeat(), ushort(event->count()));
-    QCoreApplication::sendEvent(run, &copy);
-}
-} // namespace
 
 void TfrmCountMap::keyPressEvent(QKeyEvent *event)
 {
