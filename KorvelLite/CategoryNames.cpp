@@ -2,6 +2,9 @@
 
 #include "TextFile.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 TCategoryNames TCategoryNames::FromLines(const QStringList &lines)
 {
     TCategoryNames result;
@@ -43,4 +46,18 @@ QStringList TCategoryNames::Keys() const
     QStringList keys = names.keys();
     keys.sort();
     return keys;
+}
+
+TCategoryNames TCategoryNames::ForCount(const QString &itemisedFile, const QString &keyMappingFile)
+{
+    const QFileInfo itemised(itemisedFile);
+    const QString beside =
+        itemised.dir().filePath(itemised.completeBaseName() + QStringLiteral(".kmp"));
+    TCategoryNames names;
+    for (const QString &file : {beside, keyMappingFile}) {
+        if (!file.trimmed().isEmpty() && QFileInfo(file).isFile() &&
+            FromFile(file, names, nullptr))
+            break;
+    }
+    return names;
 }

@@ -15,6 +15,9 @@ public:
     static TCategoryNames FromLines(const QStringList &lines);
     // False, with the reason, when the file cannot be read.
     static bool FromFile(const QString &path, TCategoryNames &names, QString *error);
+    // The names of a count: those beside its itemised file (<stem>.kmp), else those of the
+    // key-mapping file the options name; a file that cannot be read names nothing.
+    static TCategoryNames ForCount(const QString &itemisedFile, const QString &keyMappingFile);
 
     // The name of a key: the one given for that very key, else the one given for the same
     // letter in the other case; the empty text when none is.

@@ -34,16 +34,7 @@ bool ReadCountOnScreen(const CKLState &klState, TCountPair &pair)
 // name; a file that cannot be read names nothing.
 TCategoryNames NamesFor(const TCountPair &pair, const CKLState &klState)
 {
-    const QFileInfo itemised(pair.itemisedFile);
-    const QString beside = itemised.dir().filePath(itemised.completeBaseName() +
-                                                   QStringLiteral(".kmp"));
-    TCategoryNames names;
-    for (const QString &file : {beside, klState.lgFileName3}) {
-        if (!file.trimmed().isEmpty() && QFileInfo(file).isFile() &&
-            TCategoryNames::FromFile(file, names, nullptr))
-            break;
-    }
-    return names;
+    return TCategoryNames::ForCount(pair.itemisedFile, klState.lgFileName3);
 }
 
 // The file chosen in the save dialog, opened at <count folder>/<sample><suffix>.csv; empty

@@ -10,6 +10,7 @@
 #include "CumulativeTable.h"
 #include "Dialogs.h"
 #include "KORgloblShared.h"
+#include "KeysToRun.h"
 #include "KorvelLiteState.h"
 #include "NamedControl.h"
 #include "PaintBox.h"
@@ -532,17 +533,6 @@ void TfrmCountStatistics::btnExportSummaryClick()
     if (!WriteCountReportPdf(pdf, source, &error))
         ShowError(QStringLiteral("Cannot save file \"") + pdf + QStringLiteral("\". ") + error);
 }
-
-namespace {
-// The same key, for the run to handle as if it had been pressed there.
-void PassKeyOn(QWidget *run, const QKeyEvent *event)
-{
-    QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
-                   event->nativeVirtualKey(), event->nativeModifiers(), event->text(),
-                   event->isAutoRepeat(), ushort(event->count()));
-    QCoreApplication::sendEvent(run, &copy);
-}
-} // namespace
 
 void TfrmCountStatistics::keyPressEvent(QKeyEvent *event)
 {

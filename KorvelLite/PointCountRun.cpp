@@ -88,6 +88,12 @@ TPointCountRun::TPointCountRun(QObject *parent)
 {
     itemised = new TItemisedLog(this);
     cumulative = new TCumulativeTable(this);
+    // A reclassification is undone by putting back the bytes it replaced: once the count has
+    // changed otherwise, those bytes are no longer the count's.
+    connect(this, &TPointCountRun::pointLogged, this, &TPointCountRun::ForgetReclassification);
+    connect(this, &TPointCountRun::pointUndone, this, &TPointCountRun::ForgetReclassification);
+    connect(this, &TPointCountRun::pointChanged, this, &TPointCountRun::ForgetReclassification);
+    connect(this, &TPointCountRun::countSorted, this, &TPointCountRun::ForgetReclassification);
 }
 
 TPointCountRun::~TPointCountRun() = default;
@@ -162,6 +168,8 @@ bool TPointCountRun::Begin(CGlobalValues *values, CKLState *loggingState,
 {
     KORVEL_ASSERT(loggingState != nullptr, QStringLiteral("klState is nil"));
     KORVEL_ASSERT(slide != nullptr, QStringLiteral("mSlide is nil"));
+    ForgetReclassification();
+    paused = false;
     globalValues = values;
     klState = loggingState;
     microscopeSlide = slide;
@@ -205,6 +213,8 @@ bool TPointCountRun::Open(int logMode)
 bool TPointCountRun::KeyDown(qint32 key)
 {
     TraceLogging(QStringLiteral("FormKeyDown: ") + Number(key));
+    if (paused)
+        return false;
     const bool backArrow =
         klState && klState->useBackArrow && globalValues && key == globalValues->iBackArrowKey;
     const bool backSpace =
@@ -217,7 +227,7 @@ bool TPointCountRun::KeyDown(qint32 key)
 
 void TPointCountRun::KeyPress(QChar character)
 {
-    if (keyHasBeenHandled || !klState || !microscopeSlide)
+    if (keyHasBeenHandled || !klState || !microscopeSlide || paused)
         return;
     qint32 code = character.unicode();
     TraceLogging(QStringLiteral("FormKeyPress: ") + QString(character) +
@@ -585,7 +595,7 @@ void TPointCountRun::MoveStage(qint32 x, qint32 y)
 
 void TPointCountRun::Back()
 {
-    if (!klState || !microscopeSlide)
+    if (!klState || !microscopeSlide || paused)
         return;
     TraceLogging(QStringLiteral("btnBackClick; sender = TfrmPointCounting"));
     // Going back needs the stage as much as going on.
@@ -707,6 +717,166 @@ bool TPointCountRun::AnnotateRecord(int index)
         Announce(&TPointCountRun::pointChanged, index, itemised->Line(index));
     }
     return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Seeing a point again and reclassifying it
+
+bool TPointCountRun::BeginVisit(int index)
+{
+    if (!klState || !microscopeSlide || paused || !itemised->IsRecord(index))
+        return false;
+    if (StageLost()) {
+        OfferToReconnect();
+        return false;
+    }
+    qint32 x = 0;
+    qint32 y = 0;
+    if (!RetrieveCoordsFromRecord(itemised->Line(index), Delimiter(), x, y))
+        return false;
+    TraceLogging(QStringLiteral("BeginVisit: record ") + Number(index) + QStringLiteral(" at ") +
+                 Number(x) + QStringLiteral(" , ") + Number(y));
+    const TSteppingStage *stage = microscopeSlide->steppingStage;
+    visitReturnX = stage ? stage->x : 0;
+    visitReturnY = stage ? stage->y : 0;
+    paused = true;
+    RunCommand("BeginVisit", [&] { MoveStage(x, y); });
+    return true;
+}
+
+void TPointCountRun::EndVisit()
+{
+    if (!paused)
+        return;
+    TraceLogging(QStringLiteral("EndVisit: back to ") + Number(visitReturnX) +
+                 QStringLiteral(" , ") + Number(visitReturnY));
+    RunCommand("EndVisit", [this] { MoveStage(visitReturnX, visitReturnY); });
+    paused = false;
+    if (StageLost())
+        OfferToReconnect();
+    else
+        emit keyboardWanted();
+}
+
+namespace {
+
+// The record with another key code and key, its position and the rest kept.
+QString RecordWithKey(const QString &recordWithoutComment, QChar delimiter, qint32 code,
+                      QChar key)
+{
+    const int first = int(recordWithoutComment.indexOf(delimiter));
+    const int second = first < 0 ? -1 : int(recordWithoutComment.indexOf(delimiter, first + 1));
+    if (second < 0)
+        return QString();
+    return QString::number(code) + delimiter + key + recordWithoutComment.mid(second);
+}
+
+} // namespace
+
+bool TPointCountRun::Reclassify(int index, QChar newKey)
+{
+    if (!klState || !itemised->IsRecord(index))
+        return false;
+    const QChar d = Delimiter();
+    const QString record = itemised->Line(index);
+    const QChar oldKey = RetrieveKeyFromRecord(record, d);
+    qint32 code = newKey.unicode();
+    const QChar loggedChar = KeyToLoggedChar(code);
+    if (!keyRules.Accepts(code, loggedChar) || loggedChar == SkipChar()) {
+        ShowError(QStringLiteral("\"%1\" is not a key a counted point can have.").arg(newKey));
+        return false;
+    }
+    if (loggedChar == oldKey)
+        return false;
+    QString comment;
+    QString withoutComment;
+    SplitCommentFromRecord(record, d, comment, withoutComment);
+    const QString changed = RecordWithKey(withoutComment, d, code, loggedChar);
+    if (changed.isEmpty()) {
+        ShowError(QStringLiteral("Cannot reclassify the record <<") + record +
+                  QStringLiteral(">>: it has no key field."));
+        return false;
+    }
+    const QString note =
+        QStringLiteral("reclassified from %1 to %2").arg(QString(oldKey), QString(loggedChar));
+    const QString annotation =
+        TrimmedText(comment).isEmpty() ? note : comment + QStringLiteral("; ") + note;
+    TraceLogging(QStringLiteral("Reclassify: record ") + Number(index) + QStringLiteral(", ") +
+                 note);
+
+    TReclassification undo;
+    undo.index = index;
+    undo.record = record;
+    undo.cumulativeLines = QStringList{hdrLine1File2, hdrLine2File2} + cumulative->Records(d);
+    itemised->ReplaceAt(index, changed + d + QuotedComment(annotation));
+    // The itemised file is what was counted: the cumulative file follows it only once it holds
+    // the new key.
+    if (!SaveItemisedFile()) {
+        itemised->ReplaceAt(index, record);
+        return false;
+    }
+    if (!oldKey.isNull())
+        cumulative->DecrementKey(oldKey, klState->caseSignificant);
+    cumulative->AddToGridCumulative(loggedChar, klState->caseSignificant);
+    UpdatePercentAndChangeColumns();
+    filesPending = !SaveGridToFile2();
+    UpdateNlogged();
+    Announce(&TPointCountRun::pointChanged, index, itemised->Line(index));
+    lastReclassification = undo;
+    emit reclassificationUndoableChanged(true);
+    return true;
+}
+
+bool TPointCountRun::UndoReclassification()
+{
+    if (!CanUndoReclassification() || !itemised->IsRecord(lastReclassification.index))
+        return false;
+    const TReclassification undo = lastReclassification;
+    const QString reclassified = itemised->Line(undo.index);
+    itemised->ReplaceAt(undo.index, undo.record);
+    if (!SaveItemisedFile()) {
+        itemised->ReplaceAt(undo.index, reclassified);
+        return false;
+    }
+    TraceLogging(QStringLiteral("UndoReclassification: record ") + Number(undo.index));
+    ForgetReclassification();
+    if (!SaveCumulativeLines(undo.cumulativeLines)) {
+        // The table counts as the itemised file does; the next save writes it.
+        const QChar back = RetrieveKeyFromRecord(undo.record, Delimiter());
+        const QChar from = RetrieveKeyFromRecord(reclassified, Delimiter());
+        if (!from.isNull())
+            cumulative->DecrementKey(from, klState->caseSignificant);
+        if (!back.isNull())
+            cumulative->AddToGridCumulative(back, klState->caseSignificant);
+        UpdatePercentAndChangeColumns();
+        filesPending = true;
+    }
+    UpdateNlogged();
+    Announce(&TPointCountRun::pointChanged, undo.index, undo.record);
+    return true;
+}
+
+// The cumulative file as it was, and the table read back from it.
+bool TPointCountRun::SaveCumulativeLines(const QStringList &lines)
+{
+    QString error;
+    if (!WriteTextFileAtomically(klState->lgFileName2, lines, &error)) {
+        MessageDlg(QStringLiteral("Operation \"Save grid to 2nd file\" failed: ") +
+                       QStringLiteral("Cannot save file \"") + klState->lgFileName2 +
+                       QStringLiteral("\". ") + error,
+                   TMsgDlgType::mtWarning, TMsgDlgButtons::mbOK);
+        return false;
+    }
+    return RunCommand("UndoReclassification",
+                      [this] { ReadFile2AndWriteToScreen(klState->lgFileName2); });
+}
+
+void TPointCountRun::ForgetReclassification()
+{
+    if (lastReclassification.index < 0)
+        return;
+    lastReclassification = TReclassification();
+    emit reclassificationUndoableChanged(false);
 }
 
 // ---------------------------------------------------------------------------------------------

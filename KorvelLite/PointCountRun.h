@@ -18,6 +18,7 @@
 #include <QPoint>
 #include <QString>
 #include <QVector>
+#include <QStringList>
 #include <functional>
 
 class CGlobalValues;
@@ -73,6 +74,23 @@ public:
     bool AnnotateRecord(int index);
     void DeleteRecord(int index);
     void SortByColumn(int column);
+
+    // A point seen again. The count pauses (no key is logged, Back does nothing) while the stage
+    // stands at the position of the itemised line index, and goes on once the stage is back at
+    // the point the count had reached. False, moving nothing, when index is no record's.
+    bool BeginVisit(int index);
+    void EndVisit();
+    bool Paused() const { return paused; }
+    // Gives the record at itemised line index the category of newKey: its key code and key
+    // change, its comment keeps "reclassified from A to B" (after the comment it had), the
+    // itemised file is replaced durably and the cumulative file rewritten from the counts. False,
+    // after a message, when the key names no category of this count or a file cannot be saved;
+    // false without a word when the point already has that category.
+    bool Reclassify(int index, QChar newKey);
+    // The last reclassification can be undone until the count changes otherwise: the record and
+    // the cumulative file get back the bytes they had.
+    bool CanUndoReclassification() const { return lastReclassification.index >= 0; }
+    bool UndoReclassification();
     // Whether the run may end: points a failed save left only in memory are saved once more,
     // and the operator decides when that fails too.
     bool MayClose();
@@ -135,6 +153,8 @@ signals:
     void keyboardWanted();
     // Resume's moves to the last point begin (true) or have ended (false).
     void positioningChanged(bool positioning);
+    // Whether there is a reclassification to undo.
+    void reclassificationUndoableChanged(bool undoable);
 
 private:
     class TPositioning;
@@ -189,4 +209,19 @@ private:
     TItemisedLog *itemised = nullptr;
     TCumulativeTable *cumulative = nullptr;
     QVector<QPoint> positionsToVisit;
+
+    // What undoing the last reclassification puts back.
+    struct TReclassification
+    {
+        int index = -1;
+        QString record;
+        QStringList cumulativeLines;
+    };
+    void ForgetReclassification();
+    bool SaveCumulativeLines(const QStringList &lines);
+
+    TReclassification lastReclassification;
+    bool paused = false;
+    qint32 visitReturnX = 0;
+    qint32 visitReturnY = 0;
 };

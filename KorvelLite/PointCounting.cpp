@@ -1,4 +1,5 @@
 #include "PointCounting.h"
+#include "CountMapWindow.h"
 #include "CountStatisticsWindow.h"
 #include "UniformRowView.h"
 
@@ -71,6 +72,7 @@ TfrmPointCounting::TfrmPointCounting(QWidget *parent) : QDialog(parent)
     ReceiveKeysBeforeControls();
     // Made after the key filters: its precision box takes the digits typed into it.
     statistics = new TfrmCountStatistics(this);
+    countMap = new TfrmCountMap(this);
     setFocusPolicy(Qt::StrongFocus);
     resize(760, 520);
 }
@@ -186,11 +188,15 @@ QWidget *TfrmPointCounting::BuildButtonPanel()
     btnStatistics = NamedButtonWithoutFocus(panel, "btnStatistics", QStringLiteral("Statistics"));
     btnStatistics->setToolTip(QStringLiteral("Shares with their 95 % intervals, the points still "
                                              "needed, the composition chart and the summary"));
+    btnMap = NamedButtonWithoutFocus(panel, "btnMap", QStringLiteral("Map"));
+    btnMap->setToolTip(QStringLiteral("The slide with every point of the count and the stage, "
+                                      "live (F3)"));
     btnExit = NamedButtonWithoutFocus(panel, "btnExit", QStringLiteral("Exit"));
     btnHelp = NamedButtonWithoutFocus(panel, "btnHelp", QStringLiteral("Help"));
     connect(btnBack, &QPushButton::clicked, this, &TfrmPointCounting::btnBackClick);
     connect(btnAnnotate, &QPushButton::clicked, this, &TfrmPointCounting::btnAnnotateClick);
     connect(btnStatistics, &QPushButton::clicked, this, &TfrmPointCounting::btnStatisticsClick);
+    connect(btnMap, &QPushButton::clicked, this, &TfrmPointCounting::btnMapClick);
     connect(btnExit, &QPushButton::clicked, this, &TfrmPointCounting::btnExitClick);
     connect(btnHelp, &QPushButton::clicked, this, &TfrmPointCounting::btnHelpClick);
     // Help 8 pixels from the right edge, Exit 8 pixels to its left.
@@ -200,6 +206,7 @@ QWidget *TfrmPointCounting::BuildButtonPanel()
     row->addWidget(btnBack);
     row->addWidget(btnAnnotate);
     row->addWidget(btnStatistics);
+    row->addWidget(btnMap);
     row->addStretch(1);
     row->addWidget(btnExit);
     row->addWidget(btnHelp);
@@ -300,6 +307,11 @@ void TfrmPointCounting::HandleKeyEvent(QKeyEvent *event)
         return;
     // Escape and Enter are keys of the run like any other, never the dialog's.
     event->accept();
+    // F3 types no character, so it can never be a category's key.
+    if (event->key() == Qt::Key_F3 && event->modifiers() == Qt::NoModifier) {
+        btnMapClick();
+        return;
+    }
     FormKeyDown(VirtualKeyCode(event->key(), event->modifiers()));
     // X11 gives the Delete key the DEL character; it names no category and types nothing on
     // the keyboards the operators know, so it must not be logged as one.
@@ -349,6 +361,7 @@ bool TfrmPointCounting::SetUp(int logMode, CGlobalValues *globalValues, CKLState
     txtTotalChange->clear();
     grdCumulative->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     statistics->Follow(*run);
+    countMap->Follow(*run);
     if (!isVisible())
         setWindowFlag(Qt::WindowStaysOnTopHint, state.loggingAlwaysOnTop);
     return result;
@@ -515,6 +528,16 @@ void TfrmPointCounting::btnStatisticsClick()
     setFocus();
 }
 
+void TfrmPointCounting::btnMapClick()
+{
+    if (countMap->isVisible())
+        countMap->hide();
+    else
+        countMap->ShowBeside(frameGeometry());
+    // The run keeps the keyboard; the map takes none when it appears.
+    setFocus();
+}
+
 void TfrmPointCounting::btnExitClick()
 {
     run->TraceLogging(QStringLiteral("bntExitClick, sender: TButton"));
@@ -550,4 +573,5 @@ void TfrmPointCounting::FormClose()
     run->Finish();
     // The statistics belong to this count: they go with it.
     statistics->hide();
+    countMap->hide();
 }

@@ -21,6 +21,7 @@ class QMenu;
 class QPushButton;
 class QTableView;
 class TUniformRowView;
+class TfrmCountMap;
 class TfrmCountStatistics;
 class TCumulativeTable;
 class TdlgCommentEdit;
@@ -61,6 +62,8 @@ public:
     void btnBackClick();
     void btnAnnotateClick();
     void btnStatisticsClick();
+    // The count map beside the run, shown or hidden (also F3).
+    void btnMapClick();
     void btnExitClick();
     void btnHelpClick();
     void mnuAnnotateClick();
@@ -69,6 +72,7 @@ public:
     const TItemisedLog &ItemisedList() const { return run->ItemisedList(); }
     const TCumulativeTable &CumulativeTable() const { return run->CumulativeTable(); }
     TfrmCountStatistics &Statistics() const { return *statistics; }
+    TfrmCountMap &Map() const { return *countMap; }
     // Whether the files hold everything logged (false after a save that failed, until the
     // next one succeeds).
     bool FilesAreUpToDate() const { return run->FilesAreUpToDate(); }
@@ -111,6 +115,7 @@ private:
 
     TUniformRowView *lstSequential = nullptr;
     TfrmCountStatistics *statistics = nullptr;
+    TfrmCountMap *countMap = nullptr;
     QTableView *grdCumulative = nullptr;
     QMenu *popUpMnuSequential = nullptr;
     QAction *mnuAnnotate = nullptr;
@@ -124,6 +129,7 @@ private:
     QPushButton *btnBack = nullptr;
     QPushButton *btnAnnotate = nullptr;
     QPushButton *btnStatistics = nullptr;
+    QPushButton *btnMap = nullptr;
     QPushButton *btnExit = nullptr;
     QPushButton *btnHelp = nullptr;
 };

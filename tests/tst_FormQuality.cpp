@@ -16,7 +16,9 @@
 #include "ConfigureStepper.h"
 #include "ConfirmDemoMode.h"
 #include "CountAgreementWindow.h"
+#include "CountMapWindow.h"
 #include "CountStatisticsWindow.h"
+#include "ReclassifyPointDialog.h"
 #include "FormQuality.h"
 #include "GlobalValues.h"
 #include "GoToPosition.h"
@@ -170,6 +172,27 @@ const std::vector<TFormUnderCheck> &FormsUnderCheck()
                  run->FormKeyPress(QLatin1Char(key));
              run->Statistics().Refresh();
              return &run->Statistics();
+         }},
+        {"frmCountMap",
+         [](TFormCheckRig &rig) -> QWidget * {
+             // Beside a run with a few points, as its Map button shows it.
+             rig.UseNewLoggingFiles();
+             TfrmPointCounting *run = rig.Forms().frmPointCounting;
+             if (!run->SetUp(logModeNew, globalShared, &rig.State(), rig.Slide()))
+                 return nullptr;
+             for (const char key : QByteArray("QQFAQ"))
+                 run->FormKeyPress(QLatin1Char(key));
+             run->Map().Refresh();
+             return &run->Map();
+         }},
+        {"dlgReclassifyPoint",
+         [](TFormCheckRig &rig) -> QWidget * {
+             auto *question = rig.Own(std::make_unique<TdlgReclassifyPoint>());
+             question->SetUp(QStringLiteral(
+                 "Point 17 of 300: Q (quartz), record 16; England Finder K34/3.\nThe stage is at "
+                 "this point; the count goes on from where it was once this box is closed. To "
+                 "reclassify the point, type its new key."));
+             return question;
          }},
         {"frmPointLogger",
          [](TFormCheckRig &rig) -> QWidget * {
