@@ -444,8 +444,15 @@ int main(int argc, char *argv[])
     // The windows, in the order of the manual. To add one: a line naming the main window's
     // menu entry that opens it, and what to do while it is shown when more than its picture
     // is wanted.
-    shooter.ThroughMenu("mnuLoggingLog", [](TShooter &s, QWidget *window) {
+    // A new count first asks who counts what; its picture is taken and the question passed
+    // over, and the count's window that follows is counted in.
+    static const TWindowAction countRun = [](TShooter &s, QWidget *window) {
         auto *run = qobject_cast<TfrmPointCounting *>(window);
+        if (!run) {
+            s.Take(window);
+            s.pending = countRun;
+            return;
+        }
         window->resize(760, 560);
         window->show();
         for (const char key : GraniteCount(180))
@@ -458,7 +465,8 @@ int main(int argc, char *argv[])
             s.pending = [](TShooter &s2, QWidget *comment) { s2.Take(comment); };
             run->btnAnnotateClick();
         }
-    });
+    };
+    shooter.ThroughMenu("mnuLoggingLog", countRun);
     out() << "main window:\n";
     mainWindow->SetMenu();
     shooter.Take(mainWindow.get());
