@@ -175,8 +175,8 @@ QString UniqueIDFromReply(const QByteArray &reply)
 // ---------------------------------------------------------------------------------------------
 // Creation and release
 
-TSteppingStage::TSteppingStage(QObject *owner, TBeforeHome beforeHome)
-    : TSerial(OwnerWithGlobalValues(owner)),
+TSteppingStage::TSteppingStage(QObject *owner, TBeforeHome beforeHome, ITraceSink *trace)
+    : TSerial(OwnerWithGlobalValues(owner), trace),
       replies([this] { return ReadAllReceived(); },
               [this](const QByteArray &query) {
                   const int failedBefore = failedWrites;
@@ -205,6 +205,32 @@ void TSteppingStage::Restart(TBeforeHome beforeHome)
     gS = globalShared;
     ReopenTraceFile();
     Initialise(false);
+}
+
+void TSteppingStage::SetMinUsableXHere()
+{
+    minUsableX = x;
+}
+
+void TSteppingStage::SetMinUsableYHere()
+{
+    minUsableY = y;
+}
+
+void TSteppingStage::SetMaxUsableXHere()
+{
+    usableTravelX = Delphi::Sub(x, minUsableX);
+}
+
+void TSteppingStage::SetMaxUsableYHere()
+{
+    usableTravelY = Delphi::Sub(y, minUsableY);
+}
+
+void TSteppingStage::SetCalibrationCorrections(qint32 leftToRight, qint32 bottomToTop)
+{
+    xCalibrationLeftToRight = leftToRight;
+    yCalibrationBottomToTop = bottomToTop;
 }
 
 void TSteppingStage::SaveSettingsOnRelease()
