@@ -218,8 +218,8 @@ void TPointCountRun::Announce(void (TPointCountRun::*signal)(qint32, QChar, qint
     qint32 x = 0;
     qint32 y = 0;
     RecordPosition(record, Delimiter(), x, y);
-    emit(this->*signal)(index - itemised->HeaderLines() + 1, RetrieveKeyFromRecord(record, Delimiter()),
-                        x, y);
+    const qint32 point = index - itemised->HeaderLines() + 1;
+    emit(this->*signal)(point, RetrieveKeyFromRecord(record, Delimiter()), x, y);
 }
 
 // A pattern with points beyond the travel or on one position twice would log one spot many
