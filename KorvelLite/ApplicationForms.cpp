@@ -8,11 +8,13 @@
 #include "CommentEdit.h"
 #include "ConfigureStepper.h"
 #include "ConfirmDemoMode.h"
+#include "CountIdentityDialog.h"
 #include "GoToPosition.h"
 #include "KorvelNews.h"
 #include "LoggingOptions.h"
 #include "PointCounting.h"
 #include "PointLogger.h"
+#include "RecountOptionsDialog.h"
 #include "ReportErrors.h"
 #include "SetAreaOfInterest.h"
 #include "ShowAreaOfInterest.h"
@@ -35,6 +37,8 @@ void CreateApplicationForms(QWidget *mainWindow)
 {
     TApplicationForms &forms = ApplicationForms();
     forms.dlgCommentEdit = new TdlgCommentEdit(mainWindow);
+    forms.dlgCountIdentity = new TdlgCountIdentity(mainWindow);
+    forms.dlgRecountOptions = new TdlgRecountOptions(mainWindow);
     forms.frmAboutVNT = new TfrmAboutVNT(mainWindow);
     forms.frmAboutKorvel = new TfrmAboutKorvel(mainWindow);
     forms.frmCalibrateEnglandFinder = new TfrmCalibrateEnglandFinder(mainWindow);

@@ -5,6 +5,8 @@
 class QWidget;
 class TdlgClassificationScheme;
 class TdlgCommentEdit;
+class TdlgCountIdentity;
+class TdlgRecountOptions;
 class TdlgReportErrors;
 class TfrmAboutKorvel;
 class TfrmAboutVNT;
@@ -29,6 +31,8 @@ class TfrmTernaryDiagram;
 struct TApplicationForms
 {
     TdlgCommentEdit *dlgCommentEdit = nullptr;
+    TdlgCountIdentity *dlgCountIdentity = nullptr;
+    TdlgRecountOptions *dlgRecountOptions = nullptr;
     TfrmAboutVNT *frmAboutVNT = nullptr;
     TfrmAboutKorvel *frmAboutKorvel = nullptr;
     TfrmConfirmDemoMode *frmConfirmDemoMode = nullptr;

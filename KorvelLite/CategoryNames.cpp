@@ -37,3 +37,10 @@ QString TCategoryNames::NameOf(const QString &key) const
     const QString other = key.toUpper() == key ? key.toLower() : key.toUpper();
     return names.value(other);
 }
+
+QStringList TCategoryNames::Keys() const
+{
+    QStringList keys = names.keys();
+    keys.sort();
+    return keys;
+}

@@ -20,6 +20,8 @@ public:
     // letter in the other case; the empty text when none is.
     QString NameOf(const QString &key) const;
     bool IsEmpty() const { return names.isEmpty(); }
+    // The keys that have a name, in character order.
+    QStringList Keys() const;
 
 private:
     QHash<QString, QString> names;

@@ -74,6 +74,9 @@ TfrmCountStatistics::TfrmCountStatistics(QWidget *run) : QWidget(run, Qt::Tool)
 
 void TfrmCountStatistics::BuildControls()
 {
+    lblIdentity = NamedControl<QLabel>(this, "lblIdentity");
+    lblIdentity->setWordWrap(true);
+    lblIdentity->hide();
     grdEstimates = new QTableWidget(0, int(estimateHeadings.size()), this);
     grdEstimates->setObjectName(QStringLiteral("grdEstimates"));
     grdEstimates->setHorizontalHeaderLabels(estimateHeadings);
@@ -195,6 +198,7 @@ void TfrmCountStatistics::BuildControls()
     buttons->addStretch(1);
     buttons->addWidget(btnClose);
     auto *layout = new QVBoxLayout(this);
+    layout->addWidget(lblIdentity);
     layout->addWidget(grdEstimates, 2);
     layout->addWidget(lblApart);
     layout->addWidget(lblRows);
@@ -208,6 +212,13 @@ void TfrmCountStatistics::BuildControls()
     layout->addWidget(lblPointsNeeded);
     layout->addWidget(lblPrecisionReached);
     layout->addLayout(buttons);
+}
+
+void TfrmCountStatistics::SetIdentityLines(const QStringList &lines)
+{
+    identityLines = lines;
+    lblIdentity->setText(lines.join(QLatin1Char('\n')));
+    lblIdentity->setVisible(!lines.isEmpty());
 }
 
 bool TfrmCountStatistics::SetUp(const TCumulativeTable *countTable, QChar skip,
@@ -243,6 +254,8 @@ bool TfrmCountStatistics::Follow(const TPointCountRun &countRun)
     connect(run, &TPointCountRun::pointUndone, this, &TfrmCountStatistics::ScheduleRefresh);
     connect(run, &TPointCountRun::pointChanged, this, &TfrmCountStatistics::ScheduleRefresh);
     connect(run, &TPointCountRun::countSorted, this, &TfrmCountStatistics::ScheduleRefresh);
+    // The records give the estimate by rows and the convergence plot.
+    SetRecords(&countRun.ItemisedList(), countRun.Delimiter());
     Refresh();
     return true;
 }
@@ -515,6 +528,7 @@ void TfrmCountStatistics::btnExportSummaryClick()
     source.itemisedFile = klState ? klState->lgFileName1 : QString();
     source.cumulativeFile = klState ? klState->lgFileName2 : QString();
     source.made = QDateTime::currentDateTime();
+    source.identityLines = identityLines;
     if (!WriteCountReportPdf(pdf, source, &error))
         ShowError(QStringLiteral("Cannot save file \"") + pdf + QStringLiteral("\". ") + error);
 }

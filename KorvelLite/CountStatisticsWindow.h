@@ -45,6 +45,9 @@ public:
     const TCountSummary &Summary() const { return summary; }
     const TRowEstimates &RowEstimates() const { return rowEstimates; }
     const TCountConvergence &Convergence() const { return convergence; }
+    // Who counted what (the count's description), shown above the table and printed in the
+    // summary; none hides it.
+    void SetIdentityLines(const QStringList &lines);
     // Recomputes at once (the window refreshes itself after every change of the table).
     void Refresh();
 
@@ -89,6 +92,8 @@ private:
     TRowEstimates rowEstimates;
     TCountConvergence convergence;
 
+    QStringList identityLines;
+    QLabel *lblIdentity = nullptr;
     QTableWidget *grdEstimates = nullptr;
     QLabel *lblApart = nullptr;
     TPaintBox *paintChart = nullptr;

@@ -47,6 +47,7 @@ QStringList CountReportHeading(const TCountReportSource &source)
     const TCountSummary &summary = *source.summary;
     QStringList lines;
     lines << QStringLiteral("Made on ") + source.made.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    lines << source.identityLines;
     if (const TMicroscopeSlide *slide = source.slide) {
         lines << QStringLiteral("Slide: %1 cm x %2 cm")
                      .arg(Fixed(slide->slideLength, 1), Fixed(slide->slideHeight, 1));

@@ -20,6 +20,8 @@ struct TCountReportSource
     QString itemisedFile;
     QString cumulativeFile;
     QDateTime made;
+    // Who counted what, from the count's description; none when the pair has none.
+    QStringList identityLines;
 };
 
 // The report's lines of text above the table, as they are printed.

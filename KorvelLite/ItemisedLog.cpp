@@ -220,6 +220,15 @@ void TItemisedLog::ForgetSavedFrom(int index)
     savedSize = LineStart(savedLines);
 }
 
+void TItemisedLog::TakeAsSaved(const QString &path, const QByteArray &fileBytes)
+{
+    if (fileBytes != bytes)
+        return;
+    savedPath = path;
+    savedLines = Count();
+    savedSize = bytes.size();
+}
+
 bool TItemisedLog::SaveTo(const QString &path, QString *error)
 {
     const bool onlyAppended = savedLines > 0 && path == savedPath && savedLines <= Count();

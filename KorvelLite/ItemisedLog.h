@@ -48,6 +48,10 @@ public:
     // failure error says why, the file keeps what it held, and the next save appends to it again
     // (or replaces it whole when it is no longer as last saved).
     bool SaveTo(const QString &path, QString *error = nullptr);
+    // The lines were read from the file at path, whose bytes are fileBytes: when they give
+    // those bytes back exactly, the next save to path appends to the file instead of
+    // replacing it.
+    void TakeAsSaved(const QString &path, const QByteArray &fileBytes);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;

@@ -498,6 +498,10 @@ void TfrmKRVLMain::BuildMenus()
     connect(AddAction(mnuLogging, QStringLiteral("mnuLoggingAgreement"),
                       QStringLiteral("&Agreement…")),
             &QAction::triggered, this, [this] { RunCommand(&TfrmKRVLMain::mnuLoggingAgreementClick); });
+    mnuLoggingRecount = AddAction(mnuLogging, QStringLiteral("mnuLoggingRecount"),
+                                  QStringLiteral("Re&count…"));
+    connect(mnuLoggingRecount, &QAction::triggered, this,
+            [this] { RunCommand(&TfrmKRVLMain::mnuLoggingRecountClick); });
     // Enabled by Help > About VNT; it starts nothing (the Mode menu's entry does).
     mnuLoggingDemoMode = disabled(
         AddAction(mnuLogging, QStringLiteral("mnuLoggingDemoMode"), QStringLiteral("&Demo mode")));
@@ -619,6 +623,7 @@ void TfrmKRVLMain::UpdateMenu(bool offerRebuild)
     mnuLogging->menuAction()->setEnabled(loggingEnabled);
     mnuLoggingLog->setEnabled(logNew);
     mnuLoggingResume->setEnabled(resume);
+    mnuLoggingRecount->setEnabled(ok && klState->logMode != lmPointLogger);
     ExplainLoggingEntries(ok, loggingEnabled, logNew, resume);
     lblCoordinateSystem->hide();
     mnuSlideShowPoints->setEnabled(true);
@@ -1080,6 +1085,13 @@ void TfrmKRVLMain::mnuLoggingResumeClick()
 void TfrmKRVLMain::mnuLoggingAgreementClick()
 {
     Logging().Agreement(this);
+}
+
+void TfrmKRVLMain::mnuLoggingRecountClick()
+{
+    if (Logging().Recount())
+        ShowLoggingFiles(true);
+    SetMenu();
 }
 
 void TfrmKRVLMain::mnuHelpKorvelLiteHelpClick()

@@ -63,6 +63,7 @@ public:
     void mnuLoggingLogClick();
     void mnuLoggingResumeClick();
     void mnuLoggingAgreementClick();
+    void mnuLoggingRecountClick();
     void mnuHelpKorvelLiteHelpClick();
     void mnuHelpAboutKorvelLiteClick();
     void mnuHelpAboutVNTClick();
@@ -145,6 +146,7 @@ private:
     QMenu *mnuLogging = nullptr;
     QAction *mnuLoggingLog = nullptr;
     QAction *mnuLoggingResume = nullptr;
+    QAction *mnuLoggingRecount = nullptr;
     QAction *mnuSlideShowPoints = nullptr;
     QAction *mnuLoggingDemoMode = nullptr;
 };

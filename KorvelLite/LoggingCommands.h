@@ -1,8 +1,11 @@
 #pragma once
 // The Logging menu's commands: a new or a resumed run of the current logging mode, point
-// counting or point logging, in the run's window over the main window.
+// counting or point logging, in the run's window over the main window; and the blind recount
+// of an existing count.
 
+#include <QPoint>
 #include <QString>
+#include <QVector>
 
 class CGlobalValues;
 class QWidget;
@@ -10,6 +13,7 @@ class CKLState;
 class TMicroscopeSlide;
 class TSteppingStage;
 struct TApplicationForms;
+struct TCountIdentity;
 
 class TLoggingCommands
 {
@@ -22,10 +26,20 @@ public:
     // Two counts of the same points compared, in a window over owner; the counts are only
     // read.
     void Agreement(QWidget *owner);
+    // Chooses a count and visits its positions again with its keys hidden, in a new pair of
+    // files described as its recount; true when the new pair became the current one.
+    bool Recount();
 
 private:
     void RunPointLogger();
-    void RunPointCounting(int logMode, const QString &errorPrefix);
+    // identity (may be null) is written beside the pair once the run is set up, and its end
+    // time when the run closes; positions (if any) are visited instead of the pattern.
+    void RunPointCounting(int logMode, const QString &errorPrefix, TCountIdentity *identity,
+                          const QVector<QPoint> &positions = {});
+    // The operator's answers; false when the operator skipped.
+    bool AskIdentity(TCountIdentity &identity);
+    QString RecountFolder() const;
+    bool CreateRecountPair(const QString &itemised, const QString &cumulative);
 
     TApplicationForms &forms;
     TSteppingStage *steppingStage;

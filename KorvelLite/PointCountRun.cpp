@@ -21,6 +21,7 @@
 #include "Process.h"
 #include "SteppingStage.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <exception>
 
@@ -57,6 +58,17 @@ QStringList ReadLinesOrThrow(const QString &name)
     return lines;
 }
 
+QByteArray ReadBytesOrThrow(const QString &name)
+{
+    FileLimits::RefuseFileOverLines(name, FileLimits::PointCountLines(),
+                                    FileLimits::countFilesHold());
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EKorvelError(
+            QStringLiteral("Cannot open file \"%1\". %2").arg(name, file.errorString()));
+    return file.readAll();
+}
+
 // The position fields of an itemised record, read without a word to the operator (0 where a
 // field is not a whole number).
 void RecordPosition(const QString &record, QChar delimiter, qint32 &x, qint32 &y)
@@ -83,6 +95,39 @@ TPointCountRun::~TPointCountRun() = default;
 void TPointCountRun::SetPause(TPause stagePause)
 {
     pause = std::move(stagePause);
+}
+
+void TPointCountRun::VisitPositions(const QVector<QPoint> &positions)
+{
+    positionsToVisit = positions;
+}
+
+qint32 TPointCountRun::Target() const
+{
+    return positionsToVisit.isEmpty() ? microscopeSlide->nTarget
+                                      : qint32(positionsToVisit.size());
+}
+
+QPoint TPointCountRun::FirstPoint() const
+{
+    return positionsToVisit.isEmpty()
+               ? QPoint(microscopeSlide->areaOfInterest.Left, microscopeSlide->areaOfInterest.Bottom)
+               : positionsToVisit.first();
+}
+
+// iStep counts the positions visited as it counts the pattern's points, so that Back and resume
+// find their place in either walk the same way.
+void TPointCountRun::StepOn()
+{
+    if (positionsToVisit.isEmpty()) {
+        StepToNextPoint(microscopeSlide);
+        return;
+    }
+    microscopeSlide->iStep = microscopeSlide->iStep + 1;
+    if (microscopeSlide->iStep < positionsToVisit.size()) {
+        const QPoint next = positionsToVisit.at(microscopeSlide->iStep);
+        MoveStage(next.x(), next.y());
+    }
 }
 
 // Resume's moves to the last point, announced as they begin and once they have ended.
@@ -148,7 +193,7 @@ bool TPointCountRun::Open(int logMode)
         ShowError(ErrorText(error));
         result = false;
     }
-    if (nLogged >= microscopeSlide->nTarget)
+    if (nLogged >= Target())
         ShowMessage(QStringLiteral("Warning - this file has already completed its target."));
     UpdateNlogged();
     return result;
@@ -266,7 +311,8 @@ bool TPointCountRun::SetUpNewRun()
     }
     // The stage goes to the start of the area whatever the files hold. A move that fails is
     // an error of the set-up like any other.
-    MoveStage(microscopeSlide->areaOfInterest.Left, microscopeSlide->areaOfInterest.Bottom);
+    const QPoint first = FirstPoint();
+    MoveStage(first.x(), first.y());
     microscopeSlide->iStep = 0;
     return result;
 }
@@ -312,12 +358,15 @@ bool TPointCountRun::OfferToRebuildCumulativeFile()
 int TPointCountRun::ReadFile1AndWriteToScreen(const QString &name)
 {
     const THourglass hourglass;
+    const QByteArray fileBytes = ReadBytesOrThrow(name);
     QStringList kept;
-    for (const QString &line : ReadLinesOrThrow(name)) {
+    for (const QString &line : SplitTextLines(fileBytes)) {
         if (!line.isEmpty())
             kept << line;
     }
     itemised->Load(kept);
+    // A file the list gives back byte for byte takes the next key's record as an append.
+    itemised->TakeAsSaved(name, fileBytes);
     return int(kept.size());
 }
 
@@ -378,6 +427,12 @@ void TPointCountRun::IncrementLogging(qint32 code)
         return;
     }
     TSteppingStage &stage = *microscopeSlide->steppingStage;
+    // A list of positions ends with its last: nothing is logged beyond it.
+    if (!positionsToVisit.isEmpty() && microscopeSlide->iStep >= positionsToVisit.size()) {
+        ShowMessage(QStringLiteral("Every position of this count has been counted (") +
+                    Number(positionsToVisit.size()) + QStringLiteral(" points)."));
+        return;
+    }
     if (code == klState->skipKeyAscii) {
         microscopeSlide->handlingSkips = 1;
         ReportSteps();
@@ -402,7 +457,7 @@ void TPointCountRun::IncrementLogging(qint32 code)
     // says so once the point is in the files' lists.
     QString warning;
     try {
-        StepToNextPoint(microscopeSlide);
+        StepOn();
     } catch (const EKorvelError &error) {
         warning = error.Message();
     }
@@ -475,8 +530,8 @@ void TPointCountRun::UpdateNlogged()
 bool TPointCountRun::LoggingComplete()
 {
     TraceLogging(QStringLiteral("LoggingComplete, nLogged = ") + Number(nLogged) +
-                 QStringLiteral(", microscopeSlide.nTarget = ") + Number(microscopeSlide->nTarget));
-    return microscopeSlide->nTarget == nLogged;
+                 QStringLiteral(", microscopeSlide.nTarget = ") + Number(Target()));
+    return Target() == nLogged;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -559,7 +614,8 @@ void TPointCountRun::StepBack()
         TraceLogging(QStringLiteral("Position of stepper before move: ") + Number(stage.x) +
                      QStringLiteral(" , ") + Number(stage.y));
         if (records == 1) {
-            MoveStage(microscopeSlide->areaOfInterest.Left, microscopeSlide->areaOfInterest.Bottom);
+            const QPoint first = FirstPoint();
+            MoveStage(first.x(), first.y());
         } else {
             qint32 x = 0;
             qint32 y = 0;
@@ -686,6 +742,10 @@ qint32 WalkIndexAfter(const TMicroscopeSlide &slide, qint32 x, qint32 y, qint32 
 void TPointCountRun::PositionStepperAtLastPoint()
 {
     TraceLogging(QStringLiteral("PositionStepperAtLastPoint"));
+    if (!positionsToVisit.isEmpty()) {
+        PositionInListAfterLastPoint();
+        return;
+    }
     TMicroscopeSlide &slide = *microscopeSlide;
     const int records = itemised->RecordCount();
     const QChar d = Delimiter();
@@ -756,6 +816,39 @@ void TPointCountRun::PositionStepperAtLastPoint()
         WalkPoint(slide, slide.iStep, nextX, nextY);
         MoveStage(nextX, nextY);
     }
+}
+
+// The list's counterpart of the walk's search: the position after the last record's, searched
+// from where the record count puts it (a deleted record makes the count smaller, never larger);
+// a last position not in the list goes on from the record count.
+void TPointCountRun::PositionInListAfterLastPoint()
+{
+    TMicroscopeSlide &slide = *microscopeSlide;
+    const int records = itemised->RecordCount();
+    qint32 lx = 0;
+    qint32 ly = 0;
+    slide.iStep = records;
+    if (records > 0 && RetrieveCoordsFromRecord(itemised->LastLine(), Delimiter(), lx, ly)) {
+        for (qint32 k = std::max(records - 1, 0); k < positionsToVisit.size(); ++k) {
+            if (positionsToVisit.at(k) == QPoint(lx, ly)) {
+                slide.iStep = k + 1;
+                break;
+            }
+        }
+    }
+    const QPoint target =
+        positionsToVisit.at(std::min<qint32>(slide.iStep, qint32(positionsToVisit.size()) - 1));
+    {
+        const TPositioning inProgress(*this);
+        for (int n = 0; n < 5; ++n) {
+            MoveStage(target.x(), target.y());
+            pause(250);
+        }
+    }
+    const TSteppingStage &stage = *slide.steppingStage;
+    if (stage.x != target.x() || stage.y != target.y())
+        ShowMessage(QStringLiteral("Failed to move to last position - please press space key to "
+                                   "see if this helps; if not, please report error to VNT."));
 }
 
 // ---------------------------------------------------------------------------------------------

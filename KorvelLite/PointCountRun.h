@@ -15,7 +15,9 @@
 
 #include <QChar>
 #include <QObject>
+#include <QPoint>
 #include <QString>
+#include <QVector>
 #include <functional>
 
 class CGlobalValues;
@@ -52,6 +54,10 @@ public:
                TMicroscopeSlide *slide, TCommentAsker askComment = {});
     // How resume waits for the stage between its moves; the default sleeps.
     void SetPause(TPause stagePause);
+    // The stage positions the run visits, in order, instead of the slide's pattern (a blind
+    // recount's); none for the pattern. Given before Open; the target is then their number.
+    void VisitPositions(const QVector<QPoint> &positions);
+    const QVector<QPoint> &PositionsToVisit() const { return positionsToVisit; }
 
     // The operator's commands.
     // A key going down (a Windows key code): true when it was the run's Back key and went back.
@@ -154,6 +160,14 @@ private:
     bool SaveItemisedFile();
     bool SaveGridToFile2();
     void MoveStage(qint32 x, qint32 y);
+    // The points the run ends at: the slide's target, or the number of positions to visit.
+    qint32 Target() const;
+    // Where a new count starts: the area's corner, or the first position to visit.
+    QPoint FirstPoint() const;
+    // The stage on to the next point of the pattern or of the positions to visit.
+    void StepOn();
+    // Resume's next position in the list: the one after the last record's.
+    void PositionInListAfterLastPoint();
     void StepBack();
     bool CommentFor(qint32 iPoint, const QString &existing, QString &text);
     // The announcement of the record at itemised line index.
@@ -174,4 +188,5 @@ private:
 
     TItemisedLog *itemised = nullptr;
     TCumulativeTable *cumulative = nullptr;
+    QVector<QPoint> positionsToVisit;
 };

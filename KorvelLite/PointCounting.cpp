@@ -37,6 +37,24 @@ int CumulativeColumnWidth(int tableWidth, bool verticalScrollBarNeeded)
     return std::max(0, (tableWidth - (verticalScrollBarNeeded ? 25 : 5)) / 4);
 }
 
+namespace {
+
+void KeepWidthFor(QLabel *label, const QString &widestText)
+{
+    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(widestText) +
+                           2 * label->margin() + 2 * label->frameWidth());
+}
+
+// The scroll bars repaint whenever the list grows; painting their own background, they leave
+// the widgets behind them alone.
+void PaintOwnBackground(QAbstractScrollArea *area)
+{
+    area->verticalScrollBar()->setAutoFillBackground(true);
+    area->horizontalScrollBar()->setAutoFillBackground(true);
+}
+
+} // namespace
+
 // ---------------------------------------------------------------------------------------------
 // Construction
 
@@ -68,6 +86,7 @@ void TfrmPointCounting::BuildControls()
     lstSequential->setSelectionBehavior(QAbstractItemView::SelectRows);
     lstSequential->setSelectionMode(QAbstractItemView::SingleSelection);
     lstSequential->setFocusPolicy(Qt::NoFocus);
+    PaintOwnBackground(lstSequential);
 
     grdCumulative = new QTableView(this);
     grdCumulative->setObjectName(QStringLiteral("grdCumulative"));
@@ -75,6 +94,7 @@ void TfrmPointCounting::BuildControls()
     grdCumulative->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdCumulative->setSelectionMode(QAbstractItemView::NoSelection);
     grdCumulative->setFocusPolicy(Qt::NoFocus);
+    PaintOwnBackground(grdCumulative);
     grdCumulative->verticalHeader()->hide();
     grdCumulative->horizontalHeader()->setSectionsClickable(true);
     grdCumulative->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -137,6 +157,15 @@ QWidget *TfrmPointCounting::BuildTopPanel()
     txtIsolatedChannelsList = NamedControl<QLabel>(panel, "txtIsolatedChannelsList");
     txtRunningTotal = NamedControl<QLabel>(panel, "txtRunningTotal");
     txtTotalChange = NamedControl<QLabel>(panel, "txtTotalChange");
+    // The totals change on every key: each label is as wide as its widest text from the start,
+    // so that a new digit moves nothing, and it paints its own background, so that the panel
+    // and the window behind it are not painted again with it.
+    KeepWidthFor(txtRunningTotal, QStringLiteral("Logged so far: 0000000"));
+    KeepWidthFor(txtTotalChange, QStringLiteral("Total change = -000.0000"));
+    KeepWidthFor(txtIsolatedChannelsTotal, QStringLiteral("Isolated Channels Count: 0000000"));
+    panel->setAutoFillBackground(true);
+    for (QLabel *label : panel->findChildren<QLabel *>())
+        label->setAutoFillBackground(true);
     auto *grid = new QGridLayout(panel);
     grid->setContentsMargins(8, 6, 8, 6);
     grid->addWidget(txtTarget, 0, 0);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 
 TUniformRowView::TUniformRowView(QWidget *parent) : QAbstractItemView(parent)
 {
@@ -138,7 +139,13 @@ void TUniformRowView::rowsInserted(const QModelIndex &parent, int start, int end
 {
     QAbstractItemView::rowsInserted(parent, start, end);
     updateGeometries();
-    viewport()->update();
+    // The rows after the new ones move down: only from the first new row on is anything
+    // different, and a row appended at the end is the only one painted.
+    const QRect changed = RowRect(start).united(RowRect(Rows() - 1));
+    const QRect visible = changed.intersected(viewport()->rect());
+    if (!visible.isEmpty())
+        viewport()->update(QRect(0, visible.top(), viewport()->width(),
+                                 viewport()->height() - visible.top()));
 }
 
 void TUniformRowView::rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end)
@@ -147,9 +154,14 @@ void TUniformRowView::rowsAboutToBeRemoved(const QModelIndex &parent, int start,
     viewport()->update();
 }
 
-void TUniformRowView::scrollContentsBy(int, int)
+// The rows that stay in view are moved, not painted again: a list scrolled one row on each key
+// paints only the row that comes into view.
+void TUniformRowView::scrollContentsBy(int dx, int dy)
 {
-    viewport()->update();
+    if (dx == 0 && std::abs(dy) < viewport()->height())
+        viewport()->scroll(0, dy);
+    else
+        viewport()->update();
 }
 
 void TUniformRowView::resizeEvent(QResizeEvent *event)

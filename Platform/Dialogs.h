@@ -41,6 +41,9 @@ public:
                                     const QString &filter) = 0;
     // Shows dialog modally and returns its result (mrOk, mrCancel, ...).
     virtual int ExecModal(QDialog *dialog) = 0;
+    // A question the user may pass over, asked beside a command that goes on either way (a
+    // count's description when it starts): shown as ExecModal shows a window.
+    virtual int ExecOptionalModal(QDialog *dialog) { return ExecModal(dialog); }
     // Several files to open; none when the user cancelled. A service that chooses one file at
     // a time gives that one.
     virtual QStringList GetOpenFileNames(const QString &title, const QString &folder,

@@ -23,6 +23,7 @@ void TRecordingDialogs::Clear()
 {
     messages.clear();
     modalWindows.clear();
+    optionalWindows.clear();
     fileDialogTitles.clear();
     fileDialogFolders.clear();
     beeps = 0;
@@ -109,4 +110,10 @@ int TRecordingDialogs::ExecModal(QDialog *dialog)
 {
     modalWindows << dialog;
     return onExecModal ? onExecModal(dialog) : int(mrCancel);
+}
+
+int TRecordingDialogs::ExecOptionalModal(QDialog *dialog)
+{
+    optionalWindows << dialog;
+    return onOptionalModal ? onOptionalModal(dialog) : int(mrCancel);
 }

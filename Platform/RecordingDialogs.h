@@ -47,6 +47,10 @@ public:
     // Called for a modal showing instead of blocking; its result is the dialog's result.
     // Without it the window is "cancelled" at once.
     std::function<int(QDialog *)> onExecModal;
+    // The same for the questions the user may pass over, kept apart from the windows: without
+    // it each is passed over at once (mrCancel).
+    std::function<int(QDialog *)> onOptionalModal;
+    QList<QDialog *> optionalWindows;
 
     QList<TRecordedMessage> messages;
     QList<QDialog *> modalWindows;
@@ -70,6 +74,7 @@ public:
     QString GetExistingDirectory(const QString &title, const QString &folder) override;
     int ExecModal(QDialog *dialog) override;
     std::unique_ptr<IProgress> BeginProgress(const QString &text, qint64 total) override;
+    int ExecOptionalModal(QDialog *dialog) override;
 
 private:
     IDialogService *previous;

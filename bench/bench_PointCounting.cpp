@@ -1,9 +1,11 @@
 // How long the point-counting run (the TPointCountRun its window shows) takes from a key until
-// both files are on the disk and the move to the next point is sent, with 100, 10 000, 100 000 and 1 000 000 points already
+// both files are on the disk and the move to the next point is sent, and until its window has
+// painted what the key changed, with 100, 10 000, 66 535, 100 000 and 1 000 000 points already
 // logged, against the in-process simulated stage. Beside it: the floor (one write and flush of
-// one record in the same folder), the serial writes and the two whole-file replacements on their
-// own, the time to resume each count, and the heap each logged point costs. Run by hand:
-// bench_PointCounting [keys per level] [largest level].
+// one record in the same folder, taken between the keys), the serial writes and the two
+// whole-file replacements on their own, the time to resume each count until the stage is in
+// place, what each key repaints, and the heap each logged point costs. Run by hand; --help
+// tells how.
 
 #include "GlobalValues.h"
 #include "KorvelLiteLib.h"
@@ -16,6 +18,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
@@ -65,22 +68,75 @@ double HeapInUse()
 }
 
 // One record written to the end of a file and flushed to the disk: what any durable key costs.
-std::vector<double> TimeFloor(const QString &folder, int times)
+// Taken between the keys, so that the disk and its caches are as busy as the keys find them.
+double TimeFloorOnce(const QString &folder)
 {
     const QByteArray path = QFile::encodeName(folder + QStringLiteral("/floor.lg1"));
     const QByteArray record = "65,A,12345,23456\r\n";
-    std::vector<double> ms;
     QElapsedTimer timer;
-    for (int i = 0; i < times; ++i) {
-        timer.start();
-        const int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-        if (fd < 0 || ::write(fd, record.constData(), size_t(record.size())) != record.size() ||
-            ::fdatasync(fd) != 0)
-            std::fprintf(stderr, "the floor's write failed\n");
-        ::close(fd);
-        ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+    timer.start();
+    const int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0 || ::write(fd, record.constData(), size_t(record.size())) != record.size() ||
+        ::fdatasync(fd) != 0)
+        std::fprintf(stderr, "the floor's write failed\n");
+    ::close(fd);
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// When the windows last finished painting, and what they painted: the application sees every
+// paint event and every update request as it is delivered.
+class TPaintWatchingApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Paint && receiver->isWidgetType()) {
+            auto *widget = static_cast<QWidget *>(receiver);
+            const QRegion region = static_cast<QPaintEvent *>(event)->region();
+            for (const QRect &rect : region)
+                paintedPixels += qint64(rect.width()) * rect.height();
+            if (widget->isWindow() && region.boundingRect() == widget->rect())
+                ++wholeWindowPaints;
+            ++paints;
+            qint64 pixels = 0;
+            for (const QRect &rect : region)
+                pixels += qint64(rect.width()) * rect.height();
+            const QString name = widget->objectName().isEmpty()
+                                     ? QString::fromLatin1(widget->metaObject()->className())
+                                     : widget->objectName();
+            whatPainted << QStringLiteral("%1 %2 px").arg(name).arg(pixels);
+        }
+        const bool result = QApplication::notify(receiver, event);
+        if (type == QEvent::UpdateRequest && receiver == watched)
+            painted = true;
+        return result;
     }
-    return ms;
+    // Forgets what was painted before; painted turns true once watched has painted.
+    void Watch(QWidget *window)
+    {
+        watched = window;
+        painted = false;
+        paints = 0;
+        paintedPixels = 0;
+        wholeWindowPaints = 0;
+        whatPainted.clear();
+    }
+
+    QWidget *watched = nullptr;
+    bool painted = false;
+    int paints = 0;
+    qint64 paintedPixels = 0;
+    int wholeWindowPaints = 0;
+    // Each widget painted, with the size of what it painted.
+    QStringList whatPainted;
+};
+
+TPaintWatchingApplication *App()
+{
+    return static_cast<TPaintWatchingApplication *>(QCoreApplication::instance());
 }
 
 // A slide whose pattern has room for every point the benchmark logs.
@@ -119,8 +175,9 @@ void WriteCount(const TMicroscopeSlide &slide, int n, const QString &file1, cons
 }
 
 // Keys given to the run itself: the record, both files and the move, without the window's
-// key events.
-std::vector<double> TimeRunKeys(TPointCountRun &run, int keys)
+// key events. Between two keys (when floor is given) one floor append is timed.
+std::vector<double> TimeRunKeys(TPointCountRun &run, int keys, const QString &folder = {},
+                                std::vector<double> *floor = nullptr)
 {
     const char typed[] = {'a', 'q', 'f', 'a', 'b'};
     std::vector<double> ms;
@@ -131,8 +188,49 @@ std::vector<double> TimeRunKeys(TPointCountRun &run, int keys)
         ms.push_back(double(timer.nsecsElapsed()) / 1e6);
         if (!run.FilesAreUpToDate())
             std::fprintf(stderr, "a save failed\n");
+        if (floor)
+            floor->push_back(TimeFloorOnce(folder));
     }
     return ms;
+}
+
+// What the window did for a key: until the record and move were done, until the window had
+// painted, and how much it painted.
+struct TScreenKeys
+{
+    std::vector<double> toRecord, toScreen, pixels, paints;
+    int wholeWindowPaints = 0;
+    int unpainted = 0;
+    QStringList lastKeyPainted;
+};
+
+// Keys typed into the window, each timed until the window has painted what it changed. The
+// events left from the key before are handled first, so that each key starts on a quiet window.
+TScreenKeys TimeKeysToScreen(TfrmPointCounting &window, int keys)
+{
+    const char typed[] = {'a', 'q', 'f', 'a', 'b'};
+    TScreenKeys figures;
+    QElapsedTimer timer;
+    for (int i = 0; i < keys; ++i) {
+        QCoreApplication::processEvents();
+        App()->Watch(&window);
+        timer.start();
+        QTest::keyClick(&window, typed[i % 5]);
+        figures.toRecord.push_back(double(timer.nsecsElapsed()) / 1e6);
+        while (!App()->painted && timer.elapsed() < 2000)
+            QCoreApplication::processEvents();
+        figures.toScreen.push_back(double(timer.nsecsElapsed()) / 1e6);
+        if (!App()->painted)
+            ++figures.unpainted;
+        figures.pixels.push_back(double(App()->paintedPixels));
+        figures.paints.push_back(App()->paints);
+        figures.wholeWindowPaints += App()->wholeWindowPaints;
+        figures.lastKeyPainted = App()->whatPainted;
+        if (!window.FilesAreUpToDate())
+            std::fprintf(stderr, "a save failed\n");
+    }
+    App()->Watch(nullptr);
+    return figures;
 }
 
 // With settle, each key's time includes the events it leaves behind (the statistics window's
@@ -201,7 +299,13 @@ struct TLevel
 {
     int logged = 0;
     TFigures perKey, floor, settled, withStatistics;
+    TFigures screenRecord, screen, screenPixels, screenPaints;
+    int wholeWindowPaints = 0;
+    int unpainted = 0;
+    QStringList lastKeyPainted;
     double resumeMs = 0;
+    double stageInPlaceMs = 0;
+    double firstKeyMs = 0;
     double checkMs = 0;
     // The heap the resumed count takes, and the same after the timed keys and the statistics
     // window, per point logged before them.
@@ -245,13 +349,27 @@ TLevel RunLevel(int logged, int keys)
         std::fprintf(stderr, "resume failed: %s\n", qPrintable(rig.dialogs.Texts().join('|')));
         return level;
     }
+    // SetUp returns once the stage stands at the last point logged.
+    level.stageInPlaceMs = double(resume.nsecsElapsed()) / 1e6;
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         std::fprintf(stderr, "the window was not exposed\n");
     level.resumeMs = double(resume.nsecsElapsed()) / 1e6;
     level.heapPerPoint = (HeapInUse() - heapBefore) / logged;
+    // The first key after the resume: its record appended to the file the count was read from.
+    level.firstKeyMs = TimeRunKeys(window.Run(), 1).front();
     TimeRunKeys(window.Run(), 10); // warm-up
-    level.perKey = Summarise(TimeRunKeys(window.Run(), keys));
+    std::vector<double> floor;
+    level.perKey = Summarise(TimeRunKeys(window.Run(), keys, rig.home.DocumentsPath(), &floor));
+    level.floor = Summarise(floor);
+    const TScreenKeys screen = TimeKeysToScreen(window, keys);
+    level.screenRecord = Summarise(screen.toRecord);
+    level.screen = Summarise(screen.toScreen);
+    level.screenPixels = Summarise(screen.pixels);
+    level.screenPaints = Summarise(screen.paints);
+    level.wholeWindowPaints = screen.wholeWindowPaints;
+    level.unpainted = screen.unpainted;
+    level.lastKeyPainted = screen.lastKeyPainted;
     level.settled = Summarise(TimeKeys(window, keys, true));
     window.findChild<QPushButton *>(QStringLiteral("btnStatistics"))->click();
     level.withStatistics = Summarise(TimeKeys(window, keys, true));
@@ -260,32 +378,60 @@ TLevel RunLevel(int logged, int keys)
     const long rss = ResidentKilobytes();
     const TFigures perMove = Summarise(TimeMoves(*rig.stage, keys));
     const TFigures perSave = Summarise(TimeFileReplacement(klState, std::min(keys, 50)));
-    level.floor = Summarise(TimeFloor(rig.home.DocumentsPath(), keys));
     level.cumulativeReplaced = Summarise(TimeCumulativeReplacement(klState, keys));
     std::printf("%7d points logged: key to files and move median %6.3f ms, p99 %6.3f ms; floor "
                 "median %6.3f ms; the two moves alone median %6.3f ms; the two files replaced "
-                "whole median %7.3f ms; re-open check %8.1f ms; resume %8.1f ms; heap %6.1f bytes a point, %6.1f "
+                "whole median %7.3f ms; re-open check %8.1f ms; resume to the stage in place %8.1f ms, to the window shown %8.1f ms; heap %6.1f bytes a point, %6.1f "
                 "after the keys (the file %4.1f); resident %ld kB\n",
                 logged, level.perKey.median, level.perKey.p99, level.floor.median,
-                perMove.median, perSave.median, level.checkMs, level.resumeMs, level.heapPerPoint,
+                perMove.median, perSave.median, level.checkMs, level.stageInPlaceMs, level.resumeMs,
+                level.heapPerPoint,
                 level.heapWithKeysPerPoint, level.filePerPoint, rss);
     std::fflush(stdout);
     window.close();
     return level;
 }
 
+void PrintHelp()
+{
+    std::printf(
+        "Usage: bench_PointCounting [keys per level] [largest level]\n"
+        "\n"
+        "Times the point-counting run against the in-process simulated stage on counts resumed\n"
+        "with 100, 10 000, 66 535, 100 000 and 1 000 000 points (up to the largest level,\n"
+        "1 000 000 by default), keys per level keys at each (300 by default, at least 20):\n"
+        "  key to record   a key until both files are on the disk and the move is sent;\n"
+        "  floor           one record appended and flushed (fdatasync) in the same folder,\n"
+        "                  sampled between the keys;\n"
+        "  key to screen   a key typed into the window until the window has painted after it,\n"
+        "                  with the pixels and the paint events it took and the times the whole\n"
+        "                  window was repainted;\n"
+        "  resume          opening the resumed count until the stage stands at its last point,\n"
+        "                  and until the window is shown;\n"
+        "and the heap each point costs. Offscreen unless QT_QPA_PLATFORM says otherwise: run it\n"
+        "with QT_QPA_PLATFORM=xcb under a real X server (and a window manager) for the key to\n"
+        "screen figure as the operator sees it.\n");
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--help") == 0 || qstrcmp(argv[i], "-h") == 0) {
+            PrintHelp();
+            return 0;
+        }
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TPaintWatchingApplication app(argc, argv);
     const int keys = argc > 1 ? std::max(20, atoi(argv[1])) : 300;
     const int largest = argc > 2 ? atoi(argv[2]) : 1000000;
-    std::printf("bench_PointCounting: %d keys per level, trace on (the default)\n", keys);
+    std::printf("bench_PointCounting: %d keys per level, trace on (the default), %s\n", keys,
+                qPrintable(QGuiApplication::platformName()));
     std::vector<TLevel> levels;
-    for (const int logged : {100, 10000, 100000, 1000000}) {
+    for (const int logged : {100, 10000, 66535, 100000, 1000000}) {
         if (logged <= largest)
             levels.push_back(RunLevel(logged, keys));
     }
@@ -301,6 +447,25 @@ int main(int argc, char **argv)
                     level.perKey.median / levels.front().perKey.median, level.heapPerPoint,
                     level.heapWithKeysPerPoint, level.filePerPoint,
                     level.settled.median, level.withStatistics.median);
+    std::printf("\nA key typed into the window until the record is done and until the window has "
+                "painted; what it painted.\n");
+    std::printf("%9s %12s %12s %12s %12s %10s %12s %8s %10s\n", "logged", "record med ms",
+                "screen med ms", "screen p99 ms", "floor med ms", "resume ms", "pixels med",
+                "paints", "whole win");
+    for (const TLevel &level : levels)
+        std::printf("%9d %12.3f %12.3f %12.3f %12.3f %10.1f %12.0f %8.0f %10d%s\n", level.logged,
+                    level.screenRecord.median, level.screen.median, level.screen.p99,
+                    level.floor.median, level.stageInPlaceMs, level.screenPixels.median,
+                    level.screenPaints.median, level.wholeWindowPaints,
+                    level.unpainted ? "  (some keys painted nothing)" : "");
+    std::printf("\nResume and the first key after it.\n%9s %16s %16s %14s\n", "logged",
+                "stage placed ms", "window shown ms", "first key ms");
+    for (const TLevel &level : levels)
+        std::printf("%9d %16.1f %16.1f %14.3f\n", level.logged, level.stageInPlaceMs,
+                    level.resumeMs, level.firstKeyMs);
+    for (const TLevel &level : levels)
+        std::printf("%9d the last key painted: %s\n", level.logged,
+                    qPrintable(level.lastKeyPainted.join(QStringLiteral(", "))));
     std::printf("\nA key's durable replacement of the cumulative file alone.\n%9s %10s %10s\n",
                 "logged", "median ms", "p99 ms");
     for (const TLevel &level : levels)

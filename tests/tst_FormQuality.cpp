@@ -11,6 +11,8 @@
 #include "ClassificationScheme.h"
 #include "ClassificationSchemeDialog.h"
 #include "CommentEdit.h"
+#include "CountIdentityDialog.h"
+#include "RecountOptionsDialog.h"
 #include "ConfigureStepper.h"
 #include "ConfirmDemoMode.h"
 #include "CountAgreementWindow.h"
@@ -136,6 +138,16 @@ const std::vector<TFormUnderCheck> &FormsUnderCheck()
          [](TFormCheckRig &rig) -> QWidget * {
              rig.Forms().dlgCommentEdit->SetUp(11, QStringLiteral("Quartz, strained"));
              return rig.Forms().dlgCommentEdit;
+         }},
+        {"dlgCountIdentity",
+         [](TFormCheckRig &rig) -> QWidget * {
+             rig.Forms().dlgCountIdentity->SetUp(QStringLiteral("/data/granite-7.lg1"));
+             return rig.Forms().dlgCountIdentity;
+         }},
+        {"dlgRecountOptions",
+         [](TFormCheckRig &rig) -> QWidget * {
+             rig.Forms().dlgRecountOptions->SetUp(QStringLiteral("/data/granite-7.lg1"), 400);
+             return rig.Forms().dlgRecountOptions;
          }},
         {"frmPointCounting",
          [](TFormCheckRig &rig) -> QWidget * {

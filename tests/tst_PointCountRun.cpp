@@ -2,6 +2,7 @@
 // announces for every point logged, undone or changed, the comments it asks for, the end it asks
 // for at the target, and the bytes of its files and on the serial line.
 
+#include "CountStatisticsWindow.h"
 #include "CumulativeTable.h"
 #include "GlobalValues.h"
 #include "ItemisedLog.h"
@@ -9,8 +10,10 @@
 #include "PointCountRun.h"
 #include "SlideOnStage.h"
 
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWidget>
 #include <memory>
 
 namespace {
@@ -103,6 +106,28 @@ private slots:
         QCOMPARE(rig->Sent(6).mid(4), AxisCommands(X(3), Y(3)));
         QCOMPARE(run->nLogged, 3);
         QVERIFY(run->FilesAreUpToDate());
+    }
+
+    // The statistics window that follows the run has its records too: the estimate by rows
+    // counts the rows the logged points lie in, and the convergence plot one step a point.
+    void theStatisticsFollowingTheRunEstimateByRows()
+    {
+        StartNewRun();
+        QWidget runWindow;
+        TfrmCountStatistics statistics(&runWindow);
+        QVERIFY(statistics.Follow(*run));
+        const int points = 40;
+        QSet<qint32> rows;
+        for (int k = 0; k < points; ++k)
+            rows.insert(Y(k));
+        QVERIFY2(rows.size() >= 2, "the pattern's first points lie in one row");
+        QString keys;
+        for (int k = 0; k < points; ++k)
+            keys += k % 3 ? QChar('a') : QChar('q');
+        Type(keys);
+        statistics.Refresh();
+        QCOMPARE(statistics.RowEstimates().rows, int(rows.size()));
+        QVERIFY(statistics.RowEstimates().IsEstimate());
     }
 
     // Back and Delete announce the point they take away; the stage goes back only for Back.

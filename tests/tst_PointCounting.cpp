@@ -12,6 +12,8 @@
 #include "PointCounting.h"
 #include "Process.h"
 #include "SlideOnStage.h"
+#include "TextFile.h"
+#include "UniformRowView.h"
 
 #include <QAbstractItemView>
 #include <QCursor>
@@ -21,6 +23,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEvent>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -48,6 +52,36 @@ const QString backAtStart =
 // The follow-up of a failed save names the files to copy.
 const QString checkBackups =
     QStringLiteral("Check backup files: %1 and %2, and do not proceed until you have taken copies");
+
+// Every file-system step the file writers take while it lives.
+class TFileStepRecorder : public TFileStepWatcher
+{
+public:
+    TFileStepRecorder() { WatchFileSteps(this); }
+    ~TFileStepRecorder() override { WatchFileSteps(nullptr); }
+    int BeforeStep(const TFileStep &step) override
+    {
+        steps << step;
+        return 0;
+    }
+    QList<TFileStep> steps;
+};
+
+// What a widget is asked to paint while it lives.
+class TPaintRecorder : public QObject
+{
+public:
+    explicit TPaintRecorder(QWidget *widget) : widget(widget) { widget->installEventFilter(this); }
+    ~TPaintRecorder() override { widget->removeEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == widget && event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+    QWidget *widget;
+    QRegion painted;
+};
 
 } // namespace
 
@@ -832,6 +866,79 @@ private slots:
         QCOMPARE(rig->Sent(2), MoveTo(2000, 3000));
         window->close();
         QCOMPARE(slide->xStep, 1000);
+    }
+
+    // The first key after a resume appends its record to the itemised file as every later key
+    // does, when the file is as the run would have written it; a file the run would write
+    // otherwise (bare line feeds, a blank line) is replaced whole by the first save, as before.
+    void firstKeyAfterResumeAppendsToTheItemisedFile_data()
+    {
+        QTest::addColumn<QByteArray>("separator");
+        QTest::addColumn<bool>("appended");
+        QTest::newRow("as the run writes it") << QByteArray("\r\n") << true;
+        QTest::newRow("bare line feeds") << QByteArray("\n") << false;
+    }
+    void firstKeyAfterResumeAppendsToTheItemisedFile()
+    {
+        QFETCH(QByteArray, separator);
+        QFETCH(bool, appended);
+        QByteArray written = ReadFileBytes(TestDataPath("pointcount-run/ten.lg1"));
+        written.replace("\r\n", separator);
+        UseFiles("resumed", written, ReadFileBytes(TestDataPath("pointcount-run/ten.lg2")));
+        QVERIFY(Start(logModeResume));
+        QCOMPARE(rig->dialogs.Texts(), QStringList());
+        TFileStepRecorder recorder;
+        Type("f");
+        QByteArray expected = written;
+        expected.replace(separator, "\r\n");
+        expected += "70,F,1000,3000\r\n";
+        QCOMPARE(ReadFileBytes(File1()), expected);
+        QList<TFileStep> steps;
+        for (const TFileStep &step : recorder.steps) {
+            if (step.path == File1() || step.newPath == File1())
+                steps << step;
+        }
+        if (appended) {
+            QCOMPARE(steps.size(), 2);
+            QCOMPARE(steps[0].kind, TFileStep::TKind::Write);
+            QCOMPARE(steps[0].offset, qint64(written.size()));
+            QCOMPARE(steps[0].bytes, QByteArray("70,F,1000,3000\r\n"));
+            QCOMPARE(steps[1].kind, TFileStep::TKind::Sync);
+        } else {
+            QVERIFY(!steps.isEmpty());
+            QCOMPARE(steps.last().kind, TFileStep::TKind::Rename);
+        }
+    }
+
+    // A key paints the row it adds to a list scrolled to its end, not the rows already there,
+    // and the totals it changes move none of the labels above the list.
+    void aKeyPaintsTheNewRowAndMovesNoLabel()
+    {
+        window->resize(760, 260);
+        StartNewRun();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        auto *list = window->findChild<TUniformRowView *>("lstSequential");
+        QVERIFY(list);
+        // Nine points: the list is longer than its view, and the next total has two digits.
+        Type("aqfaqfaqf");
+        QVERIFY(list->verticalScrollBar()->maximum() > 0);
+        QCoreApplication::processEvents();
+        QList<QRect> labels;
+        const QList<QLabel *> allLabels = window->findChildren<QLabel *>();
+        for (const QLabel *label : allLabels)
+            labels << label->geometry();
+        TPaintRecorder recorder(list->viewport());
+        Type("q");
+        QTRY_VERIFY(!recorder.painted.isEmpty());
+        QCOMPARE(list->verticalScrollBar()->value(), list->verticalScrollBar()->maximum());
+        QVERIFY2(recorder.painted.boundingRect().height() <= 2 * list->RowHeight(),
+                 qPrintable(QStringLiteral("painted %1 pixels high, a row is %2")
+                                .arg(recorder.painted.boundingRect().height())
+                                .arg(list->RowHeight())));
+        QCOMPARE(window->findChild<QLabel *>("txtRunningTotal")->text(),
+                 QStringLiteral("Logged so far: 10"));
+        for (int i = 0; i < allLabels.size(); ++i)
+            QCOMPARE(allLabels[i]->geometry(), labels[i]);
     }
 
     // While resume puts the stage at the last point the hour-glass shows and the event loop goes
