@@ -223,12 +223,15 @@ void TPointCountRun::KeyPress(QChar character)
     TraceLogging(QStringLiteral("FormKeyPress: ") + QString(character) +
                  QStringLiteral(" (ASCII ") + Number(code) + QStringLiteral(")"));
     KeyToLoggedChar(code);
-    if (code == 8)
+    if (code == 8) {
         Back();
-    else if (ValidKey(code))
+        // Back from a typed backspace leaves the keyboard with the run, as the button does.
+        emit keyboardWanted();
+    } else if (ValidKey(code)) {
         LogKey(code);
-    else if (klState->beepInvalid)
+    } else if (klState->beepInvalid) {
         Beep();
+    }
 }
 
 void TPointCountRun::LogKey(qint32 code)
