@@ -416,10 +416,11 @@ void TfrmCalibrateStepper::radGrpDirectionClick()
         button->setVisible(vertical);
     edtCalibrationX->setEnabled(!vertical);
     edtCalibrationY->setEnabled(vertical);
+    // The axis being calibrated starts without a correction.
     if (vertical)
-        stage->yCalibrationBottomToTop = 0;
+        stage->SetCalibrationCorrections(stage->xCalibrationLeftToRight, 0);
     else
-        stage->xCalibrationLeftToRight = 0;
+        stage->SetCalibrationCorrections(0, stage->yCalibrationBottomToTop);
     for (QLineEdit *reading : {edtStart, edtMiddle, edtFinal})
         reading->clear();
     edtStart->setEnabled(true);
@@ -545,8 +546,7 @@ void TfrmCalibrateStepper::btnClearClick()
 void TfrmCalibrateStepper::btnCancelClick()
 {
     if (TSteppingStage *stage = Stage()) {
-        stage->xCalibrationLeftToRight = xStepCorrectionOnEntry;
-        stage->yCalibrationBottomToTop = yStepCorrectionOnEntry;
+        stage->SetCalibrationCorrections(xStepCorrectionOnEntry, yStepCorrectionOnEntry);
     }
     done(mrCancel);
 }

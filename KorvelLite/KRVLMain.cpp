@@ -159,7 +159,7 @@ void TfrmKRVLMain::FormCreate()
     // The stage moves as soon as its port is open: the operator is warned before any byte is
     // sent, and only when the port did open on the stepper's device. Owned by this window
     // alone: released with the other model objects, in their order.
-    steppingStage = new TSteppingStage(nullptr, WarnStageGoesHome);
+    steppingStage = new TSteppingStage(nullptr, WarnStageGoesHome, globalShared);
     microscopeSlide = new TMicroscopeSlide(steppingStage, 0);
     ReconcileSlideStepSizes();
 }

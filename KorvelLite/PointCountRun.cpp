@@ -233,12 +233,15 @@ void TPointCountRun::KeyPress(QChar character)
     TraceLogging(QStringLiteral("FormKeyPress: ") + QString(character) +
                  QStringLiteral(" (ASCII ") + Number(code) + QStringLiteral(")"));
     KeyToLoggedChar(code);
-    if (code == 8)
+    if (code == 8) {
         Back();
-    else if (ValidKey(code))
+        // Back from a typed backspace leaves the keyboard with the run, as the button does.
+        emit keyboardWanted();
+    } else if (ValidKey(code)) {
         LogKey(code);
-    else if (klState->beepInvalid)
+    } else if (klState->beepInvalid) {
         Beep();
+    }
 }
 
 void TPointCountRun::LogKey(qint32 code)
@@ -273,8 +276,8 @@ void TPointCountRun::Announce(void (TPointCountRun::*signal)(qint32, QChar, qint
     qint32 x = 0;
     qint32 y = 0;
     RecordPosition(record, Delimiter(), x, y);
-    emit(this->*signal)(index - itemised->HeaderLines() + 1, RetrieveKeyFromRecord(record, Delimiter()),
-                        x, y);
+    const qint32 point = index - itemised->HeaderLines() + 1;
+    emit(this->*signal)(point, RetrieveKeyFromRecord(record, Delimiter()), x, y);
 }
 
 // A pattern with points beyond the travel or on one position twice would log one spot many

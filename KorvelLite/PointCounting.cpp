@@ -124,13 +124,15 @@ void TfrmPointCounting::BuildControls()
         grdCumulative->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
         ResizeColumns();
     });
-    connect(&run->CumulativeTable(), &QAbstractItemModel::rowsRemoved, this, &TfrmPointCounting::ResizeColumns);
+    connect(&run->CumulativeTable(), &QAbstractItemModel::rowsRemoved, this,
+            &TfrmPointCounting::ResizeColumns);
     // However narrow the window, each column keeps room for its title and the sort indicator.
     int widestTitle = 0;
     for (int c = 0; c < TCumulativeTable::nColumns; ++c)
         widestTitle = std::max(widestTitle, HeaderTitleRoom(grdCumulative->horizontalHeader(), c));
     grdCumulative->setMinimumWidth(TCumulativeTable::nColumns * widestTitle + 25);
-    connect(&run->CumulativeTable(), &QAbstractItemModel::modelReset, this, &TfrmPointCounting::ResizeColumns);
+    connect(&run->CumulativeTable(), &QAbstractItemModel::modelReset, this,
+            &TfrmPointCounting::ResizeColumns);
 
     auto *splitter = new QSplitter(Qt::Horizontal, this);
     splitter->setObjectName(QStringLiteral("pnlSplitter"));

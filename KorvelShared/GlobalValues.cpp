@@ -68,7 +68,7 @@ QString DayNumberTraceLine(const QDateTime &moment)
 CGlobalValues::CGlobalValues()
 {
     defaultDirectory = PersonalDocumentsFolder();
-    missingValue = -32000;
+    missingValue = missingValueMarker;
     LoadSharedGlobalValuesFromRegistry();
     OpenTraceFile();
 }
@@ -166,4 +166,30 @@ bool CGlobalValues::WriteSharedGlobalValuesToRegistry()
             ErrorText(error));
         return false;
     }
+}
+
+namespace {
+
+// Follows globalShared as the main window makes and releases it.
+class TProgramTrace : public ITraceSink
+{
+public:
+    void WriteTraceLine(const QString &line) override
+    {
+        if (globalShared)
+            globalShared->WriteTraceLine(line);
+    }
+    void FlushTrace() override
+    {
+        if (globalShared)
+            globalShared->FlushTrace();
+    }
+};
+
+} // namespace
+
+ITraceSink &ProgramTrace()
+{
+    static TProgramTrace trace;
+    return trace;
 }

@@ -2,21 +2,23 @@
 // The process-wide values every part shares: the documents folder, the trace file
 // "DebugStepper.txt" and the two key codes kept in the registry.
 
+#include "KORlibUtils.h"
 #include "TextFile.h"
+#include "TraceSink.h"
 
 #include <QDateTime>
 #include <QString>
 
-class CGlobalValues
+class CGlobalValues : public ITraceSink
 {
 public:
     CGlobalValues();
-    ~CGlobalValues(); // saves the key codes, then flushes and closes the trace file
+    ~CGlobalValues() override; // saves the key codes, then flushes and closes the trace file
     CGlobalValues(const CGlobalValues &) = delete;
     CGlobalValues &operator=(const CGlobalValues &) = delete;
 
     QString defaultDirectory;
-    qint32 missingValue = -32000;
+    qint32 missingValue = missingValueMarker;
     QString debugStepperFileName;
     TTextFileWriter dbgStepperFile;
     qint32 iBackArrowKey = 0;
@@ -26,8 +28,8 @@ public:
     // takes the file past traceFileLimit ends it: it becomes "DebugStepper.1.txt" (the older
     // ones move on to .2 and .3, the oldest of them is deleted) and the lines that follow go
     // to a new "DebugStepper.txt". A file already past the limit at start-up is moved on too.
-    void WriteTraceLine(const QString &line);
-    void FlushTrace();
+    void WriteTraceLine(const QString &line) override;
+    void FlushTrace() override;
 
     static constexpr qint64 defaultTraceFileLimit = 10 * 1024 * 1024;
     static constexpr int keptOldTraceFiles = 3;

@@ -2,7 +2,6 @@
 
 #include "DelphiRules.h"
 #include "Dialogs.h"
-#include "GlobalValues.h"
 #include "KORgloblShared.h"
 #include "KorvelError.h"
 #include "SystemInfo.h"
@@ -192,7 +191,7 @@ double PhiFromMM(double mm)
 {
     if (mm > 0)
         return -std::log2(mm);
-    return globalShared ? double(globalShared->missingValue) : -32000.0;
+    return double(missingValueMarker);
 }
 
 QString WentworthClassName(double phi)

@@ -36,6 +36,8 @@ QString ZeroPaddedInt(qint32 value, int width);
 QString PersonalDocumentsFolder();
 // Tab when the user's decimal separator is ",", otherwise ",".
 QChar FileDelimiterForLocale();
+// The value that stands for a missing one (CGlobalValues::missingValue starts from it).
+constexpr qint32 missingValueMarker = -32000;
 // -log2(mm) for mm > 0, otherwise the missing value -32000.
 double PhiFromMM(double mm);
 // The Wentworth grain-size class of a phi value.

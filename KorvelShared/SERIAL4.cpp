@@ -1,7 +1,6 @@
 #include "SERIAL4.h"
 
 #include "Dialogs.h"
-#include "GlobalValues.h"
 #include "KorvelError.h"
 #include "SerialBackend.h"
 
@@ -83,8 +82,9 @@ void TEventThread::run()
     FParentInstance->EventThreadExecute();
 }
 
-TSerial::TSerial(QObject *owner)
-    : QObject(owner), FCID(CreateSerialDevice()), handOff(std::make_shared<THandOff>()),
+TSerial::TSerial(QObject *owner, ITraceSink *trace)
+    : QObject(owner), traceSink(trace), FCID(CreateSerialDevice()),
+      handOff(std::make_shared<THandOff>()),
       FEventThread(std::make_unique<TEventThread>(this))
 {
 }
@@ -300,8 +300,8 @@ QString TSerial::OpenFailureAdvice() const
 
 void TSerial::TraceMapping(const QString &line)
 {
-    if (globalShared)
-        globalShared->WriteTraceLine(line);
+    if (traceSink)
+        traceSink->WriteTraceLine(line);
 }
 
 void TSerial::SetupDCB()

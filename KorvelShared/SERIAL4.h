@@ -5,6 +5,8 @@
 // user-interface thread). Texts on the line are byte strings: one byte per character, no
 // code-page conversion.
 
+#include "TraceSink.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -62,7 +64,8 @@ class TSerial : public QObject
 
 public:
     // The port starts closed on COM1 with 19200 bit/s, 8 data bits, no parity, 1 stop bit.
-    explicit TSerial(QObject *owner = nullptr);
+    // trace receives the lines that say which device a port is and why one did not open.
+    explicit TSerial(QObject *owner = nullptr, ITraceSink *trace = &ProgramTrace());
     ~TSerial() override; // closes the port, stops the event thread
     TSerial(const TSerial &) = delete;
     TSerial &operator=(const TSerial &) = delete;
@@ -175,6 +178,8 @@ public:
 private:
     friend class TEventThread;
     class THandOff;
+
+    ITraceSink *traceSink = nullptr; // not owned
 
     void ClosePort();
     bool OpenPort();

@@ -413,13 +413,13 @@ void TfrmStepperControlMouse::btnGoToPositionClick()
 void TfrmStepperControlMouse::btnSetAsMinUsableXClick()
 {
     if (TSteppingStage *stage = Stage())
-        stage->minUsableX = stage->x;
+        stage->SetMinUsableXHere();
 }
 
 void TfrmStepperControlMouse::btnSetAsMinUsableYClick()
 {
     if (TSteppingStage *stage = Stage())
-        stage->minUsableY = stage->y;
+        stage->SetMinUsableYHere();
 }
 
 void TfrmStepperControlMouse::btnSetAsMaxUsableXClick()
@@ -428,7 +428,7 @@ void TfrmStepperControlMouse::btnSetAsMaxUsableXClick()
     if (!stage)
         return;
     try {
-        stage->usableTravelX = Delphi::Sub(stage->x, stage->minUsableX);
+        stage->SetMaxUsableXHere();
     } catch (const std::exception &error) {
         ShowError(ErrorText(error));
     }
@@ -440,7 +440,7 @@ void TfrmStepperControlMouse::btnSetAsMaxUsableYClick()
     if (!stage)
         return;
     try {
-        stage->usableTravelY = Delphi::Sub(stage->y, stage->minUsableY);
+        stage->SetMaxUsableYHere();
     } catch (const std::exception &error) {
         ShowError(ErrorText(error));
     }

@@ -1,5 +1,5 @@
 #include "SteppingStage.h"
-#include "RegistryValues.h"
+#include "StageSettings.h"
 #include "SerialBackend.h"
 #include "StagePortCheck.h"
 
@@ -24,7 +24,6 @@ namespace {
 const char *const stageKey = "\\Software\\KorvelShared";
 constexpr qint32 baudrateOfController = 19200;
 // The pause the identification exchange has always given the controller to answer.
-constexpr int defaultReplyTimeoutMs = 250;
 constexpr int identificationTries = 3;
 
 QString Number(qint32 value)
@@ -78,65 +77,6 @@ qint32 DivideByIncrement(double value, double increment, const char *routine, co
     return Delphi::Round(value / increment);
 }
 
-// The stored settings: one registry value per field, read with the field's default.
-class TStageSettingsReader
-{
-public:
-    TStageSettingsReader(const TRegistry &registry, QChar decimalSeparator)
-        : registry(registry), separator(decimalSeparator)
-    {
-    }
-
-    qint32 Integer(const char *name, qint32 fallback) const
-    {
-        return ReadRegistryInteger(registry, QString::fromLatin1(name), fallback);
-    }
-
-    // Reals written under either separator load under the user's.
-    double Real(const char *name, double fallback) const
-    {
-        QString text = Text(name);
-        if (separator == QLatin1Char(','))
-            text.replace(QLatin1Char('.'), QLatin1Char(','));
-        else if (separator == QLatin1Char('.'))
-            text.replace(QLatin1Char(','), QLatin1Char('.'));
-        double value = 0;
-        return Delphi::TryStrToFloat(text, value, separator) ? value : fallback;
-    }
-
-private:
-    QString Text(const char *name) const { return registry.ReadString(QString::fromLatin1(name)); }
-
-    const TRegistry &registry;
-    QChar separator;
-};
-
-// Values of 0 or less are not written, so what was stored before them stays.
-class TStageSettingsWriter
-{
-public:
-    TStageSettingsWriter(TRegistry &registry, QChar decimalSeparator)
-        : registry(registry), separator(decimalSeparator)
-    {
-    }
-
-    void Integer(const char *name, qint32 value)
-    {
-        if (value > 0)
-            registry.WriteString(QString::fromLatin1(name), Number(value));
-    }
-
-    void Real(const char *name, double value)
-    {
-        if (value > 0)
-            registry.WriteString(QString::fromLatin1(name), Delphi::FloatToStr(value, separator));
-    }
-
-private:
-    TRegistry &registry;
-    QChar separator;
-};
-
 // The stage cannot trace without globalShared; this check runs before the port part exists.
 QObject *OwnerWithGlobalValues(QObject *owner)
 {
@@ -175,8 +115,8 @@ QString UniqueIDFromReply(const QByteArray &reply)
 // ---------------------------------------------------------------------------------------------
 // Creation and release
 
-TSteppingStage::TSteppingStage(QObject *owner, TBeforeHome beforeHome)
-    : TSerial(OwnerWithGlobalValues(owner)),
+TSteppingStage::TSteppingStage(QObject *owner, TBeforeHome beforeHome, ITraceSink *trace)
+    : TSerial(OwnerWithGlobalValues(owner), trace),
       replies([this] { return ReadAllReceived(); },
               [this](const QByteArray &query) {
                   const int failedBefore = failedWrites;
@@ -205,6 +145,32 @@ void TSteppingStage::Restart(TBeforeHome beforeHome)
     gS = globalShared;
     ReopenTraceFile();
     Initialise(false);
+}
+
+void TSteppingStage::SetMinUsableXHere()
+{
+    minUsableX = x;
+}
+
+void TSteppingStage::SetMinUsableYHere()
+{
+    minUsableY = y;
+}
+
+void TSteppingStage::SetMaxUsableXHere()
+{
+    usableTravelX = Delphi::Sub(x, minUsableX);
+}
+
+void TSteppingStage::SetMaxUsableYHere()
+{
+    usableTravelY = Delphi::Sub(y, minUsableY);
+}
+
+void TSteppingStage::SetCalibrationCorrections(qint32 leftToRight, qint32 bottomToTop)
+{
+    xCalibrationLeftToRight = leftToRight;
+    yCalibrationBottomToTop = bottomToTop;
 }
 
 void TSteppingStage::SaveSettingsOnRelease()
@@ -764,63 +730,10 @@ bool TSteppingStage::LoadStepperValuesFromRegistry(QString &failure)
     Trace(QStringLiteral("TSteppingStage.LoadStepperValuesFromRegistry"));
     try {
         TRegistry registry;
-        if (registry.OpenKey(QString::fromLatin1(stageKey), true)) {
-            const TStageSettingsReader stored(registry, CurrentDecimalSeparator());
-            portNumber = stored.Integer("Port_Number", 1);
-            portDevice = registry.ReadString(QStringLiteral("Port_Device"));
-            replyTimeoutMs = stored.Integer("Reply_Timeout", defaultReplyTimeoutMs);
-            if (replyTimeoutMs <= 0)
-                replyTimeoutMs = defaultReplyTimeoutMs;
-            smallStepSizeX = stored.Integer("SmallStepSize_X", 100);
-            largeStepSizeX = stored.Integer("LargeStepSize_X", 1000);
-            smallStepSizeY = stored.Integer("SmallStepSize_Y", 100);
-            largeStepSizeY = stored.Integer("LargeStepSize_Y", 1000);
-            minExtensionX = 0;
-            maxExtensionX = stored.Integer("MaxExtension_X", 52500);
-            minExtensionY = 0;
-            maxExtensionY = stored.Integer("MaxExtension_Y", 36900);
-            xIncrementInMicrons = stored.Real("Increment_X", 1.0);
-            yIncrementInMicrons = stored.Real("Increment_Y", 1.0);
-            xCalibrationLeftToRight = stored.Integer("CalibrationLeftToRight_X", 0);
-            xCalibrationRightToLeft = stored.Integer("CalibrationRightToLeft_X", 0);
-            yCalibrationBottomToTop = stored.Integer("CalibrationLeftToRight_Y", 0);
-            yCalibrationTopToBottom = stored.Integer("CalibrationRightToLeft_Y", 0);
-            // A reversal correction holds only for the run in which it was measured.
-            xCalibrationLeftToRight = 0;
-            xCalibrationRightToLeft = 0;
-            yCalibrationBottomToTop = 0;
-            yCalibrationTopToBottom = 0;
-            englandFinderOriginRow = stored.Integer("EnglandFinderOrigin_Row", 0);
-            englandFinderOriginCol = stored.Integer("EnglandFinderOrigin_Col", 0);
-            englandFinderCalibrationRow = stored.Integer("EnglandFinderCalibration_Row", 10);
-            englandFinderCalibrationCol = stored.Integer("EnglandFinderCalibration_Col", 10);
-            minUsableX = stored.Integer("Minimum_Usable_X", minUsableX);
-            minUsableY = stored.Integer("Minimum_Usable_Y", minUsableY);
-        } else {
-            portNumber = 1;
-            portDevice.clear();
-            replyTimeoutMs = defaultReplyTimeoutMs;
-            smallStepSizeX = 100;
-            largeStepSizeX = 1000;
-            smallStepSizeY = 100;
-            largeStepSizeY = 1000;
-            minExtensionX = 0;
-            maxExtensionX = 52500;
-            minExtensionY = 0;
-            maxExtensionY = 36900;
-            xIncrementInMicrons = 1.0;
-            yIncrementInMicrons = 1.0;
-            xCalibrationLeftToRight = 0;
-            xCalibrationRightToLeft = 0;
-            yCalibrationBottomToTop = 0;
-            yCalibrationTopToBottom = 0;
-            englandFinderOriginRow = 0;
-            englandFinderOriginCol = 0;
-            englandFinderCalibrationRow = 10;
-            englandFinderCalibrationCol = 10;
-            usableTravelX = Delphi::Sub(maxExtensionX, minExtensionX);
-            usableTravelY = Delphi::Sub(maxExtensionY, minExtensionY);
-        }
+        if (registry.OpenKey(QString::fromLatin1(stageKey), true))
+            StageSettings::Load(*this, registry);
+        else
+            StageSettings::LoadDefaults(*this);
         return true;
     } catch (const std::exception &error) {
         failure = ErrorText(error);
@@ -844,31 +757,7 @@ bool TSteppingStage::WriteStepperValuesToRegistry(QString &failure)
             failure = QStringLiteral("the key \\Software\\KorvelShared cannot be opened");
             return false;
         }
-        registry.WriteString(QStringLiteral("Port_Number"),
-                             portNumber <= 0 ? QStringLiteral("1") : Number(portNumber));
-        if (!portDevice.isEmpty())
-            registry.WriteString(QStringLiteral("Port_Device"), portDevice);
-        TStageSettingsWriter store(registry, CurrentDecimalSeparator());
-        store.Integer("SmallStepSize_X", smallStepSizeX);
-        store.Integer("LargeStepSize_X", largeStepSizeX);
-        store.Integer("SmallStepSize_Y", smallStepSizeY);
-        store.Integer("LargeStepSize_Y", largeStepSizeY);
-        store.Integer("MinExtension_X", minExtensionX);
-        store.Integer("MaxExtension_X", maxExtensionX);
-        store.Integer("MinExtension_Y", minExtensionY);
-        store.Integer("MaxExtension_Y", maxExtensionY);
-        store.Real("Increment_X", xIncrementInMicrons);
-        store.Real("Increment_Y", yIncrementInMicrons);
-        store.Integer("CalibrationLeftToRight_X", xCalibrationLeftToRight);
-        store.Integer("CalibrationRightToLeft_X", xCalibrationRightToLeft);
-        store.Integer("CalibrationLeftToRight_Y", yCalibrationBottomToTop);
-        store.Integer("CalibrationRightToLeft_Y", yCalibrationTopToBottom);
-        store.Integer("EnglandFinderOrigin_Row", englandFinderOriginRow);
-        store.Integer("EnglandFinderOrigin_Col", englandFinderOriginCol);
-        store.Integer("EnglandFinderCalibration_Row", englandFinderCalibrationRow);
-        store.Integer("EnglandFinderCalibration_Col", englandFinderCalibrationCol);
-        store.Integer("Minimum_Usable_X", minUsableX);
-        store.Integer("Minimum_Usable_Y", minUsableY);
+        StageSettings::Save(*this, registry);
         return true;
     } catch (const std::exception &error) {
         failure = ErrorText(error);

@@ -40,7 +40,9 @@ public:
     // failure is shown to the user and the stage is still made, with whatever steps completed.
     // When the stored port number now stands for another device than the stepper's, the
     // operator is asked before anything is sent.
-    explicit TSteppingStage(QObject *owner = nullptr, TBeforeHome beforeHome = {});
+    // trace receives the serial port's lines (which device a port is, why it did not open).
+    explicit TSteppingStage(QObject *owner = nullptr, TBeforeHome beforeHome = {},
+                            ITraceSink *trace = &ProgramTrace());
     ~TSteppingStage() override;
 
     // Ends the stage and starts it again on this same object, as releasing it and creating a
@@ -65,6 +67,16 @@ public:
     bool TopRightOfTravel();
     void Park();
     void StepTo(qint32 n);
+
+    // The usable area marked at the stage's position, one axis at a time. The lower end leaves
+    // the usable travel as it is; the upper end makes it the distance from the lower end (an
+    // overflow raises EKorvelError and changes nothing).
+    void SetMinUsableXHere();
+    void SetMinUsableYHere();
+    void SetMaxUsableXHere();
+    void SetMaxUsableYHere();
+    // The calibration corrections the calibration window tries and puts back.
+    void SetCalibrationCorrections(qint32 leftToRight, qint32 bottomToTop);
 
     qint32 CurrentX() const;
     qint32 CurrentY() const;

@@ -200,8 +200,8 @@ private slots:
         QFETCH(int, missing);
         QFETCH(QString, warning);
         QFETCH(QStringList, shown);
-        UsePattern(missing == 0 ? QList<QPair<int, int>>() : QList<QPair<int, int>>{{0, 0}, {1000, 0}},
-                   1000, 0);
+        const QList<QPair<int, int>> twoPoints{{0, 0}, {1000, 0}};
+        UsePattern(missing == 0 ? QList<QPair<int, int>>() : twoPoints, 1000, 0);
         if (missing == 1)
             slide->steppingStage = nullptr;
         QString raised;
