@@ -226,13 +226,18 @@ TfrmLiveView *ShowLiveView(QWidget *owner, const TSteppingStage *stage)
     // Shown even when its source cannot be made, so that Camera settings… can mend that.
     view->SetUp(stage, CameraSettings::Stored(), dialog);
     if (!view->isVisible()) {
-        // Beside its owner, to the right, kept on the screen.
+        // Beside its owner, to the right, else to the left where there is room there, kept on
+        // the screen.
         const QRect frame = owner->frameGeometry();
         QPoint at(frame.right() + 1, frame.top());
         if (const QScreen *screen = owner->screen()) {
             const QRect room = screen->availableGeometry();
-            if (at.x() + view->width() > room.right() + 1)
-                at.setX(std::max(room.left(), room.right() + 1 - view->width()));
+            if (at.x() + view->width() > room.right() + 1) {
+                if (frame.left() - view->width() >= room.left())
+                    at.setX(frame.left() - view->width());
+                else
+                    at.setX(std::max(room.left(), room.right() + 1 - view->width()));
+            }
         }
         view->move(at);
     }

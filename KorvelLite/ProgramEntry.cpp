@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QTimer>
+#include <QWindow>
 #include <QWidget>
 
 bool TakeSingleInstanceGuard(TSingleInstanceGuard &guard)
@@ -55,11 +56,21 @@ int RunKorvelLite(QApplication &application)
     });
     mainWindow.show();
     // KORVEL_LIVE_VIEW=1 (as scripts/run sets it) opens the live view with the main window.
+    // It waits until the window manager has put the main window on the screen, so that it
+    // opens beside it rather than over it.
     if (qEnvironmentVariable("KORVEL_LIVE_VIEW") == QStringLiteral("1")) {
-        QTimer::singleShot(0, &mainWindow, [&mainWindow] {
+        auto *openLiveView = new QTimer(&mainWindow);
+        openLiveView->setInterval(50);
+        QObject::connect(openLiveView, &QTimer::timeout, &mainWindow, [&mainWindow, openLiveView] {
+            const QWindow *window = mainWindow.windowHandle();
+            if (window && !window->isExposed())
+                return;
+            openLiveView->stop();
+            openLiveView->deleteLater();
             if (auto *entry = mainWindow.findChild<QAction *>(QStringLiteral("mnuStepperLiveView")))
                 entry->trigger();
         });
+        openLiveView->start();
     }
     const int result = application.exec();
     ForgetApplicationForms();
