@@ -2,7 +2,7 @@
 // refuses with their messages, the settings and the scheme file it writes), the ternary
 // diagram window (counts from chosen files and from a folder, the table, the exported
 // diagram and table, the messages for files that are no counts) and the way to both from the
-// key specification window and the statistics window.
+// key-mapping window and the statistics window.
 
 #include "ClassificationScheme.h"
 #include "ClassificationSchemeDialog.h"
