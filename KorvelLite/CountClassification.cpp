@@ -1,5 +1,7 @@
 #include "CountClassification.h"
 
+#include "CsvField.h"
+
 #include "CumulativeTable.h"
 #include "RockName.h"
 
@@ -178,18 +180,6 @@ QString TClassification::NameWithProbability() const
 }
 
 namespace {
-
-QByteArray CsvField(const QString &text)
-{
-    QString field = text;
-    if (field.contains(QLatin1Char(',')) || field.contains(QLatin1Char('"')) ||
-        field.contains(QLatin1Char('\n')) || field.contains(QLatin1Char('\r')) ||
-        field != field.trimmed()) {
-        field.replace(QLatin1String("\""), QLatin1String("\"\""));
-        field = QLatin1Char('"') + field + QLatin1Char('"');
-    }
-    return field.toUtf8();
-}
 
 QByteArray Fixed(double value, int decimals = 2)
 {

@@ -1,5 +1,7 @@
 #include "CountStatistics.h"
 
+#include "CsvField.h"
+
 #include "CumulativeTable.h"
 #include "Registry.h"
 
@@ -176,18 +178,6 @@ TCountSummary SummariseCount(const TCumulativeTable &table, QChar skipChar,
 }
 
 namespace {
-
-QByteArray CsvField(const QString &text)
-{
-    QString field = text;
-    if (field.contains(QLatin1Char(',')) || field.contains(QLatin1Char('"')) ||
-        field.contains(QLatin1Char('\n')) || field.contains(QLatin1Char('\r')) ||
-        field != field.trimmed()) {
-        field.replace(QLatin1String("\""), QLatin1String("\"\""));
-        field = QLatin1Char('"') + field + QLatin1Char('"');
-    }
-    return field.toUtf8();
-}
 
 QByteArray Number(double value, int decimals)
 {

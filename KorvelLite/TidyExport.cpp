@@ -1,5 +1,7 @@
 #include "TidyExport.h"
 
+#include "CsvField.h"
+
 #include "CategoryNames.h"
 #include "CountPairReader.h"
 #include "CumulativeTable.h"
@@ -21,14 +23,7 @@ const char *const stageKey = "\\Software\\KorvelShared";
 
 QByteArray CsvField(const TTidyCell &cell)
 {
-    QString field = cell.text;
-    if (field.contains(QLatin1Char(',')) || field.contains(QLatin1Char('"')) ||
-        field.contains(QLatin1Char('\n')) || field.contains(QLatin1Char('\r')) ||
-        field != field.trimmed()) {
-        field.replace(QLatin1String("\""), QLatin1String("\"\""));
-        field = QLatin1Char('"') + field + QLatin1Char('"');
-    }
-    return field.toUtf8();
+    return ::CsvField(cell.text);
 }
 
 QByteArray JsonString(const QString &text)

@@ -28,14 +28,8 @@ int RunPoints(const QStringList &arguments, TReportIO &io)
     AddKeysOption(parser);
     AddCountingOptions(parser);
     int status = reOk;
-    if (!ParseSubcommandLine(parser, QStringLiteral("points"), QStringLiteral("[options] PAIR.lg1"),
-                             arguments, io, status))
+    if (!ParseOneCountLine(parser, QStringLiteral("points"), arguments, io, status))
         return status;
-    if (parser.positionalArguments().size() != 1) {
-        io.Complain(QStringLiteral("points: give exactly one count (see korvel-report points "
-                                   "--help)"));
-        return reUsage;
-    }
     TExportFormat format = TExportFormat::efCsv;
     if (!FormatFromLine(parser, QStringLiteral("points"), formats, format, io))
         return reUsage;

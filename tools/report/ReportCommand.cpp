@@ -94,6 +94,21 @@ bool ParseSubcommandLine(QCommandLineParser &parser, const QString &name, const 
     return true;
 }
 
+bool ParseOneCountLine(QCommandLineParser &parser, const QString &name,
+                       const QStringList &arguments, TReportIO &io, int &exitStatus)
+{
+    if (!ParseSubcommandLine(parser, name, QStringLiteral("[options] PAIR.lg1"), arguments, io,
+                             exitStatus))
+        return false;
+    if (parser.positionalArguments().size() != 1) {
+        io.Complain(name + QStringLiteral(": give exactly one count (see korvel-report ") + name +
+                    QStringLiteral(" --help)"));
+        exitStatus = reUsage;
+        return false;
+    }
+    return true;
+}
+
 namespace {
 const QString isolatedOption = QStringLiteral("isolated");
 const QString keysOption = QStringLiteral("keys");

@@ -61,6 +61,10 @@ QString ReportVersionText();
 // with --help, after writing the subcommand's help (the exit status then reOk).
 bool ParseSubcommandLine(QCommandLineParser &parser, const QString &name, const QString &usage,
                          const QStringList &arguments, TReportIO &io, int &exitStatus);
+// The same for a subcommand of one count ("[options] PAIR.lg1"): a line naming none or several
+// is refused too.
+bool ParseOneCountLine(QCommandLineParser &parser, const QString &name,
+                       const QStringList &arguments, TReportIO &io, int &exitStatus);
 // The options of the counting rules (--isolated); the rest are those KorvelLite keeps.
 void AddCountingOptions(QCommandLineParser &parser);
 TCountingRules CountingRulesFromLine(const QCommandLineParser &parser);

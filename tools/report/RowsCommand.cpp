@@ -38,14 +38,8 @@ int RunRows(const QStringList &arguments, TReportIO &io)
         QStringLiteral("METHOD"), QStringLiteral("wilson")));
     AddCountingOptions(parser);
     int status = reOk;
-    if (!ParseSubcommandLine(parser, QStringLiteral("rows"), QStringLiteral("[options] PAIR.lg1"),
-                             arguments, io, status))
+    if (!ParseOneCountLine(parser, QStringLiteral("rows"), arguments, io, status))
         return status;
-    if (parser.positionalArguments().size() != 1) {
-        io.Complain(QStringLiteral("rows: give exactly one count (see korvel-report rows "
-                                   "--help)"));
-        return reUsage;
-    }
     TExportFormat format = TExportFormat::efCsv;
     if (!FormatFromLine(parser, QStringLiteral("rows"), formats, format, io))
         return reUsage;

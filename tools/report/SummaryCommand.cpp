@@ -69,14 +69,8 @@ int RunSummary(const QStringList &arguments, TReportIO &io)
     AddKeysOption(parser);
     AddCountingOptions(parser);
     int status = reOk;
-    if (!ParseSubcommandLine(parser, QStringLiteral("summary"), QStringLiteral("[options] PAIR.lg1"),
-                             arguments, io, status))
+    if (!ParseOneCountLine(parser, QStringLiteral("summary"), arguments, io, status))
         return status;
-    if (parser.positionalArguments().size() != 1) {
-        io.Complain(QStringLiteral("summary: give exactly one count (see korvel-report summary "
-                                   "--help)"));
-        return reUsage;
-    }
     TExportFormat format = TExportFormat::efCsv;
     TIntervalMethod method = TIntervalMethod::imWilson;
     double confidence = CountIntervals::defaultConfidence;
