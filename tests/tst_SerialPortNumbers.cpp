@@ -3,6 +3,7 @@
 // each adapter a real pseudo-terminal served by a simulated controller.
 
 #include "CountedSerialDevices.h"
+#include "ForwardingSerialDevice.h"
 #include "FakeSerialDevices.h"
 #include "GlobalValues.h"
 #include "KorLibShared.h"
@@ -91,7 +92,7 @@ public:
     ~TUnprivilegedOpens() { SetSerialDeviceFactory({}); }
 
 private:
-    class TDevice : public ISerialDevice
+    class TDevice : public TForwardingSerialDevice
     {
     public:
         bool Open(const QString &path) override
@@ -104,27 +105,6 @@ private:
             errno = error;
             return opened;
         }
-        bool IsOpen() const override { return device->IsOpen(); }
-        bool Close() override { return device->Close(); }
-        bool SetBufferSizes(int rx, int tx) override { return device->SetBufferSizes(rx, tx); }
-        bool ApplyLineSettings(const TSerialLineSettings &s) override
-        {
-            return device->ApplyLineSettings(s);
-        }
-        void SetWriteTimeout(int ms) override { device->SetWriteTimeout(ms); }
-        bool Write(const char *d, int n, int ms, int &w) override { return device->Write(d, n, ms, w); }
-        bool Read(char *d, int n, int &r) override { return device->Read(d, n, r); }
-        bool CancelPending(bool t, bool r) override { return device->CancelPending(t, r); }
-        bool QueueCounts(unsigned &rx, unsigned &tx) override { return device->QueueCounts(rx, tx); }
-        bool SetBreakState(bool on) override { return device->SetBreakState(on); }
-        bool SetRTS(bool on) override { return device->SetRTS(on); }
-        bool SetDTR(bool on) override { return device->SetDTR(on); }
-        bool ModemStatus(unsigned &status) override { return device->ModemStatus(status); }
-        bool SetEventMask(unsigned mask) override { return device->SetEventMask(mask); }
-        bool WaitEvent(unsigned &events) override { return device->WaitEvent(events); }
-
-    private:
-        std::unique_ptr<ISerialDevice> device = CreateSystemSerialDevice();
     };
 };
 

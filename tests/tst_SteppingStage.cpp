@@ -2,6 +2,7 @@
 // controller, what the stage records, and what it writes to the trace file.
 
 #include "GlobalValues.h"
+#include "ForwardingSerialDevice.h"
 #include "KorLibShared.h"
 #include "KorvelError.h"
 #include "RecordingDialogs.h"
@@ -130,7 +131,7 @@ public:
     int Count() const { return count; }
 
 private:
-    class TCountingOpen : public ISerialDevice
+    class TCountingOpen : public TForwardingSerialDevice
     {
     public:
         explicit TCountingOpen(int &count) : count(count) {}
@@ -139,28 +140,9 @@ private:
             ++count;
             return device->Open(path);
         }
-        bool IsOpen() const override { return device->IsOpen(); }
-        bool Close() override { return device->Close(); }
-        bool SetBufferSizes(int rx, int tx) override { return device->SetBufferSizes(rx, tx); }
-        bool ApplyLineSettings(const TSerialLineSettings &s) override
-        {
-            return device->ApplyLineSettings(s);
-        }
-        void SetWriteTimeout(int ms) override { device->SetWriteTimeout(ms); }
-        bool Write(const char *d, int n, int ms, int &w) override { return device->Write(d, n, ms, w); }
-        bool Read(char *d, int n, int &r) override { return device->Read(d, n, r); }
-        bool CancelPending(bool t, bool r) override { return device->CancelPending(t, r); }
-        bool QueueCounts(unsigned &rx, unsigned &tx) override { return device->QueueCounts(rx, tx); }
-        bool SetBreakState(bool on) override { return device->SetBreakState(on); }
-        bool SetRTS(bool on) override { return device->SetRTS(on); }
-        bool SetDTR(bool on) override { return device->SetDTR(on); }
-        bool ModemStatus(unsigned &status) override { return device->ModemStatus(status); }
-        bool SetEventMask(unsigned mask) override { return device->SetEventMask(mask); }
-        bool WaitEvent(unsigned &events) override { return device->WaitEvent(events); }
 
     private:
         int &count;
-        std::unique_ptr<ISerialDevice> device = CreateSystemSerialDevice();
     };
     int count = 0;
 };

@@ -1,5 +1,7 @@
 #include "CountedSerialDevices.h"
 
+#include "ForwardingSerialDevice.h"
+
 #include "SerialBackend.h"
 
 #include <QFileInfo>
@@ -19,7 +21,7 @@ QString DeviceKey(const QString &path)
     return canonical.isEmpty() ? path : canonical;
 }
 
-class TCountingDevice : public ISerialDevice
+class TCountingDevice : public TForwardingSerialDevice
 {
 public:
     bool Open(const QString &path) override
@@ -27,17 +29,6 @@ public:
         key = DeviceKey(path);
         return device->Open(path);
     }
-    bool IsOpen() const override { return device->IsOpen(); }
-    bool Close() override { return device->Close(); }
-    bool SetBufferSizes(int rxBytes, int txBytes) override
-    {
-        return device->SetBufferSizes(rxBytes, txBytes);
-    }
-    bool ApplyLineSettings(const TSerialLineSettings &settings) override
-    {
-        return device->ApplyLineSettings(settings);
-    }
-    void SetWriteTimeout(int milliseconds) override { device->SetWriteTimeout(milliseconds); }
     bool Write(const char *data, int length, int timeoutMs, int &written) override
     {
         const bool done = device->Write(data, length, timeoutMs, written);
@@ -47,27 +38,8 @@ public:
         }
         return done;
     }
-    bool Read(char *data, int maxLength, int &received) override
-    {
-        return device->Read(data, maxLength, received);
-    }
-    bool CancelPending(bool transmit, bool receive) override
-    {
-        return device->CancelPending(transmit, receive);
-    }
-    bool QueueCounts(unsigned &receiveQueue, unsigned &transmitQueue) override
-    {
-        return device->QueueCounts(receiveQueue, transmitQueue);
-    }
-    bool SetBreakState(bool on) override { return device->SetBreakState(on); }
-    bool SetRTS(bool on) override { return device->SetRTS(on); }
-    bool SetDTR(bool on) override { return device->SetDTR(on); }
-    bool ModemStatus(unsigned &status) override { return device->ModemStatus(status); }
-    bool SetEventMask(unsigned mask) override { return device->SetEventMask(mask); }
-    bool WaitEvent(unsigned &events) override { return device->WaitEvent(events); }
 
 private:
-    std::unique_ptr<ISerialDevice> device = CreateSystemSerialDevice();
     QString key;
 };
 
