@@ -18,6 +18,7 @@
 #include "MicroscopeSlide.h"
 #include "PatternReach.h"
 #include "PointCountRebuild.h"
+#include "PointReclassification.h"
 #include "Process.h"
 #include "SteppingStage.h"
 
@@ -84,7 +85,8 @@ void RecordPosition(const QString &record, QChar delimiter, qint32 &x, qint32 &y
 // Set-up
 
 TPointCountRun::TPointCountRun(QObject *parent)
-    : QObject(parent), pause([](qint64 milliseconds) { Process::SleepMs(milliseconds); })
+    : QObject(parent), pause([](qint64 milliseconds) { Process::SleepMs(milliseconds); }),
+      today(SystemToday())
 {
     itemised = new TItemisedLog(this);
     cumulative = new TCumulativeTable(this);
@@ -101,6 +103,11 @@ TPointCountRun::~TPointCountRun() = default;
 void TPointCountRun::SetPause(TPause stagePause)
 {
     pause = std::move(stagePause);
+}
+
+void TPointCountRun::SetToday(std::function<QDate()> day)
+{
+    today = std::move(day);
 }
 
 void TPointCountRun::VisitPositions(const QVector<QPoint> &positions)
@@ -761,57 +768,30 @@ void TPointCountRun::EndVisit()
         emit keyboardWanted();
 }
 
-namespace {
-
-// The record with another key code and key, its position and the rest kept.
-QString RecordWithKey(const QString &recordWithoutComment, QChar delimiter, qint32 code,
-                      QChar key)
-{
-    const int first = int(recordWithoutComment.indexOf(delimiter));
-    const int second = first < 0 ? -1 : int(recordWithoutComment.indexOf(delimiter, first + 1));
-    if (second < 0)
-        return QString();
-    return QString::number(code) + delimiter + key + recordWithoutComment.mid(second);
-}
-
-} // namespace
-
 bool TPointCountRun::Reclassify(int index, QChar newKey)
 {
     if (!klState || !itemised->IsRecord(index))
         return false;
     const QChar d = Delimiter();
     const QString record = itemised->Line(index);
-    const QChar oldKey = RetrieveKeyFromRecord(record, d);
-    qint32 code = newKey.unicode();
-    const QChar loggedChar = KeyToLoggedChar(code);
-    if (!keyRules.Accepts(code, loggedChar) || loggedChar == SkipChar()) {
-        ShowError(QStringLiteral("\"%1\" is not a key a counted point can have.").arg(newKey));
+    const QDate day = today();
+    const TReclassifiedRecord change = ReclassifyRecord(record, newKey, keyRules, SkipChar(), day);
+    if (change.outcome == TReclassifiedRecord::TOutcome::unchanged)
+        return false;
+    if (change.outcome == TReclassifiedRecord::TOutcome::refused) {
+        ShowError(change.error);
         return false;
     }
-    if (loggedChar == oldKey)
-        return false;
-    QString comment;
-    QString withoutComment;
-    SplitCommentFromRecord(record, d, comment, withoutComment);
-    const QString changed = RecordWithKey(withoutComment, d, code, loggedChar);
-    if (changed.isEmpty()) {
-        ShowError(QStringLiteral("Cannot reclassify the record <<") + record +
-                  QStringLiteral(">>: it has no key field."));
-        return false;
-    }
-    const QString note =
-        QStringLiteral("reclassified from %1 to %2").arg(QString(oldKey), QString(loggedChar));
-    const QString annotation =
-        TrimmedText(comment).isEmpty() ? note : comment + QStringLiteral("; ") + note;
+    const QChar oldKey = change.from;
+    const QChar loggedChar = change.to;
     TraceLogging(QStringLiteral("Reclassify: record ") + Number(index) + QStringLiteral(", ") +
-                 note);
+                 ReclassificationNote(oldKey, loggedChar, day));
 
     TReclassification undo;
     undo.index = index;
     undo.record = record;
     undo.cumulativeLines = QStringList{hdrLine1File2, hdrLine2File2} + cumulative->Records(d);
-    itemised->ReplaceAt(index, changed + d + QuotedComment(annotation));
+    itemised->ReplaceAt(index, change.record);
     // The itemised file is what was counted: the cumulative file follows it only once it holds
     // the new key.
     if (!SaveItemisedFile()) {

@@ -14,6 +14,7 @@
 #include "TextFile.h"
 
 #include <QChar>
+#include <QDate>
 #include <QObject>
 #include <QPoint>
 #include <QString>
@@ -55,6 +56,8 @@ public:
                TMicroscopeSlide *slide, TCommentAsker askComment = {});
     // How resume waits for the stage between its moves; the default sleeps.
     void SetPause(TPause stagePause);
+    // The day a reclassification is dated with; the default is the system's date.
+    void SetToday(std::function<QDate()> day);
     // The stage positions the run visits, in order, instead of the slide's pattern (a blind
     // recount's); none for the pattern. Given before Open; the target is then their number.
     void VisitPositions(const QVector<QPoint> &positions);
@@ -82,7 +85,7 @@ public:
     void EndVisit();
     bool Paused() const { return paused; }
     // Gives the record at itemised line index the category of newKey: its key code and key
-    // change, its comment keeps "reclassified from A to B" (after the comment it had), the
+    // change, its comment keeps "reclassified from A to B on DATE" (after the comment it had), the
     // itemised file is replaced durably and the cumulative file rewritten from the counts. False,
     // after a message, when the key names no category of this count or a file cannot be saved;
     // false without a word when the point already has that category.
@@ -197,6 +200,7 @@ private:
     TPointCountKeyRules keyRules;
     TCommentAsker askComment;
     TPause pause;
+    std::function<QDate()> today;
     bool filesPending = false;
     bool keyHasBeenHandled = false;
     bool positioning = false;

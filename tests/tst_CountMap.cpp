@@ -12,6 +12,7 @@
 #include "KorvelLiteState.h"
 #include "PointCountRun.h"
 #include "PointCounting.h"
+#include "PointReclassification.h"
 #include "ReclassifyPointDialog.h"
 #include "SlideOnStage.h"
 
@@ -30,6 +31,13 @@ namespace {
 
 const QByteArray header1 = "KORVEL lite logging file 1\r\n01/01/2026 10:00:00\r\n";
 const QByteArray header2 = "KORVEL lite logging file 2\r\n01/01/2026 10:00:00\r\n";
+
+// The day the reclassifications of these tests are made on, and its text in their records.
+const QDate reclassificationDay(2026, 3, 14);
+QByteArray OnTheDay()
+{
+    return " on " + ReclassificationDayText(reclassificationDay).toLatin1();
+}
 
 // The key and count fields of every record of a cumulative file ("A,2").
 QStringList KeysAndCounts(const QByteArray &file)
@@ -264,9 +272,10 @@ private slots:
     {
         QTest::addColumn<QString>("comment");
         QTest::addColumn<QByteArray>("annotation");
-        QTest::newRow("no comment") << QString() << QByteArray("'reclassified from Q to F'");
-        QTest::newRow("after a comment") << "it's strained"
-                                         << QByteArray("'it''s strained; reclassified from Q to F'");
+        QTest::newRow("no comment") << QString()
+                                    << "'reclassified from Q to F" + OnTheDay() + "'";
+        QTest::newRow("after a comment")
+            << "it's strained" << "'it''s strained; reclassified from Q to F" + OnTheDay() + "'";
     }
     void aPointIsReclassifiedAndUndone()
     {
@@ -274,6 +283,7 @@ private slots:
         QFETCH(QByteArray, annotation);
         UseNewFiles();
         TPointCountRun run;
+        run.SetToday([] { return reclassificationDay; });
         QVERIFY(run.SetUp(logModeNew, globalShared, klState.get(), slide,
                           [&](qint32, const QString &, QString &text) {
                               text = comment;
@@ -499,6 +509,7 @@ private slots:
         QFETCH(bool, accept);
         UseNewFiles();
         TfrmPointCounting window;
+        window.Run().SetToday([] { return reclassificationDay; });
         QVERIFY(window.SetUp(logModeNew, globalShared, klState.get(), slide));
         window.show();
         for (const QChar key : QString("aqa"))
@@ -531,7 +542,7 @@ private slots:
         QVERIFY(!window.Run().Paused());
         if (accept)
             QCOMPARE(Itemised(), header1 + Record("65,A", 0) +
-                                     Record("70,F", 1, "'reclassified from Q to F'") +
+                                     Record("70,F", 1, "'reclassified from Q to F" + OnTheDay() + "'") +
                                      Record("65,A", 2));
         else
             QCOMPARE(Itemised(), before);
