@@ -498,6 +498,10 @@ void TfrmKRVLMain::BuildMenus()
     connect(AddAction(mnuLogging, QStringLiteral("mnuLoggingAgreement"),
                       QStringLiteral("&Agreement…")),
             &QAction::triggered, this, [this] { RunCommand(&TfrmKRVLMain::mnuLoggingAgreementClick); });
+    connect(AddAction(mnuLogging, QStringLiteral("mnuLoggingReviewFrames"),
+                      QStringLiteral("Re&view frames…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F)),
+            &QAction::triggered, this,
+            [this] { RunCommand(&TfrmKRVLMain::mnuLoggingReviewFramesClick); });
     mnuLoggingRecount = AddAction(mnuLogging, QStringLiteral("mnuLoggingRecount"),
                                   QStringLiteral("Re&count…"));
     connect(mnuLoggingRecount, &QAction::triggered, this,
@@ -1085,6 +1089,11 @@ void TfrmKRVLMain::mnuLoggingResumeClick()
 void TfrmKRVLMain::mnuLoggingAgreementClick()
 {
     Logging().Agreement(this);
+}
+
+void TfrmKRVLMain::mnuLoggingReviewFramesClick()
+{
+    Logging().ReviewFrames(this);
 }
 
 void TfrmKRVLMain::mnuLoggingRecountClick()

@@ -63,6 +63,7 @@ public:
     void mnuLoggingLogClick();
     void mnuLoggingResumeClick();
     void mnuLoggingAgreementClick();
+    void mnuLoggingReviewFramesClick();
     void mnuLoggingRecountClick();
     void mnuHelpKorvelLiteHelpClick();
     void mnuHelpAboutKorvelLiteClick();

@@ -1,6 +1,8 @@
 #include "PointCounting.h"
 #include "CountMapWindow.h"
 #include "CountStatisticsWindow.h"
+#include "CountUnderReview.h"
+#include "ReviewWall.h"
 #include "UniformRowView.h"
 
 #include "CommentEdit.h"
@@ -73,6 +75,8 @@ TfrmPointCounting::TfrmPointCounting(QWidget *parent) : QDialog(parent)
     // Made after the key filters: its precision box takes the digits typed into it.
     statistics = new TfrmCountStatistics(this);
     countMap = new TfrmCountMap(this);
+    underReview = new TRunUnderReview(*run, this);
+    reviewWall = new TfrmReviewWall(this);
     setFocusPolicy(Qt::StrongFocus);
     resize(760, 520);
 }
@@ -193,12 +197,16 @@ QWidget *TfrmPointCounting::BuildButtonPanel()
     btnMap = NamedButtonWithoutFocus(panel, "btnMap", QStringLiteral("Map"));
     btnMap->setToolTip(QStringLiteral("The slide with every point of the count and the stage, "
                                       "live (F3)"));
+    btnFrames = NamedButtonWithoutFocus(panel, "btnFrames", QStringLiteral("Frames"));
+    btnFrames->setToolTip(QStringLiteral("The frames of the count's points on the review wall, "
+                                         "to look at again and reclassify (F4)"));
     btnExit = NamedButtonWithoutFocus(panel, "btnExit", QStringLiteral("Exit"));
     btnHelp = NamedButtonWithoutFocus(panel, "btnHelp", QStringLiteral("Help"));
     connect(btnBack, &QPushButton::clicked, this, &TfrmPointCounting::btnBackClick);
     connect(btnAnnotate, &QPushButton::clicked, this, &TfrmPointCounting::btnAnnotateClick);
     connect(btnStatistics, &QPushButton::clicked, this, &TfrmPointCounting::btnStatisticsClick);
     connect(btnMap, &QPushButton::clicked, this, &TfrmPointCounting::btnMapClick);
+    connect(btnFrames, &QPushButton::clicked, this, &TfrmPointCounting::btnFramesClick);
     connect(btnExit, &QPushButton::clicked, this, &TfrmPointCounting::btnExitClick);
     connect(btnHelp, &QPushButton::clicked, this, &TfrmPointCounting::btnHelpClick);
     // Help 8 pixels from the right edge, Exit 8 pixels to its left.
@@ -209,6 +217,7 @@ QWidget *TfrmPointCounting::BuildButtonPanel()
     row->addWidget(btnAnnotate);
     row->addWidget(btnStatistics);
     row->addWidget(btnMap);
+    row->addWidget(btnFrames);
     row->addStretch(1);
     row->addWidget(btnExit);
     row->addWidget(btnHelp);
@@ -314,6 +323,10 @@ void TfrmPointCounting::HandleKeyEvent(QKeyEvent *event)
         btnMapClick();
         return;
     }
+    if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier) {
+        btnFramesClick();
+        return;
+    }
     FormKeyDown(VirtualKeyCode(event->key(), event->modifiers()));
     // X11 gives the Delete key the DEL character; it names no category and types nothing on
     // the keyboards the operators know, so it must not be logged as one.
@@ -364,6 +377,7 @@ bool TfrmPointCounting::SetUp(int logMode, CGlobalValues *globalValues, CKLState
     grdCumulative->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     statistics->Follow(*run);
     countMap->Follow(*run);
+    reviewWall->SetUp(*underReview, this);
     if (!isVisible())
         setWindowFlag(Qt::WindowStaysOnTopHint, state.loggingAlwaysOnTop);
     return result;
@@ -540,6 +554,18 @@ void TfrmPointCounting::btnMapClick()
     setFocus();
 }
 
+void TfrmPointCounting::btnFramesClick()
+{
+    if (reviewWall->isVisible()) {
+        reviewWall->hide();
+    } else {
+        reviewWall->Refresh();
+        reviewWall->ShowBeside(frameGeometry());
+    }
+    // The run keeps the keyboard; the wall takes none when it appears.
+    setFocus();
+}
+
 void TfrmPointCounting::btnExitClick()
 {
     run->TraceLogging(QStringLiteral("bntExitClick, sender: TButton"));
@@ -576,4 +602,5 @@ void TfrmPointCounting::FormClose()
     // The statistics belong to this count: they go with it.
     statistics->hide();
     countMap->hide();
+    reviewWall->hide();
 }

@@ -22,6 +22,8 @@ class QPushButton;
 class QTableView;
 class TUniformRowView;
 class TfrmCountMap;
+class TfrmReviewWall;
+class TRunUnderReview;
 class TfrmCountStatistics;
 class TCumulativeTable;
 class TdlgCommentEdit;
@@ -64,6 +66,8 @@ public:
     void btnStatisticsClick();
     // The count map beside the run, shown or hidden (also F3).
     void btnMapClick();
+    // The review wall of the count's frames beside the run, shown or hidden (also F4).
+    void btnFramesClick();
     void btnExitClick();
     void btnHelpClick();
     void mnuAnnotateClick();
@@ -73,6 +77,7 @@ public:
     const TCumulativeTable &CumulativeTable() const { return run->CumulativeTable(); }
     TfrmCountStatistics &Statistics() const { return *statistics; }
     TfrmCountMap &Map() const { return *countMap; }
+    TfrmReviewWall &ReviewWall() const { return *reviewWall; }
     // Whether the files hold everything logged (false after a save that failed, until the
     // next one succeeds).
     bool FilesAreUpToDate() const { return run->FilesAreUpToDate(); }
@@ -116,6 +121,8 @@ private:
     TUniformRowView *lstSequential = nullptr;
     TfrmCountStatistics *statistics = nullptr;
     TfrmCountMap *countMap = nullptr;
+    TRunUnderReview *underReview = nullptr;
+    TfrmReviewWall *reviewWall = nullptr;
     QTableView *grdCumulative = nullptr;
     QMenu *popUpMnuSequential = nullptr;
     QAction *mnuAnnotate = nullptr;
@@ -130,6 +137,7 @@ private:
     QPushButton *btnAnnotate = nullptr;
     QPushButton *btnStatistics = nullptr;
     QPushButton *btnMap = nullptr;
+    QPushButton *btnFrames = nullptr;
     QPushButton *btnExit = nullptr;
     QPushButton *btnHelp = nullptr;
 };

@@ -19,6 +19,8 @@
 #include "CountMapWindow.h"
 #include "CountStatisticsWindow.h"
 #include "ReclassifyPointDialog.h"
+#include "ReviewWall.h"
+#include "FrameManifest.h"
 #include "FormQuality.h"
 #include "GlobalValues.h"
 #include "GoToPosition.h"
@@ -184,6 +186,33 @@ const std::vector<TFormUnderCheck> &FormsUnderCheck()
                  run->FormKeyPress(QLatin1Char(key));
              run->Map().Refresh();
              return &run->Map();
+         }},
+        {"frmReviewWall",
+         [](TFormCheckRig &rig) -> QWidget * {
+             // Beside a run with a few points, each with its frame, as its Frames button shows
+             // it.
+             rig.UseNewLoggingFiles();
+             TfrmPointCounting *run = rig.Forms().frmPointCounting;
+             if (!run->SetUp(logModeNew, globalShared, &rig.State(), rig.Slide()))
+                 return nullptr;
+             const QByteArray keys("QQFAQ");
+             for (const char key : keys)
+                 run->FormKeyPress(QLatin1Char(key));
+             TFrameManifest frames(FramesFolderFor(rig.State().lgFileName1));
+             QDir().mkpath(frames.Folder());
+             for (int point = 1; point <= keys.size(); ++point) {
+                 const TFrameEntry entry{point, 1000 * point, 1000, QLatin1Char(keys[point - 1]),
+                                         FrameFileName(point, QStringLiteral("png"))};
+                 QImage frame(320, 240, QImage::Format_RGB32);
+                 frame.fill(QColor(200, 190 - 20 * point, 170));
+                 frame.save(frames.ImagePath(entry));
+                 frames.Put(entry);
+             }
+             QString error;
+             if (!frames.Write(error))
+                 return nullptr;
+             run->ReviewWall().Refresh();
+             return &run->ReviewWall();
          }},
         {"dlgReclassifyPoint",
          [](TFormCheckRig &rig) -> QWidget * {
