@@ -21,6 +21,7 @@
 #include "CountPairReader.h"
 #include "PointCountRebuild.h"
 #include "Process.h"
+#include "ReviewWallCommand.h"
 #include "SavedPositionsFile.h"
 #include "SteppingStage.h"
 #include "TextFile.h"
@@ -416,6 +417,10 @@ void TfrmKRVLMain::BuildMenus()
                       QStringLiteral("Export s&ummary…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)),
             &QAction::triggered, this,
             [this] { RunCommand(&TfrmKRVLMain::mnuFileExportSummaryClick); });
+    // A count's frames are reviewed without the stage or an area of interest, as its exports are.
+    connect(AddAction(file, QStringLiteral("mnuFileReviewFrames"), QStringLiteral("Re&view frames…"),
+                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F)),
+            &QAction::triggered, this, [this] { RunCommand(&TfrmKRVLMain::mnuFileReviewFramesClick); });
     file->addSeparator();
     connect(AddAction(file, QStringLiteral("mnuFileClassificationScheme"),
                       QStringLiteral("&Classification Scheme…")),
@@ -498,10 +503,6 @@ void TfrmKRVLMain::BuildMenus()
     connect(AddAction(mnuLogging, QStringLiteral("mnuLoggingAgreement"),
                       QStringLiteral("&Agreement…")),
             &QAction::triggered, this, [this] { RunCommand(&TfrmKRVLMain::mnuLoggingAgreementClick); });
-    connect(AddAction(mnuLogging, QStringLiteral("mnuLoggingReviewFrames"),
-                      QStringLiteral("Re&view frames…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F)),
-            &QAction::triggered, this,
-            [this] { RunCommand(&TfrmKRVLMain::mnuLoggingReviewFramesClick); });
     mnuLoggingRecount = AddAction(mnuLogging, QStringLiteral("mnuLoggingRecount"),
                                   QStringLiteral("Re&count…"));
     connect(mnuLoggingRecount, &QAction::triggered, this,
@@ -907,6 +908,11 @@ void TfrmKRVLMain::mnuFileExportSummaryClick()
     ExportCountSummary(*klState);
 }
 
+void TfrmKRVLMain::mnuFileReviewFramesClick()
+{
+    ReviewCountFrames(this, *klState);
+}
+
 bool TfrmKRVLMain::ReopenPointCountingPair()
 {
     const QString second = ChangeFileExt(klState->lgFileName1, klState->ext2);
@@ -1089,11 +1095,6 @@ void TfrmKRVLMain::mnuLoggingResumeClick()
 void TfrmKRVLMain::mnuLoggingAgreementClick()
 {
     Logging().Agreement(this);
-}
-
-void TfrmKRVLMain::mnuLoggingReviewFramesClick()
-{
-    Logging().ReviewFrames(this);
 }
 
 void TfrmKRVLMain::mnuLoggingRecountClick()

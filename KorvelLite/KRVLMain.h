@@ -53,6 +53,7 @@ public:
     void mnuFileReopenClick();
     void mnuFileExportPointsClick();
     void mnuFileExportSummaryClick();
+    void mnuFileReviewFramesClick();
     void mnuSlideConfigureClick();
     void mnuSlideAreaOfInterestClick();
     void mnuSlideShowPointsClick();
@@ -63,7 +64,6 @@ public:
     void mnuLoggingLogClick();
     void mnuLoggingResumeClick();
     void mnuLoggingAgreementClick();
-    void mnuLoggingReviewFramesClick();
     void mnuLoggingRecountClick();
     void mnuHelpKorvelLiteHelpClick();
     void mnuHelpAboutKorvelLiteClick();

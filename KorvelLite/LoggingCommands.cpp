@@ -7,18 +7,15 @@
 #include "CountPairReader.h"
 #include "CountStatisticsWindow.h"
 #include "Dialogs.h"
-#include "FrameManifest.h"
 #include "KorvelError.h"
 #include "KorvelLiteLib.h"
 #include "KorvelLiteState.h"
 #include "MicroscopeSlide.h"
 #include "PointCounting.h"
-#include "PairReclassification.h"
 #include "PointLogger.h"
 #include "Process.h"
 #include "RecountOptionsDialog.h"
 #include "RecountPlan.h"
-#include "ReviewWall.h"
 #include "TextFile.h"
 
 #include <QDir>
@@ -97,42 +94,6 @@ void TLoggingCommands::Agreement(QWidget *owner)
     if (agreement.SetUp(CountingRulesOf(*klState),
                         itemised.fileName().isEmpty() ? QString() : itemised.absolutePath()))
         Dialogs().ExecModal(&agreement);
-}
-
-void TLoggingCommands::ReviewFrames(QWidget *owner)
-{
-    const QString name = Dialogs().GetOpenFileName(
-        QStringLiteral("Review the frames of a count"), klState->FileDialogFolder(),
-        QStringLiteral("Itemised files (*.%1)").arg(BareExtension(klState->ext1)));
-    if (name.isEmpty())
-        return;
-    QString itemised;
-    QString cumulative;
-    if (!PairFileNames(name, CountingRulesOf(*klState), itemised, cumulative)) {
-        ShowError(QStringLiteral("\"%1\" is not the itemised or the cumulative file of a count.")
-                      .arg(QDir::toNativeSeparators(name)));
-        return;
-    }
-    TFrameManifest manifest;
-    QString error;
-    if (!TFrameManifest::Read(FramesFolderFor(itemised), manifest, error)) {
-        ShowError(error);
-        return;
-    }
-    if (manifest.Entries().empty()) {
-        ShowMessage(QStringLiteral("The count \"%1\" has no frames: none are listed in \"%2\".")
-                        .arg(QFileInfo(itemised).completeBaseName(),
-                             QDir::toNativeSeparators(manifest.ManifestPath())));
-        return;
-    }
-    TPairUnderReview pair(*klState, itemised, cumulative);
-    if (!pair.Load(error)) {
-        ShowError(error);
-        return;
-    }
-    TfrmReviewWall wall(owner);
-    wall.SetUp(pair);
-    Dialogs().ExecModal(&wall);
 }
 
 // A new and a resumed point-logger run are the same: the window opens on file 1 as it is.

@@ -26,9 +26,6 @@ public:
     // Two counts of the same points compared, in a window over owner; the counts are only
     // read.
     void Agreement(QWidget *owner);
-    // Chooses a count and shows its frames on the review wall over owner, where its points
-    // can be reclassified on its files; says so when the count has no frames.
-    void ReviewFrames(QWidget *owner);
     // Chooses a count and visits its positions again with its keys hidden, in a new pair of
     // files described as its recount; true when the new pair became the current one.
     bool Recount();

@@ -554,7 +554,7 @@ private slots:
             return int(mrCancel);
         };
         program.dialogs.openFileNames << klState->lgFileName2;
-        QAction *command = program.Action("mnuLoggingReviewFrames");
+        QAction *command = program.Action("mnuFileReviewFrames");
         QVERIFY(command);
         QCOMPARE(command->text(), QString("Re&view frames…"));
         command->trigger();

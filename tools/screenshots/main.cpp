@@ -536,7 +536,7 @@ int main(int argc, char *argv[])
               "Q=quartz\r\nK=K-feldspar\r\nP=plagioclase\r\nB=biotite\r\nM=muscovite\r\n"
               "O=opaque\r\n");
     shooter.dialogs.openFileNames << file1;
-    shooter.ThroughMenu("mnuLoggingReviewFrames", [](TShooter &s, QWidget *window) {
+    shooter.ThroughMenu("mnuFileReviewFrames", [](TShooter &s, QWidget *window) {
         if (auto *wall = qobject_cast<TfrmReviewWall *>(window)) {
             s.Take(wall);
             wall->ShowLarge();
