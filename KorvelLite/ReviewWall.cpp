@@ -133,9 +133,8 @@ TfrmReviewWall::TfrmReviewWall(QWidget *parent) : QDialog(parent)
     framesWatch = new QFileSystemWatcher(this);
     // The manifest is replaced by a rename, which the folder sees; a frame written while the
     // count goes on appears on the wall without a word from the run.
-    connect(framesWatch, &QFileSystemWatcher::directoryChanged, this, [this] {
-        QTimer::singleShot(0, this, &TfrmReviewWall::Refresh);
-    });
+    connect(framesWatch, &QFileSystemWatcher::directoryChanged, this,
+            &TfrmReviewWall::ScheduleRefresh);
     resize(920, 660);
 }
 
@@ -250,7 +249,7 @@ void TfrmReviewWall::SetUp(TCountUnderReview &reviewed, QWidget *run,
     setModal(false);
     names = TCategoryNames::ForCount(count->ItemisedFile(), count->KeyMappingFile());
     setWindowTitle(QStringLiteral("Review wall: ") + CountName());
-    connect(count, &TCountUnderReview::countChanged, this, &TfrmReviewWall::Refresh);
+    connect(count, &TCountUnderReview::countChanged, this, &TfrmReviewWall::ScheduleRefresh);
     connect(count, &TCountUnderReview::undoableChanged, this,
             &TfrmReviewWall::ShowControlsState);
     if (!framesWatch->directories().isEmpty())
@@ -269,8 +268,28 @@ QString TfrmReviewWall::CountName() const
     return count ? QFileInfo(count->ItemisedFile()).completeBaseName() : QString();
 }
 
+// A key changes the count several times, and a frame written changes the folder twice: the wall
+// reads them once they have finished. A hidden wall costs the run nothing: it reads the count
+// again when it is shown.
+void TfrmReviewWall::ScheduleRefresh()
+{
+    if (!isVisible()) {
+        stale = true;
+        return;
+    }
+    if (refreshPending)
+        return;
+    refreshPending = true;
+    QTimer::singleShot(0, this, [this] {
+        if (refreshPending)
+            Refresh();
+    });
+}
+
 void TfrmReviewWall::Refresh()
 {
+    stale = false;
+    refreshPending = false;
     if (!count)
         return;
     const qint32 point = CurrentPoint();
@@ -469,7 +488,7 @@ void TfrmReviewWall::btnUndoClick()
 {
     if (count && count->CanUndo())
         count->Undo();
-    ShowControlsState();
+    Refresh();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -577,6 +596,8 @@ void TfrmReviewWall::keyReleaseEvent(QKeyEvent *event)
 void TfrmReviewWall::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    if (stale)
+        Refresh();
     // Once the window's layout has given the grid its size.
     QTimer::singleShot(0, lstFrames, [this] {
         lstFrames->doItemsLayout();

@@ -78,6 +78,7 @@ protected:
 private:
     void BuildControls();
     void BuildShortcuts();
+    void ScheduleRefresh();
     void FillCategories();
     void ShowCategory();
     void SelectPoint(qint32 point);
@@ -96,6 +97,8 @@ private:
     TCategoryNames names;
     TReviewWallContent content;
     QVector<TReviewTile> shown;
+    bool stale = false;
+    bool refreshPending = false;
     QImage largeFrame;
     QString largeFramePath;
 

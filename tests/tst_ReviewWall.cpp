@@ -512,9 +512,17 @@ private slots:
         QVERIFY(!wall.btnUndo->isEnabled());
         QCOMPARE(Column(wall.lstFrames->model()), QStringList{"2: Q"});
 
-        // A key the wall does not use is the run's.
+        // A key the wall does not use is the run's; the frame written for the point appears.
         QTest::keyClick(wall.lstFrames, 'q');
         QCOMPARE(window.ItemisedList().RecordCount(), 4);
+        QVERIFY(WriteFrame(Frames("4.png"), Qt::blue));
+        TFrameManifest manifest;
+        QString error;
+        QVERIFY(TFrameManifest::Read(Frames(), manifest, error));
+        manifest.Put({4, slide->stepsX.GetInteger(3), slide->stepsY.GetInteger(3), 'Q',
+                      "4.png"});
+        QVERIFY(manifest.Write(error));
+        QTRY_COMPARE(Column(wall.lstFrames->model()), QStringList({"2: Q", "4: Q"}));
         window.close();
         QVERIFY(!wall.isVisible());
     }
