@@ -82,7 +82,11 @@ TfrmPointCounting::TfrmPointCounting(QWidget *parent) : QDialog(parent)
     resize(760, 520);
 }
 
-TfrmPointCounting::~TfrmPointCounting() = default;
+TfrmPointCounting::~TfrmPointCounting()
+{
+    // The frames asked for are written while the run they follow is still there.
+    frames->Stop();
+}
 
 void TfrmPointCounting::BuildControls()
 {

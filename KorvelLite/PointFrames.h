@@ -11,11 +11,12 @@
 
 #include <QObject>
 #include <QPointF>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
 
-class TPointCountRun;
+#include "PointCountRun.h"
 
 // Takes the frame at a point on the run's thread, at the moment its key is logged; what it
 // gives is turned into the picture on the writer's thread.
@@ -77,7 +78,7 @@ private:
     QPoint StagePosition() const;
     void ForgetRequest();
 
-    TPointCountRun *run = nullptr;
+    QPointer<TPointCountRun> run; // may go before this
     TCameraSettings settings;
     TFrameTaker taker;
     bool crossed_ = false;
