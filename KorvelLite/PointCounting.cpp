@@ -1,6 +1,7 @@
 #include "PointCounting.h"
 #include "CountMapWindow.h"
 #include "CountStatisticsWindow.h"
+#include "LiveView.h"
 #include "UniformRowView.h"
 
 #include "CommentEdit.h"
@@ -14,11 +15,13 @@
 #include "KorvelLiteLib.h"
 #include "KorvelLiteState.h"
 #include "MicroscopeSlide.h"
+#include "PointFrames.h"
 #include "NamedControl.h"
 #include "Process.h"
 #include "VirtualKeys.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -73,11 +76,17 @@ TfrmPointCounting::TfrmPointCounting(QWidget *parent) : QDialog(parent)
     // Made after the key filters: its precision box takes the digits typed into it.
     statistics = new TfrmCountStatistics(this);
     countMap = new TfrmCountMap(this);
+    frames = new TPointFrames(this);
+    connect(frames, &TPointFrames::frameRequestChanged, mnuSaveFrame, &QAction::setChecked);
     setFocusPolicy(Qt::StrongFocus);
     resize(760, 520);
 }
 
-TfrmPointCounting::~TfrmPointCounting() = default;
+TfrmPointCounting::~TfrmPointCounting()
+{
+    // The frames asked for are written while the run they follow is still there.
+    frames->Stop();
+}
 
 void TfrmPointCounting::BuildControls()
 {
@@ -230,6 +239,17 @@ void TfrmPointCounting::BuildListMenu()
     addAction(mnuDelete);
     connect(mnuAnnotate, &QAction::triggered, this, &TfrmPointCounting::mnuAnnotateClick);
     connect(mnuDelete, &QAction::triggered, this, &TfrmPointCounting::mnuDeleteClick);
+    // F4 types no character, so it can never be a category's key.
+    mnuSaveFrame = popUpMnuSequential->addAction(QStringLiteral("Save the frame of this point"));
+    mnuSaveFrame->setObjectName(QStringLiteral("mnuSaveFrame"));
+    mnuSaveFrame->setShortcut(QKeySequence(Qt::Key_F4));
+    mnuSaveFrame->setToolTip(QStringLiteral("The camera's frame is kept with the point under "
+                                            "the cross-hairs when its key is logged (F4)"));
+    // Checked while a frame waits for its point's key.
+    mnuSaveFrame->setCheckable(true);
+    mnuSaveFrame->setVisible(false);
+    addAction(mnuSaveFrame);
+    connect(mnuSaveFrame, &QAction::triggered, this, &TfrmPointCounting::mnuSaveFrameClick);
     lstSequential->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(lstSequential, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
         popUpMnuSequential->popup(lstSequential->viewport()->mapToGlobal(at));
@@ -436,6 +456,13 @@ void TfrmPointCounting::mnuDeleteClick()
     setFocus(Qt::OtherFocusReason);
 }
 
+void TfrmPointCounting::mnuSaveFrameClick()
+{
+    frames->RequestFrame();
+    mnuSaveFrame->setChecked(frames->FrameRequested());
+    setFocus(Qt::OtherFocusReason);
+}
+
 TdlgCommentEdit *TfrmPointCounting::CommentDialog()
 {
     if (sharedCommentDialog)
@@ -530,6 +557,57 @@ void TfrmPointCounting::btnStatisticsClick()
     setFocus();
 }
 
+void TfrmPointCounting::SetUpCamera(const TCameraSettings &settings)
+{
+    frames->Stop();
+    liveViewWanted = settings.saving != TFrameSaving::fsNever;
+    mnuSaveFrame->setVisible(settings.saving == TFrameSaving::fsOnRequest);
+    mnuSaveFrame->setChecked(false);
+    if (!liveViewWanted) {
+        if (liveView)
+            liveView->hide();
+        return;
+    }
+    if (!liveView) {
+        liveView = new TfrmLiveView(this);
+        connect(liveView->findChild<QCheckBox *>(QStringLiteral("chkCrossed")),
+                &QCheckBox::toggled, frames, &TPointFrames::SetCrossed);
+    }
+    const TSteppingStage *stage = run->microscopeSlide ? run->microscopeSlide->steppingStage
+                                                       : nullptr;
+    // A source that cannot be made has been reported by the live view; the count goes on
+    // without frames.
+    if (!liveView->SetUp(stage, settings))
+        return;
+    QString error;
+    TfrmLiveView *view = liveView;
+    TFrameTaker taker = FrameTakers::ForSettings(
+        settings, [view](const TFrameRequest &) { return view->CurrentFrame(); }, error);
+    if (!taker) {
+        ShowError(error);
+        return;
+    }
+    frames->SetCrossed(liveView->findChild<QCheckBox *>(QStringLiteral("chkCrossed"))->isChecked());
+    frames->Follow(*run, settings, taker);
+    if (isVisible())
+        ShowLiveViewBeside();
+}
+
+void TfrmPointCounting::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (liveViewWanted && liveView && !liveView->isVisible())
+        ShowLiveViewBeside();
+}
+
+void TfrmPointCounting::ShowLiveViewBeside()
+{
+    liveView->MoveBeside(frameGeometry(), screen());
+    liveView->show();
+    // The run keeps the keyboard; the live view takes none when it appears.
+    setFocus();
+}
+
 void TfrmPointCounting::btnMapClick()
 {
     if (countMap->isVisible())
@@ -576,4 +654,9 @@ void TfrmPointCounting::FormClose()
     // The statistics belong to this count: they go with it.
     statistics->hide();
     countMap->hide();
+    // The frames asked for are written before the run's window goes.
+    frames->Stop();
+    liveViewWanted = false;
+    if (liveView)
+        liveView->hide();
 }

@@ -3,6 +3,7 @@
 // buttons of the count a TPointCountRun keeps. The window passes the operator's keys and
 // commands to the run and shows what the run announces.
 
+#include "CameraSettings.h"
 #include "Hourglass.h"
 #include "PointCountRun.h"
 
@@ -23,6 +24,8 @@ class QTableView;
 class TUniformRowView;
 class TfrmCountMap;
 class TfrmCountStatistics;
+class TfrmLiveView;
+class TPointFrames;
 class TCumulativeTable;
 class TdlgCommentEdit;
 class TItemisedLog;
@@ -46,6 +49,13 @@ public:
 
     // The count this window shows.
     TPointCountRun &Run() const { return *run; }
+    // The camera beside the run, after SetUp: when settings keep frames of the points (at
+    // every point or on request), the live view is shown beside the run and the frames are
+    // kept beside the pair; otherwise neither.
+    void SetUpCamera(const TCameraSettings &settings);
+    TPointFrames &Frames() const { return *frames; }
+    // The live view beside the run; null until a camera was set up.
+    TfrmLiveView *LiveView() const { return liveView; }
 
     qint32 iCurrentCol = 0;
     qint32 iCurrentRow = 0;
@@ -68,6 +78,8 @@ public:
     void btnHelpClick();
     void mnuAnnotateClick();
     void mnuDeleteClick();
+    // Frames on request: the frame of the point the stage stands at is kept with it (F4).
+    void mnuSaveFrameClick();
 
     const TItemisedLog &ItemisedList() const { return run->ItemisedList(); }
     const TCumulativeTable &CumulativeTable() const { return run->CumulativeTable(); }
@@ -82,6 +94,7 @@ protected:
     void keyReleaseEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 public slots:
     void done(int result) override;
@@ -104,6 +117,7 @@ private:
     void ResizeColumns();
     bool MayClose();
     void FormClose();
+    void ShowLiveViewBeside();
 
     bool closing = false;
     std::optional<THourglass> hourglass;
@@ -116,10 +130,14 @@ private:
     TUniformRowView *lstSequential = nullptr;
     TfrmCountStatistics *statistics = nullptr;
     TfrmCountMap *countMap = nullptr;
+    TPointFrames *frames = nullptr;
+    TfrmLiveView *liveView = nullptr;
+    bool liveViewWanted = false;
     QTableView *grdCumulative = nullptr;
     QMenu *popUpMnuSequential = nullptr;
     QAction *mnuAnnotate = nullptr;
     QAction *mnuDelete = nullptr;
+    QAction *mnuSaveFrame = nullptr;
     QLabel *txtTarget = nullptr;
     QLabel *txtSkipKey = nullptr;
     QLabel *txtIsolatedChannelsTotal = nullptr;
