@@ -13,10 +13,12 @@ const char *const seedValue = "CameraSeed";
 const char *const resolutionValue = "CameraResolution";
 const char *const objectiveValue = "CameraObjective";
 const char *const savingValue = "CameraSaveFrames";
+const char *const formatValue = "CameraFrameFormat";
 
 // Stored as words rather than numbers, so that the file reads for what it says.
 const QStringList savingNames{QStringLiteral("never"), QStringLiteral("every point"),
                               QStringLiteral("on request")};
+const QStringList formatNames{QStringLiteral("jpeg"), QStringLiteral("png")};
 
 QString Value(const TRegistry &registry, const char *name)
 {
@@ -63,6 +65,9 @@ TCameraSettings Stored()
     const int saving = savingNames.indexOf(Value(registry, savingValue));
     if (saving >= 0)
         settings.saving = TFrameSaving(saving);
+    const int format = formatNames.indexOf(Value(registry, formatValue));
+    if (format >= 0)
+        settings.format = TFrameFormat(format);
     return settings;
 }
 
@@ -82,6 +87,7 @@ bool Store(const TCameraSettings &settings)
                                .arg(settings.resolution.height()));
     write(objectiveValue, QString::number(settings.objective));
     write(savingValue, savingNames.at(int(settings.saving)));
+    write(formatValue, formatNames.at(int(settings.format)));
     return true;
 }
 
@@ -94,6 +100,16 @@ QStringList SavingTitles()
 QList<QSize> Resolutions()
 {
     return {QSize(640, 480), QSize(800, 600), QSize(1024, 768), QSize(1280, 960)};
+}
+
+QStringList FormatTitles()
+{
+    return {QStringLiteral("JPEG"), QStringLiteral("PNG")};
+}
+
+QString FormatSuffix(TFrameFormat format)
+{
+    return format == TFrameFormat::ffPng ? QStringLiteral("png") : QStringLiteral("jpg");
 }
 
 QList<double> Objectives()

@@ -8,6 +8,8 @@
 #include <QStringList>
 
 enum class TFrameSaving { fsNever, fsEveryPoint, fsOnRequest };
+// How a frame kept at a point is stored: JPEG (small) or PNG (every pixel as shown).
+enum class TFrameFormat { ffJpeg, ffPng };
 
 struct TCameraSettings
 {
@@ -18,6 +20,7 @@ struct TCameraSettings
     QSize resolution{640, 480};
     double objective = 10;
     TFrameSaving saving = TFrameSaving::fsNever;
+    TFrameFormat format = TFrameFormat::ffJpeg;
 };
 
 namespace CameraSettings {
@@ -33,6 +36,9 @@ bool Store(const TCameraSettings &settings);
 QStringList SavingTitles();
 // The resolutions offered, "640 × 480" and larger, and the objectives (4, 10, 20, 40).
 QList<QSize> Resolutions();
+// "JPEG", "PNG", in TFrameFormat's order, and the image files' suffixes ("jpg", "png").
+QStringList FormatTitles();
+QString FormatSuffix(TFrameFormat format);
 QList<double> Objectives();
 QString ResolutionTitle(const QSize &size);
 

@@ -48,6 +48,10 @@ void TdlgCameraSettings::BuildControls()
         cmbResolution->addItem(CameraSettings::ResolutionTitle(size), size);
     cmbSaveFrames = NamedControl<QComboBox>(this, "cmbSaveFrames");
     cmbSaveFrames->addItems(CameraSettings::SavingTitles());
+    cmbFrameFormat = NamedControl<QComboBox>(this, "cmbFrameFormat");
+    cmbFrameFormat->addItems(CameraSettings::FormatTitles());
+    cmbFrameFormat->setToolTip(QStringLiteral("JPEG files are small; PNG keeps every pixel as "
+                                              "the camera gave it"));
 
     auto *recipeRow = new QHBoxLayout;
     recipeRow->addWidget(cmbRecipe, 1);
@@ -67,6 +71,8 @@ void TdlgCameraSettings::BuildControls()
                  cmbResolution);
     form->addRow(label("lblSaveFrames", QStringLiteral("Save a fr&ame:"), cmbSaveFrames),
                  cmbSaveFrames);
+    form->addRow(label("lblFrameFormat", QStringLiteral("Frame forma&t:"), cmbFrameFormat),
+                 cmbFrameFormat);
 
     const TDialogButtons buttons = NamedDialogButtons(this);
     btnOK = buttons.btnOK;
@@ -99,6 +105,7 @@ void TdlgCameraSettings::SetUp(const TCameraSettings &settings)
     cmbObjective->setCurrentIndex(std::max(0, cmbObjective->findData(settings.objective)));
     cmbResolution->setCurrentIndex(std::max(0, cmbResolution->findData(settings.resolution)));
     cmbSaveFrames->setCurrentIndex(int(settings.saving));
+    cmbFrameFormat->setCurrentIndex(int(settings.format));
     cmbDeviceChange();
 }
 
@@ -120,6 +127,7 @@ TCameraSettings TdlgCameraSettings::Values() const
     settings.objective = cmbObjective->currentData().toDouble();
     settings.resolution = cmbResolution->currentData().toSize();
     settings.saving = TFrameSaving(cmbSaveFrames->currentIndex());
+    settings.format = TFrameFormat(cmbFrameFormat->currentIndex());
     return settings;
 }
 

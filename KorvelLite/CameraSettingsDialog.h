@@ -41,6 +41,7 @@ private:
     QComboBox *cmbObjective = nullptr;
     QComboBox *cmbResolution = nullptr;
     QComboBox *cmbSaveFrames = nullptr;
+    QComboBox *cmbFrameFormat = nullptr;
     QPushButton *btnOK = nullptr;
     QPushButton *btnCancel = nullptr;
 };

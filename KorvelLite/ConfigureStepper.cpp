@@ -11,6 +11,7 @@
 #include "KorvelLiteLib.h"
 #include "NamedControl.h"
 #include "SerialBackend.h"
+#include "SerialPortMapping.h"
 #include "SerialProbe.h"
 #include "StageHomeWarning.h"
 #include "StagePortCheck.h"

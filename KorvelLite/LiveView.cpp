@@ -203,6 +203,21 @@ void TfrmLiveView::keyReleaseEvent(QKeyEvent *event)
         QWidget::keyReleaseEvent(event);
 }
 
+void TfrmLiveView::MoveBeside(const QRect &frame, const QScreen *screen)
+{
+    QPoint at(frame.right() + 1, frame.top());
+    if (screen) {
+        const QRect room = screen->availableGeometry();
+        if (at.x() + width() > room.right() + 1) {
+            if (frame.left() - width() >= room.left())
+                at.setX(frame.left() - width());
+            else
+                at.setX(std::max(room.left(), room.right() + 1 - width()));
+        }
+    }
+    move(at);
+}
+
 TfrmLiveView *ShowLiveView(QWidget *owner, const TSteppingStage *stage)
 {
     auto *view = owner->findChild<TfrmLiveView *>(QString(), Qt::FindDirectChildrenOnly);
@@ -213,22 +228,8 @@ TfrmLiveView *ShowLiveView(QWidget *owner, const TSteppingStage *stage)
         dialog = new TdlgCameraSettings(view);
     // Shown even when its source cannot be made, so that Camera settings… can mend that.
     view->SetUp(stage, CameraSettings::Stored(), dialog);
-    if (!view->isVisible()) {
-        // Beside its owner, to the right, else to the left where there is room there, kept on
-        // the screen.
-        const QRect frame = owner->frameGeometry();
-        QPoint at(frame.right() + 1, frame.top());
-        if (const QScreen *screen = owner->screen()) {
-            const QRect room = screen->availableGeometry();
-            if (at.x() + view->width() > room.right() + 1) {
-                if (frame.left() - view->width() >= room.left())
-                    at.setX(frame.left() - view->width());
-                else
-                    at.setX(std::max(room.left(), room.right() + 1 - view->width()));
-            }
-        }
-        view->move(at);
-    }
+    if (!view->isVisible())
+        view->MoveBeside(owner->frameGeometry(), owner->screen());
     QWidget *hadKeyboard = QApplication::activeWindow();
     view->show();
     view->raise();

@@ -15,6 +15,7 @@
 class QCheckBox;
 class QLabel;
 class QPushButton;
+class QScreen;
 class QTimer;
 class TFrameSource;
 class TdlgCameraSettings;
@@ -44,6 +45,9 @@ public:
     QPointF FramePosition() const { return framePosition; }
     // Looks at the stage now rather than at the next tick.
     void Follow();
+    // Puts the window beside a window of frame: to its right, else to its left where there is
+    // room there, kept on the screen.
+    void MoveBeside(const QRect &frame, const QScreen *screen);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -1,6 +1,7 @@
 #include "LoggingCommands.h"
 
 #include "ApplicationForms.h"
+#include "CameraSettings.h"
 #include "CountAgreementWindow.h"
 #include "CountIdentity.h"
 #include "CountIdentityDialog.h"
@@ -125,6 +126,7 @@ void TLoggingCommands::RunPointCounting(int logMode, const QString &errorPrefix,
         run->Run().VisitPositions(positions);
         if (!run->SetUp(logMode, globalValues, klState, microscopeSlide, forms.dlgCommentEdit))
             return;
+        run->SetUpCamera(CameraSettings::Stored());
         const QString itemised = klState->lgFileName1;
         QString error;
         if (identity) {

@@ -473,6 +473,8 @@ void TPointCountRun::IncrementLogging(qint32 code)
     // The point is logged once the stage has taken the move to the next one: a stage that
     // stopped answering may never have reached this one either.
     const qint32 stepBefore = microscopeSlide->iStep;
+    // What lies under the cross-hairs is taken now, before the stage moves on.
+    emit pointBeingLogged(itemised->RecordCount() + 1, loggedChar, stage.x, stage.y);
     // A pattern to walk that is missing does not keep the point from being logged: the run
     // says so once the point is in the files' lists.
     QString warning;

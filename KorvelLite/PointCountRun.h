@@ -137,6 +137,10 @@ public:
 signals:
     // point counts the records from 1; key is the logged character, (x, y) the position
     // the record holds.
+    // A key is being logged at point while the stage still stands there (what the camera sees
+    // is of this point now); pointLogged follows once it is in the files, or nothing when the
+    // stage is lost on the way.
+    void pointBeingLogged(qint32 point, QChar key, qint32 x, qint32 y);
     void pointLogged(qint32 point, QChar key, qint32 x, qint32 y);
     void pointUndone(qint32 point, QChar key, qint32 x, qint32 y);
     void pointChanged(qint32 point, QChar key, qint32 x, qint32 y);

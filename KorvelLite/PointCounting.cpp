@@ -3,6 +3,7 @@
 #include "CountStatisticsWindow.h"
 #include "CountUnderReview.h"
 #include "ReviewWall.h"
+#include "LiveView.h"
 #include "UniformRowView.h"
 
 #include "CommentEdit.h"
@@ -16,11 +17,13 @@
 #include "KorvelLiteLib.h"
 #include "KorvelLiteState.h"
 #include "MicroscopeSlide.h"
+#include "PointFrames.h"
 #include "NamedControl.h"
 #include "Process.h"
 #include "VirtualKeys.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -77,11 +80,17 @@ TfrmPointCounting::TfrmPointCounting(QWidget *parent) : QDialog(parent)
     countMap = new TfrmCountMap(this);
     underReview = new TRunUnderReview(*run, this);
     reviewWall = new TfrmReviewWall(this);
+    frames = new TPointFrames(this);
+    connect(frames, &TPointFrames::frameRequestChanged, mnuSaveFrame, &QAction::setChecked);
     setFocusPolicy(Qt::StrongFocus);
     resize(760, 520);
 }
 
-TfrmPointCounting::~TfrmPointCounting() = default;
+TfrmPointCounting::~TfrmPointCounting()
+{
+    // The frames asked for are written while the run they follow is still there.
+    frames->Stop();
+}
 
 void TfrmPointCounting::BuildControls()
 {
@@ -199,7 +208,7 @@ QWidget *TfrmPointCounting::BuildButtonPanel()
                                       "live (F3)"));
     btnFrames = NamedButtonWithoutFocus(panel, "btnFrames", QStringLiteral("Frames"));
     btnFrames->setToolTip(QStringLiteral("The frames of the count's points on the review wall, "
-                                         "to look at again and reclassify (F4)"));
+                                         "to look at again and reclassify (F5)"));
     btnExit = NamedButtonWithoutFocus(panel, "btnExit", QStringLiteral("Exit"));
     btnHelp = NamedButtonWithoutFocus(panel, "btnHelp", QStringLiteral("Help"));
     connect(btnBack, &QPushButton::clicked, this, &TfrmPointCounting::btnBackClick);
@@ -239,6 +248,17 @@ void TfrmPointCounting::BuildListMenu()
     addAction(mnuDelete);
     connect(mnuAnnotate, &QAction::triggered, this, &TfrmPointCounting::mnuAnnotateClick);
     connect(mnuDelete, &QAction::triggered, this, &TfrmPointCounting::mnuDeleteClick);
+    // F4 types no character, so it can never be a category's key.
+    mnuSaveFrame = popUpMnuSequential->addAction(QStringLiteral("Save the frame of this point"));
+    mnuSaveFrame->setObjectName(QStringLiteral("mnuSaveFrame"));
+    mnuSaveFrame->setShortcut(QKeySequence(Qt::Key_F4));
+    mnuSaveFrame->setToolTip(QStringLiteral("The camera's frame is kept with the point under "
+                                            "the cross-hairs when its key is logged (F4)"));
+    // Checked while a frame waits for its point's key.
+    mnuSaveFrame->setCheckable(true);
+    mnuSaveFrame->setVisible(false);
+    addAction(mnuSaveFrame);
+    connect(mnuSaveFrame, &QAction::triggered, this, &TfrmPointCounting::mnuSaveFrameClick);
     lstSequential->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(lstSequential, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
         popUpMnuSequential->popup(lstSequential->viewport()->mapToGlobal(at));
@@ -323,7 +343,7 @@ void TfrmPointCounting::HandleKeyEvent(QKeyEvent *event)
         btnMapClick();
         return;
     }
-    if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier) {
+    if (event->key() == Qt::Key_F5 && event->modifiers() == Qt::NoModifier) {
         btnFramesClick();
         return;
     }
@@ -450,6 +470,13 @@ void TfrmPointCounting::mnuDeleteClick()
     setFocus(Qt::OtherFocusReason);
 }
 
+void TfrmPointCounting::mnuSaveFrameClick()
+{
+    frames->RequestFrame();
+    mnuSaveFrame->setChecked(frames->FrameRequested());
+    setFocus(Qt::OtherFocusReason);
+}
+
 TdlgCommentEdit *TfrmPointCounting::CommentDialog()
 {
     if (sharedCommentDialog)
@@ -544,6 +571,57 @@ void TfrmPointCounting::btnStatisticsClick()
     setFocus();
 }
 
+void TfrmPointCounting::SetUpCamera(const TCameraSettings &settings)
+{
+    frames->Stop();
+    liveViewWanted = settings.saving != TFrameSaving::fsNever;
+    mnuSaveFrame->setVisible(settings.saving == TFrameSaving::fsOnRequest);
+    mnuSaveFrame->setChecked(false);
+    if (!liveViewWanted) {
+        if (liveView)
+            liveView->hide();
+        return;
+    }
+    if (!liveView) {
+        liveView = new TfrmLiveView(this);
+        connect(liveView->findChild<QCheckBox *>(QStringLiteral("chkCrossed")),
+                &QCheckBox::toggled, frames, &TPointFrames::SetCrossed);
+    }
+    const TSteppingStage *stage = run->microscopeSlide ? run->microscopeSlide->steppingStage
+                                                       : nullptr;
+    // A source that cannot be made has been reported by the live view; the count goes on
+    // without frames.
+    if (!liveView->SetUp(stage, settings))
+        return;
+    QString error;
+    TfrmLiveView *view = liveView;
+    TFrameTaker taker = FrameTakers::ForSettings(
+        settings, [view](const TFrameRequest &) { return view->CurrentFrame(); }, error);
+    if (!taker) {
+        ShowError(error);
+        return;
+    }
+    frames->SetCrossed(liveView->findChild<QCheckBox *>(QStringLiteral("chkCrossed"))->isChecked());
+    frames->Follow(*run, settings, taker);
+    if (isVisible())
+        ShowLiveViewBeside();
+}
+
+void TfrmPointCounting::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (liveViewWanted && liveView && !liveView->isVisible())
+        ShowLiveViewBeside();
+}
+
+void TfrmPointCounting::ShowLiveViewBeside()
+{
+    liveView->MoveBeside(frameGeometry(), screen());
+    liveView->show();
+    // The run keeps the keyboard; the live view takes none when it appears.
+    setFocus();
+}
+
 void TfrmPointCounting::btnMapClick()
 {
     if (countMap->isVisible())
@@ -603,4 +681,9 @@ void TfrmPointCounting::FormClose()
     statistics->hide();
     countMap->hide();
     reviewWall->hide();
+    // The frames asked for are written before the run's window goes.
+    frames->Stop();
+    liveViewWanted = false;
+    if (liveView)
+        liveView->hide();
 }

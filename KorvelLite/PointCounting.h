@@ -3,6 +3,7 @@
 // buttons of the count a TPointCountRun keeps. The window passes the operator's keys and
 // commands to the run and shows what the run announces.
 
+#include "CameraSettings.h"
 #include "Hourglass.h"
 #include "PointCountRun.h"
 
@@ -25,6 +26,8 @@ class TfrmCountMap;
 class TfrmReviewWall;
 class TRunUnderReview;
 class TfrmCountStatistics;
+class TfrmLiveView;
+class TPointFrames;
 class TCumulativeTable;
 class TdlgCommentEdit;
 class TItemisedLog;
@@ -48,6 +51,13 @@ public:
 
     // The count this window shows.
     TPointCountRun &Run() const { return *run; }
+    // The camera beside the run, after SetUp: when settings keep frames of the points (at
+    // every point or on request), the live view is shown beside the run and the frames are
+    // kept beside the pair; otherwise neither.
+    void SetUpCamera(const TCameraSettings &settings);
+    TPointFrames &Frames() const { return *frames; }
+    // The live view beside the run; null until a camera was set up.
+    TfrmLiveView *LiveView() const { return liveView; }
 
     qint32 iCurrentCol = 0;
     qint32 iCurrentRow = 0;
@@ -66,12 +76,14 @@ public:
     void btnStatisticsClick();
     // The count map beside the run, shown or hidden (also F3).
     void btnMapClick();
-    // The review wall of the count's frames beside the run, shown or hidden (also F4).
+    // The review wall of the count's frames beside the run, shown or hidden (also F5).
     void btnFramesClick();
     void btnExitClick();
     void btnHelpClick();
     void mnuAnnotateClick();
     void mnuDeleteClick();
+    // Frames on request: the frame of the point the stage stands at is kept with it (F4).
+    void mnuSaveFrameClick();
 
     const TItemisedLog &ItemisedList() const { return run->ItemisedList(); }
     const TCumulativeTable &CumulativeTable() const { return run->CumulativeTable(); }
@@ -87,6 +99,7 @@ protected:
     void keyReleaseEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 public slots:
     void done(int result) override;
@@ -109,6 +122,7 @@ private:
     void ResizeColumns();
     bool MayClose();
     void FormClose();
+    void ShowLiveViewBeside();
 
     bool closing = false;
     std::optional<THourglass> hourglass;
@@ -123,10 +137,14 @@ private:
     TfrmCountMap *countMap = nullptr;
     TRunUnderReview *underReview = nullptr;
     TfrmReviewWall *reviewWall = nullptr;
+    TPointFrames *frames = nullptr;
+    TfrmLiveView *liveView = nullptr;
+    bool liveViewWanted = false;
     QTableView *grdCumulative = nullptr;
     QMenu *popUpMnuSequential = nullptr;
     QAction *mnuAnnotate = nullptr;
     QAction *mnuDelete = nullptr;
+    QAction *mnuSaveFrame = nullptr;
     QLabel *txtTarget = nullptr;
     QLabel *txtSkipKey = nullptr;
     QLabel *txtIsolatedChannelsTotal = nullptr;

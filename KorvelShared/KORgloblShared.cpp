@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "KorvelError.h"
 #include "SerialBackend.h"
+#include "SerialPortMapping.h"
 #include "SerialProbe.h"
 
 #include <QFileInfo>

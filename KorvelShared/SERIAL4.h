@@ -19,6 +19,7 @@
 #include <mutex>
 
 #include "SerialBackend.h"
+#include "SerialPortMapping.h"
 
 class ISerialDevice;
 class TSerial;

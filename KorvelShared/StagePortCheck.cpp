@@ -1,6 +1,7 @@
 #include "StagePortCheck.h"
 
 #include "SerialBackend.h"
+#include "SerialPortMapping.h"
 #include "SerialPortNumbers.h"
 
 namespace {

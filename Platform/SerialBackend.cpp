@@ -1,18 +1,15 @@
 #include "SerialBackend.h"
-#include "SerialPortNumbers.h"
 #include "SystemInfo.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
-#include <map>
 #include <mutex>
 
 // termios2 and BOTHER give every rate, standard or not, through one call; <termios.h> would
@@ -29,95 +26,6 @@
 #include <sys/sysmacros.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
-
-// ---- port numbers and devices ----------------------------------------------------------------
-
-namespace {
-
-// ttyUSB3 -> 3 for names of the given family, -1 for any other name.
-int DeviceNumber(const QString &name, const QString &family)
-{
-    const QRegularExpression pattern(QStringLiteral("^%1(\\d+)$").arg(family));
-    const QRegularExpressionMatch match = pattern.match(name);
-    return match.hasMatch() ? match.captured(1).toInt() : -1;
-}
-
-QStringList DevicesOfFamily(const QString &devRoot, const QString &family)
-{
-    std::map<int, QString> byNumber;
-    const QStringList names = QDir(devRoot).entryList({family + QStringLiteral("*")},
-                                                      QDir::System | QDir::Files);
-    for (const QString &name : names) {
-        const int number = DeviceNumber(name, family);
-        if (number >= 0)
-            byNumber[number] = devRoot + QLatin1Char('/') + name;
-    }
-    QStringList paths;
-    for (const auto &entry : byNumber)
-        paths << entry.second;
-    return paths;
-}
-
-// The kernel lists every possible built-in port; only those with a UART behind them count.
-bool HasUartHardware(const QString &sysRoot, const QString &name)
-{
-    const QString classDir = sysRoot + QStringLiteral("/class/tty/") + name;
-    QFile type(classDir + QStringLiteral("/type"));
-    if (type.open(QIODevice::ReadOnly))
-        return type.readAll().trimmed().toInt() != 0;
-    return QFileInfo::exists(classDir + QStringLiteral("/device"));
-}
-
-} // namespace
-
-QString SerialPortVariableName(int portNumber)
-{
-    return QStringLiteral("KORVEL_COM%1").arg(portNumber);
-}
-
-QStringList AutomaticSerialDevices(const QString &devRoot, const QString &sysRoot)
-{
-    QStringList devices = DevicesOfFamily(devRoot, QStringLiteral("ttyUSB"));
-    devices << DevicesOfFamily(devRoot, QStringLiteral("ttyACM"));
-    for (const QString &path : DevicesOfFamily(devRoot, QStringLiteral("ttyS"))) {
-        if (HasUartHardware(sysRoot, QFileInfo(path).fileName()))
-            devices << path;
-    }
-    return devices;
-}
-
-TSerialPortMapping ResolveSerialPort(int portNumber)
-{
-    TSerialPortMapping mapping;
-    mapping.portNumber = portNumber;
-    const QByteArray variable = SerialPortVariableName(portNumber).toLatin1();
-    if (qEnvironmentVariableIsSet(variable.constData())) {
-        mapping.fromEnvironment = true;
-        mapping.devicePath = qEnvironmentVariable(variable.constData());
-        return mapping;
-    }
-    const QMap<int, TSerialDevice> numbers = CurrentSerialPortNumbers();
-    for (auto it = numbers.begin(); it != numbers.end(); ++it)
-        mapping.automaticDevices.insert(it.key(), it.value().path);
-    const TSerialDevice device = numbers.value(portNumber);
-    mapping.devicePath = device.path;
-    mapping.identity = device.identity;
-    return mapping;
-}
-
-QString TSerialPortMapping::Description() const
-{
-    const QString device = devicePath.isEmpty() ? QStringLiteral("no device") : devicePath;
-    QString line = QStringLiteral("COM%1 = %2").arg(portNumber).arg(device);
-    if (fromEnvironment)
-        return line + QStringLiteral(" (from %1)").arg(SerialPortVariableName(portNumber));
-    QStringList pairs;
-    for (auto it = automaticDevices.begin(); it != automaticDevices.end(); ++it)
-        pairs << QStringLiteral("COM%1 = %2").arg(it.key()).arg(it.value());
-    return line + QStringLiteral(" (automatic: %1)")
-                      .arg(pairs.isEmpty() ? QStringLiteral("no serial devices found")
-                                           : pairs.join(QStringLiteral(", ")));
-}
 
 // ---- errors ------------------------------------------------------------------------------------
 

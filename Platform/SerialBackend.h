@@ -1,42 +1,16 @@
 #pragma once
-// The operating-system side of a serial port: which device a numbered port stands for, and an
-// open device with line settings, non-blocking reads, bounded writes, modem lines and a wait for
-// port events that another thread can interrupt. This machine's implementation is POSIX termios;
-// nothing above this interface knows which one is compiled.
+// The operating-system side of a serial port: an open device with line settings, non-blocking
+// reads, bounded writes, modem lines and a wait for port events that another thread can
+// interrupt. This machine's implementation is POSIX termios; nothing above this interface knows
+// which one is compiled. Which device a port number stands for is SerialPortMapping.h.
 //
 // Failing calls return false and leave the platform's error number for the calling thread
 // (SerialLastError()), as the platform's own calls do.
 
-#include <QMap>
 #include <QString>
-#include <QStringList>
 
 #include <functional>
 #include <memory>
-
-// How a numbered port ("COM" n) was resolved to a device.
-struct TSerialPortMapping
-{
-    int portNumber = 0;
-    QString devicePath;           // empty when the number stands for no device
-    QString identity;             // the device's lasting identity (SerialPortNumbers.h)
-    bool fromEnvironment = false; // KORVEL_COM<n> was set
-    QMap<int, QString> automaticDevices; // number -> device of the automatic mapping, when used
-    // One line for the trace: "COM1 = /dev/ttyUSB0 (automatic: COM1 = /dev/ttyUSB0, ...)".
-    QString Description() const;
-};
-
-// The environment variable that overrides the device of port n: "KORVEL_COM3".
-QString SerialPortVariableName(int portNumber);
-// The machine's serial devices in the order the automatic mapping gives new devices their
-// numbers: USB adapters first (ttyUSB, then ttyACM, each by number), then the built-in ports
-// that have hardware behind them (ttyS by number). Devices the user may not open are listed
-// too: opening them says why. devRoot and sysRoot are "/dev" and "/sys" except in tests.
-QStringList AutomaticSerialDevices(const QString &devRoot = QStringLiteral("/dev"),
-                                   const QString &sysRoot = QStringLiteral("/sys"));
-// Port n: the device KORVEL_COM<n> names, else the device the lasting numbering gives it
-// (SerialPortNumbers.h).
-TSerialPortMapping ResolveSerialPort(int portNumber);
 
 // Event bits reported by ISerialDevice::WaitEvent, with the values the port's event mask uses.
 enum TSerialEvent : unsigned {

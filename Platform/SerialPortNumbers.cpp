@@ -1,14 +1,15 @@
 #include "SerialPortNumbers.h"
 
 #include "Registry.h"
-#include "SerialBackend.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <exception>
+#include <map>
 
 namespace {
 
@@ -62,7 +63,53 @@ QString LinkTo(const QString &folder, const QString &canonicalDevice)
     return QString();
 }
 
+// ttyUSB3 -> 3 for names of the given family, -1 for any other name.
+int DeviceNumber(const QString &name, const QString &family)
+{
+    const QRegularExpression pattern(QStringLiteral("^%1(\\d+)$").arg(family));
+    const QRegularExpressionMatch match = pattern.match(name);
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+QStringList DevicesOfFamily(const QString &devRoot, const QString &family)
+{
+    std::map<int, QString> byNumber;
+    const QStringList names = QDir(devRoot).entryList({family + QStringLiteral("*")},
+                                                      QDir::System | QDir::Files);
+    for (const QString &name : names) {
+        const int number = DeviceNumber(name, family);
+        if (number >= 0)
+            byNumber[number] = devRoot + QLatin1Char('/') + name;
+    }
+    QStringList paths;
+    for (const auto &entry : byNumber)
+        paths << entry.second;
+    return paths;
+}
+
+// The kernel lists every possible built-in port; only those with a UART behind them count.
+bool HasUartHardware(const QString &sysRoot, const QString &name)
+{
+    const QString classDir = sysRoot + QStringLiteral("/class/tty/") + name;
+    QFile type(classDir + QStringLiteral("/type"));
+    if (type.open(QIODevice::ReadOnly))
+        return type.readAll().trimmed().toInt() != 0;
+    return QFileInfo::exists(classDir + QStringLiteral("/device"));
+}
+
 } // namespace
+
+QStringList AutomaticSerialDevices(const QString &devRoot, const QString &sysRoot)
+{
+    QStringList devices = DevicesOfFamily(devRoot, QStringLiteral("ttyUSB"));
+    devices << DevicesOfFamily(devRoot, QStringLiteral("ttyACM"));
+    for (const QString &path : DevicesOfFamily(devRoot, QStringLiteral("ttyS"))) {
+        if (HasUartHardware(sysRoot, QFileInfo(path).fileName()))
+            devices << path;
+    }
+    return devices;
+}
+
 
 TSerialDeviceRoots SerialDeviceRoots()
 {

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 // Where the devices and the kernel's description of them are: "/dev" and "/sys" except in tests.
 struct TSerialDeviceRoots
@@ -35,6 +36,12 @@ QString SerialDeviceIdentity(const QString &path, const TSerialDeviceRoots &root
 // "/dev/serial/by-id/usb-FTDI_...", "/dev/ttyS0".
 QString SerialIdentityText(const QString &identity);
 
+// The machine's serial devices in the order the automatic mapping gives new devices their
+// numbers: USB adapters first (ttyUSB, then ttyACM, each by number), then the built-in ports
+// that have hardware behind them (ttyS by number). Devices the user may not open are listed
+// too: opening them says why. devRoot and sysRoot are "/dev" and "/sys" except in tests.
+QStringList AutomaticSerialDevices(const QString &devRoot = QStringLiteral("/dev"),
+                                   const QString &sysRoot = QStringLiteral("/sys"));
 // The serial devices attached now, in the order new devices are numbered.
 QList<TSerialDevice> AttachedSerialDevices(const TSerialDeviceRoots &roots);
 

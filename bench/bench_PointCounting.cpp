@@ -8,10 +8,12 @@
 // tells how.
 
 #include "GlobalValues.h"
+#include "ItemisedLog.h"
 #include "KorvelLiteLib.h"
 #include "KorvelLiteState.h"
 #include "PointCountRun.h"
 #include "PointCounting.h"
+#include "PointFrames.h"
 #include "SlideOnStage.h"
 #include "TextFile.h"
 
@@ -194,6 +196,48 @@ std::vector<double> TimeRunKeys(TPointCountRun &run, int keys, const QString &fo
     return ms;
 }
 
+// Keys with a frame kept at every point (the virtual section at 640 x 480, JPEG): first back
+// to back, each key timed while the writer works behind it, then one at a time, each timed
+// from the key until its frame and row are on the disk.
+struct TFrameKeys
+{
+    std::vector<double> perKey, toDisk;
+    double drainMs = 0; // after the keys back to back, until the last frame was on the disk
+};
+
+TFrameKeys TimeKeysWithFrames(TPointCountRun &run, int keys)
+{
+    TCameraSettings settings;
+    settings.device = CameraSettings::virtualSectionDevice;
+    settings.saving = TFrameSaving::fsEveryPoint;
+    settings.format = TFrameFormat::ffJpeg;
+    QString error;
+    TPointFrames frames;
+    frames.Follow(run, settings, FrameTakers::ForSettings(settings, {}, error));
+    if (!error.isEmpty())
+        std::fprintf(stderr, "no frames: %s\n", qPrintable(error));
+    TFrameKeys figures;
+    figures.perKey = TimeRunKeys(run, keys);
+    QElapsedTimer drain;
+    drain.start();
+    while (!frames.Idle())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    figures.drainMs = double(drain.nsecsElapsed()) / 1e6;
+    qint32 lastSaved = 0;
+    QObject::connect(&frames, &TPointFrames::frameSaved, &frames,
+                     [&lastSaved](qint32 point) { lastSaved = point; });
+    QElapsedTimer timer;
+    for (int i = 0; i < keys; ++i) {
+        const qint32 point = run.ItemisedList().RecordCount() + 1;
+        timer.start();
+        run.KeyPress(QLatin1Char("aqfab"[i % 5]));
+        while (lastSaved != point && timer.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        figures.toDisk.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    return figures;
+}
+
 // What the window did for a key: until the record and move were done, until the window had
 // painted, and how much it painted.
 struct TScreenKeys
@@ -313,6 +357,8 @@ struct TLevel
     double heapWithKeysPerPoint = 0;
     double filePerPoint = 0;
     TFigures cumulativeReplaced;
+    TFigures perKeyWithFrames, frameToDisk;
+    double framesDrainMs = 0;
 };
 
 TLevel RunLevel(int logged, int keys)
@@ -362,6 +408,12 @@ TLevel RunLevel(int logged, int keys)
     std::vector<double> floor;
     level.perKey = Summarise(TimeRunKeys(window.Run(), keys, rig.home.DocumentsPath(), &floor));
     level.floor = Summarise(floor);
+    if (logged <= 100000) {
+        const TFrameKeys withFrames = TimeKeysWithFrames(window.Run(), keys);
+        level.perKeyWithFrames = Summarise(withFrames.perKey);
+        level.frameToDisk = Summarise(withFrames.toDisk);
+        level.framesDrainMs = withFrames.drainMs;
+    }
     const TScreenKeys screen = TimeKeysToScreen(window, keys);
     level.screenRecord = Summarise(screen.toRecord);
     level.screen = Summarise(screen.toScreen);
@@ -408,7 +460,8 @@ void PrintHelp()
         "                  window was repainted;\n"
         "  resume          opening the resumed count until the stage stands at its last point,\n"
         "                  and until the window is shown;\n"
-        "and the heap each point costs. Offscreen unless QT_QPA_PLATFORM says otherwise: run it\n"
+        "the same keys with a frame kept at every point (the key, and until its frame is\n"
+        "on the disk), and the heap each point costs. Offscreen unless QT_QPA_PLATFORM says otherwise: run it\n"
         "with QT_QPA_PLATFORM=xcb under a real X server (and a window manager) for the key to\n"
         "screen figure as the operator sees it.\n");
 }
@@ -466,6 +519,16 @@ int main(int argc, char **argv)
     for (const TLevel &level : levels)
         std::printf("%9d the last key painted: %s\n", level.logged,
                     qPrintable(level.lastKeyPainted.join(QStringLiteral(", "))));
+    std::printf("\nFrames at every point (virtual section 640 x 480, JPEG, written on the "
+                "writer's thread).\n%9s %14s %14s %14s %14s %14s %12s\n",
+                "logged", "no frames med", "frames med ms", "frames p99 ms", "to disk med ms",
+                "to disk p99 ms", "drain ms");
+    for (const TLevel &level : levels)
+        if (level.frameToDisk.median > 0)
+            std::printf("%9d %14.3f %14.3f %14.3f %14.3f %14.3f %12.1f\n", level.logged,
+                        level.perKey.median, level.perKeyWithFrames.median,
+                        level.perKeyWithFrames.p99, level.frameToDisk.median,
+                        level.frameToDisk.p99, level.framesDrainMs);
     std::printf("\nA key's durable replacement of the cumulative file alone.\n%9s %10s %10s\n",
                 "logged", "median ms", "p99 ms");
     for (const TLevel &level : levels)

@@ -14,6 +14,7 @@
 #include "RecordingDialogs.h"
 #include "Registry.h"
 #include "SerialBackend.h"
+#include "SerialPortMapping.h"
 #include "StageHomeWarning.h"
 #include "SimulatedStage.h"
 #include "SlideOnStage.h"

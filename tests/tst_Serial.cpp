@@ -7,6 +7,8 @@
 #include "RecordingDialogs.h"
 #include "SERIAL4.h"
 #include "SerialBackend.h"
+#include "SerialPortMapping.h"
+#include "SerialPortNumbers.h"
 #include "StageSimulator.h"
 #include "TestSupport.h"
 

@@ -11,6 +11,7 @@
 #include "Registry.h"
 #include "SERIAL4.h"
 #include "SerialBackend.h"
+#include "SerialPortMapping.h"
 #include "SerialPortNumbers.h"
 #include "SimulatedStage.h"
 #include "StageHomeWarning.h"

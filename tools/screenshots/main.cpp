@@ -23,6 +23,8 @@
 #include "SectionRecipe.h"
 #include "VirtualSection.h"
 #include "PointCounting.h"
+#include "LiveView.h"
+#include "CameraSettings.h"
 #include "ShowAreaOfInterest.h"
 #include "StageSimulator.h"
 #include "SteppingStage.h"
@@ -158,6 +160,29 @@ public:
         const QString path = QDir(folder).filePath(file + QStringLiteral(".png"));
         if (FramedPicture(window).save(path))
             out() << "  " << file << ".png\n";
+        else
+            out() << "  could not write " << path << "\n";
+        taken++;
+    }
+
+    // Two windows side by side, as they stand beside each other on the desktop.
+    void TakeBeside(QWidget *left, QWidget *right, const QString &name)
+    {
+        QApplication::processEvents();
+        QTest::qWait(50);
+        const QImage a = FramedPicture(left);
+        const QImage b = FramedPicture(right);
+        const int gap = 8;
+        QImage image(a.width() + gap + b.width(), std::max(a.height(), b.height()),
+                     QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.drawImage(0, 0, a);
+        painter.drawImage(a.width() + gap, 0, b);
+        painter.end();
+        const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
+        if (image.save(path))
+            out() << "  " << name << ".png\n";
         else
             out() << "  could not write " << path << "\n";
         taken++;
@@ -497,10 +522,20 @@ int main(int argc, char *argv[])
             return;
         }
         window->resize(760, 560);
+        // A frame kept at every point, with the live view of the virtual granite beside the run.
+        TCameraSettings camera;
+        camera.device = CameraSettings::virtualSectionDevice;
+        camera.saving = TFrameSaving::fsEveryPoint;
+        run->SetUpCamera(camera);
         window->show();
         for (const char key : GraniteCount(180))
             QTest::keyClick(window, key);
         s.Take(window);
+        if (TfrmLiveView *view = run->LiveView()) {
+            view->Follow();
+            s.TakeBeside(window, view, QStringLiteral("frmPointCounting-liveview"));
+            view->hide();
+        }
         if (run) {
             run->btnStatisticsClick();
             s.Take(&run->Statistics());
