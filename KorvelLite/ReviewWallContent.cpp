@@ -9,7 +9,9 @@
 
 QString TReviewTile::Category() const
 {
-    return name.isEmpty() ? QString(key) : QString(key) + QLatin1Char(' ') + name;
+    // A skipped point's key is the space, which the cumulative table names.
+    const QString shown = key == QLatin1Char(' ') ? QStringLiteral("Space") : QString(key);
+    return name.isEmpty() ? shown : shown + QLatin1Char(' ') + name;
 }
 
 QString TReviewTile::Caption() const

@@ -20,7 +20,7 @@ struct TReviewTile
     qint32 y = 0;
     QString image;    // the frame's absolute path
 
-    // "Q quartz", or "Q" when the key has no name.
+    // "Q quartz", or "Q" when the key has no name ("Space" for the space).
     QString Category() const;
     // "17: Q quartz"
     QString Caption() const;

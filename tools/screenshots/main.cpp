@@ -17,11 +17,8 @@
 #include "MicroscopeSlide.h"
 #include "ClassificationScheme.h"
 #include "CountStatisticsWindow.h"
-#include "FrameManifest.h"
-#include "ItemisedLog.h"
+#include "PointFrames.h"
 #include "ReviewWall.h"
-#include "SectionRecipe.h"
-#include "VirtualSection.h"
 #include "PointCounting.h"
 #include "LiveView.h"
 #include "CameraSettings.h"
@@ -30,7 +27,6 @@
 #include "SteppingStage.h"
 #include "TernaryDiagram.h"
 #include "TernaryDiagramWindow.h"
-#include "TextFile.h"
 
 #include <QAction>
 #include <QApplication>
@@ -351,41 +347,6 @@ QByteArray GraniteCount(int points)
     return keys;
 }
 
-// The frames of a count's points as the virtual granite shows them at each record's position,
-// written beside the pair with their manifest, as a count that saved a frame at every point
-// leaves them.
-void WriteGraniteFrames(const QString &itemisedFile, const TSteppingStage &stage)
-{
-    TSectionRecipe recipe;
-    QString error;
-    if (!SectionRecipe::Load(QStringLiteral("Granite"), recipe, error)) {
-        out() << "  the granite recipe: " << error << "\n";
-        return;
-    }
-    TVirtualSection section(recipe, 20261231);
-    const QString folder = FramesFolderFor(itemisedFile);
-    QDir().mkpath(folder);
-    TFrameManifest manifest(folder);
-    QStringList lines;
-    ReadTextLines(itemisedFile, lines);
-    for (int i = 2; i < lines.size(); ++i) {
-        const QStringList fields = lines.at(i).split(QLatin1Char(','));
-        TFrameEntry entry;
-        entry.point = i - 1;
-        entry.key = RetrieveKeyFromRecord(lines.at(i), QLatin1Char(','));
-        entry.x = fields.value(2).toInt();
-        entry.y = fields.value(3).toInt();
-        entry.file = FrameFileName(entry.point, QStringLiteral("jpg"));
-        TFrameRequest request;
-        request.centreMicrons = QPointF(entry.x * stage.xIncrementInMicrons,
-                                        entry.y * stage.yIncrementInMicrons);
-        section.Frame(request).save(QDir(folder).filePath(entry.file), "JPEG", 85);
-        manifest.Put(entry);
-    }
-    if (!manifest.Write(error))
-        out() << "  the frames' manifest: " << error << "\n";
-}
-
 // One line of a point-logger file: each field filled up with blanks to its last column.
 QByteArray PointLoggerLine(const char *name, int x, int y, const char *description)
 {
@@ -565,8 +526,10 @@ int main(int argc, char *argv[])
                           "M muscovite\r\nO opaque\r\n");
     mainWindow->klState->lgFileName3 = keyMapping;
     shooter.ThroughMenu("mnuFileKeyMapping");
-    // The count's frames on the review wall, the first frame large beside it.
-    WriteGraniteFrames(file1, *mainWindow->steppingStage);
+    // The frames the count kept on the review wall, with the names beside the pair; the first
+    // frame large. The count's window is only hidden here: its frames are all written first.
+    if (TfrmPointCounting *run = ApplicationForms().frmPointCounting)
+        run->Frames().Stop();
     WriteFile(documents + QStringLiteral("/GR23-granite.kmp"),
               "Q=quartz\r\nK=K-feldspar\r\nP=plagioclase\r\nB=biotite\r\nM=muscovite\r\n"
               "O=opaque\r\n");
