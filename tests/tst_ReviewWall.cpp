@@ -530,15 +530,33 @@ private slots:
     // -----------------------------------------------------------------------------------------
     // From the main window
 
+    // The pair chosen by either file is shown with its frames; a pair without frames, a
+    // manifest that cannot be read and a file that is no count's are not opened, and the
+    // message says why.
     void theMainWindowReviewsAPairWithFrames_data()
     {
-        QTest::addColumn<bool>("frames");
-        QTest::newRow("with frames") << true;
-        QTest::newRow("without frames") << false;
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QByteArray>("manifest");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("with frames") << "thin.lg2" << manifestBytes
+                                     << QStringList{"1: A", "2: Q", "4: Q"} << QString();
+        QTest::newRow("without frames")
+            << "thin.lg1" << QByteArray() << QStringList()
+            << "The count \"thin\" has no frames: none are listed in \"%manifest%\".";
+        QTest::newRow("a malformed manifest")
+            << "thin.lg1" << QByteArray("point,x_units,y_units,key,file\nseven,1,1,Q,7.png\n")
+            << QStringList() << "%read%";
+        QTest::newRow("no count's file")
+            << "notes.txt" << manifestBytes << QStringList()
+            << "\"%documents%/notes.txt\" is not the itemised or the cumulative file of a count.";
     }
     void theMainWindowReviewsAPairWithFrames()
     {
-        QFETCH(bool, frames);
+        QFETCH(QString, chosen);
+        QFETCH(QByteArray, manifest);
+        QFETCH(QStringList, shown);
+        QFETCH(QString, message);
         rig.reset();
         TProgramOnStage program;
         program.Start();
@@ -548,35 +566,36 @@ private slots:
         klState->lgFileName2 = program.Documents("thin.lg2");
         QVERIFY(WriteFileBytes(klState->lgFileName1, header1 + records));
         QVERIFY(WriteFileBytes(klState->lgFileName2, header2));
+        QVERIFY(WriteFileBytes(program.Documents("notes.txt"), "a note\r\n"));
         QString error;
         QVERIFY(RebuildCumulativeFile(klState->lgFileName1, klState->lgFileName2, *main.klState,
                                       error));
-        if (frames) {
+        if (!manifest.isEmpty()) {
             QVERIFY(QDir().mkpath(Frames()));
-            QVERIFY(WriteFileBytes(Frames("manifest.csv"), manifestBytes));
+            QVERIFY(WriteFileBytes(Frames("manifest.csv"), manifest));
         }
-        QStringList shown;
+        TFrameManifest read;
+        QString readError;
+        TFrameManifest::Read(Frames(), read, readError);
+        message.replace("%manifest%", QDir::toNativeSeparators(Frames("manifest.csv")))
+            .replace("%read%", readError)
+            .replace("%documents%", QDir::toNativeSeparators(program.home.DocumentsPath()));
+        QVERIFY(!shown.isEmpty() || !message.isEmpty());
+        QStringList tiles;
         program.dialogs.onExecModal = [&](QDialog *dialog) {
             if (auto *wall = qobject_cast<TfrmReviewWall *>(dialog))
-                shown = Column(wall->lstFrames->model());
+                tiles = Column(wall->lstFrames->model());
             return int(mrCancel);
         };
-        program.dialogs.openFileNames << klState->lgFileName2;
+        program.dialogs.openFileNames << program.Documents(chosen);
         QAction *command = program.Action("mnuFileReviewFrames");
         QVERIFY(command);
         QCOMPARE(command->text(), QString("Re&view frames…"));
+        QVERIFY(command->isEnabled());
         command->trigger();
         program.dialogs.onExecModal = nullptr;
-        if (frames) {
-            QCOMPARE(shown, QStringList({"1: A", "2: Q", "4: Q"}));
-            QVERIFY(program.dialogs.Texts().isEmpty());
-        } else {
-            QVERIFY(shown.isEmpty());
-            QCOMPARE(program.dialogs.Texts(),
-                     QStringList{QString("The count \"thin\" has no frames: none are listed in "
-                                         "\"%1\".")
-                                     .arg(QDir::toNativeSeparators(Frames("manifest.csv")))});
-        }
+        QCOMPARE(tiles, shown);
+        QCOMPARE(program.dialogs.Texts(), message.isEmpty() ? QStringList() : QStringList{message});
         klState.reset();
     }
 };
