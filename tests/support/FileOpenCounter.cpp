@@ -10,8 +10,10 @@ TFileOpenCounter::TFileOpenCounter(const QStringList &paths)
     if (descriptor < 0)
         return;
     for (const QString &path : paths) {
+        // The kernel merges an event with the one queued before it when they are alike: the
+        // closes keep two opens in a row from being counted as one.
         const int watch = inotify_add_watch(descriptor, QFile::encodeName(path).constData(),
-                                            IN_OPEN);
+                                            IN_OPEN | IN_CLOSE);
         if (watch >= 0)
             watches.insert(watch, path);
     }
