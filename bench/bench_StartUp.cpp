@@ -5,14 +5,18 @@
 // often each file of the remembered pair was opened before the window showed. Run by hand;
 // --help tells how.
 
+#include "FileLimits.h"
 #include "FileOpenCounter.h"
+#include "KorvelLiteLib.h"
 #include "ProgramEntry.h"
 #include "RecordingDialogs.h"
 #include "Registry.h"
 #include "TestSupport.h"
+#include "TextFile.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
@@ -202,6 +206,52 @@ TRun RunOnce(const QString &self, const QString &itemised, const QString &cumula
     return run;
 }
 
+// The Logging menu's read of the pair in-process, repeated: the one read of each file it makes
+// now; the six opens the menu used to make (the itemised file read to count its lines, then
+// the check's line limit, lines and bytes of it, the limit and lines of the cumulative file);
+// and the check of what was read, which both share.
+struct TMenuRead
+{
+    double oneReadMs = 0;
+    double sixOpensMs = 0;
+    double checkMs = 0;
+};
+
+template <typename F> double MedianMs(int repeats, F &&work)
+{
+    std::vector<double> times;
+    for (int i = 0; i < repeats; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    return Median(times);
+}
+
+TMenuRead TimeMenuRead(const QString &itemised, const QString &cumulative, int repeats)
+{
+    TMenuRead figures;
+    figures.oneReadMs = MedianMs(repeats, [&] { ReadPointCountFiles(itemised, cumulative); });
+    figures.sixOpensMs = MedianMs(repeats, [&] {
+        QStringList lines;
+        ReadTextLines(itemised, lines);
+        FileLimits::HasMoreLinesThan(itemised, FileLimits::PointCountLines());
+        ReadTextLines(itemised, lines);
+        QFile bytes(itemised);
+        if (bytes.open(QIODevice::ReadOnly))
+            bytes.readAll();
+        FileLimits::HasMoreLinesThan(cumulative, FileLimits::PointCountLines());
+        ReadTextLines(cumulative, lines);
+    });
+    const TPointCountFilesRead read = ReadPointCountFiles(itemised, cumulative);
+    figures.checkMs = MedianMs(repeats, [&] {
+        QStringList errors;
+        CheckPointCountFilesRead(read, 2, errors, 44);
+    });
+    return figures;
+}
+
 void PrintHelp()
 {
     std::printf(
@@ -215,7 +265,11 @@ void PrintHelp()
         "  no pair          nothing remembered from the last session;\n"
         "  remembered pair  a sound count of records points (66 535 by default) remembered,\n"
         "                   which the Logging menu checks before the window shows; with it\n"
-        "                   the opens of each of its two files during the whole run.\n"
+        "                   the opens of each of its two files until the window shows.\n"
+        "Then, in-process (15 times each, medians), the Logging menu's read of the pair: the\n"
+        "one read of each file it makes, the six opens it used to make (the itemised file\n"
+        "counted, then its line limit, lines and bytes, the cumulative file's limit and lines),\n"
+        "and the check of what was read, which both share.\n"
         "Offscreen unless QT_QPA_PLATFORM says otherwise. The pair's files are in the page\n"
         "cache after the first run, as they are for an operator who counted yesterday.\n");
 }
@@ -266,5 +320,10 @@ int main(int argc, char **argv)
     std::printf("%16s %12.1f %14.0f %14.0f\n", "remembered pair", Median(withPair),
                 Median(itemisedOpens), Median(cumulativeOpens));
     std::printf("%16s %12.1f\n", "the pair's cost", Median(withPair) - Median(bare));
+    const TMenuRead menu = TimeMenuRead(itemised, cumulative, 15);
+    std::printf("\nThe Logging menu's read of the pair in-process (medians of 15).\n");
+    std::printf("  one read of each file   %8.2f ms\n", menu.oneReadMs);
+    std::printf("  the six opens of before %8.2f ms\n", menu.sixOpensMs);
+    std::printf("  the check (both)        %8.2f ms\n", menu.checkMs);
     return 0;
 }
