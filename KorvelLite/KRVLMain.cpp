@@ -2,126 +2,44 @@
 #include "StageHomeWarning.h"
 
 #include "ApplicationForms.h"
-#include "ConfirmDemoMode.h"
 #include "CountAgreementWindow.h"
 #include "CountExportCommands.h"
 #include "DelphiRules.h"
+#include "DemoMode.h"
 #include "Dialogs.h"
 #include "GlobalValues.h"
-#include "InterruptedSave.h"
 #include "KORgloblShared.h"
-#include "KORlibUtils.h"
 #include "KorLibShared.h"
 #include "KorvelError.h"
-#include "KorvelLiteLib.h"
 #include "KorvelLiteState.h"
 #include "LiveView.h"
+#include "LoggingFilesCheck.h"
 #include "MicroscopeSlide.h"
 #include "NamedControl.h"
-#include "CountPairReader.h"
-#include "PointCountRebuild.h"
 #include "Process.h"
 #include "ReviewWallCommand.h"
 #include "SavedPositionsFile.h"
 #include "SteppingStage.h"
-#include "TextFile.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QDir>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
-#include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
-#include <cstdlib>
 #include <exception>
 
 namespace {
-
-// What a wrong "next point to log" means for the itemised file.
-QString NextPointHint(qint32 next, qint32 headerLines)
-{
-    if (next < 0)
-        return QStringLiteral(": the itemised file has fewer lines than its ") +
-               QString::number(headerLines) + QStringLiteral(" header lines");
-    return QStringLiteral(": the itemised file holds no records");
-}
-
-QString WithDot(const QString &extension)
-{
-    return extension.startsWith(QLatin1Char('.')) ? extension : QLatin1Char('.') + extension;
-}
-
-// The name with its last extension replaced, as the second file of a pair is named.
-QString ChangeFileExt(const QString &name, const QString &extension)
-{
-    const int dot = int(name.lastIndexOf(QLatin1Char('.')));
-    const int separator =
-        int(std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\'))));
-    const QString stem = dot > separator ? name.left(dot) : name;
-    return stem + WithDot(extension);
-}
-
-// A name typed without an extension gets the dialog's default one.
-QString WithDefaultExtension(const QString &name, const QString &extension)
-{
-    if (name.isEmpty() || extension.isEmpty() || !QFileInfo(name).suffix().isEmpty())
-        return name;
-    return name + WithDot(extension);
-}
-
-QString LogFilesFilter(const QString &extension)
-{
-    QString bare = extension;
-    if (bare.startsWith(QLatin1Char('.')))
-        bare.remove(0, 1);
-    return QStringLiteral("log files (*.%1)").arg(bare);
-}
-
-QString FolderOf(const QString &name)
-{
-    return QDir::toNativeSeparators(QFileInfo(name).absolutePath());
-}
-
-// The callers' messages put the error's text straight after the file names, with no
-// separator of their own.
-QStringList ReadLinesOrThrow(const QString &name)
-{
-    QStringList lines;
-    QString error;
-    if (!ReadTextLines(name, lines, &error))
-        throw EKorvelError(error);
-    return lines;
-}
-
-int CountLines(const QString &name)
-{
-    return int(ReadLinesOrThrow(name).size());
-}
-
-void WriteLinesOrThrow(const QString &name, const QStringList &lines)
-{
-    QString error;
-    if (!WriteTextFileAtomically(name, lines, &error))
-        throw EKorvelError(error);
-}
 
 QString WaitingForPairOfFiles()
 {
     return QStringLiteral("Logging waits for a pair of logging files: File | New or File | "
                           "Re-open.");
-}
-
-QString NowForFiles()
-{
-    return SystemInfo::FileDateTimeText(QDateTime::currentDateTime(), CurrentFormatSettings());
 }
 
 } // namespace
@@ -241,7 +159,7 @@ void TfrmKRVLMain::FirstShow()
 void TfrmKRVLMain::RunCommand(void (TfrmKRVLMain::*command)())
 {
     // While demonstration mode runs, no other command may start.
-    if (released || demoModeRunning)
+    if (released || demoMode->Running())
         return;
     struct TRunning
     {
@@ -327,7 +245,9 @@ void TfrmKRVLMain::BuildPanel()
     btnBreakDemoMode =
         NamedButton(grpCurrentSetup, "btnBreakDemoMode", QStringLiteral("Break Demo"));
     btnBreakDemoMode->hide();
-    connect(btnBreakDemoMode, &QPushButton::clicked, this, [this] { continueLoop = false; });
+    demoMode = std::make_unique<TDemoMode>(*this, *btnBreakDemoMode,
+                                           [this] { return closeWhenIdle; });
+    connect(btnBreakDemoMode, &QPushButton::clicked, this, [this] { demoMode->Break(); });
 
     auto *grid = new QGridLayout(grpCurrentSetup);
     grid->addWidget(lblStepper, 0, 0, 1, 2);
@@ -593,20 +513,22 @@ void TfrmKRVLMain::UpdateMenu(bool offerRebuild)
     bool logNew = false;
     bool resume = false;
     bool loggingEnabled = false;
+    // The files are read once for both questions.
+    TLoggingFilesCheck files(*klState);
     if (klState->logMode == lmPointLogger) {
         loggingEnabled = ok && Process::FileExists(klState->lgFileName1);
         if (loggingEnabled) {
-            logNew = PointLoggerFilesEmpty();
+            logNew = files.PointLoggerFilesEmpty();
             resume = !logNew;
         }
     } else {
         loggingEnabled = ok && Process::FileExists(klState->lgFileName1) &&
                          Process::FileExists(klState->lgFileName2);
         if (loggingEnabled) {
-            if (PointCountingFilesEmpty()) {
+            if (files.PointCountingFilesEmpty()) {
                 logNew = true;
             } else {
-                const QStringList errors = CheckPairForMenu(offerRebuild);
+                const QStringList errors = files.CheckPairForMenu(offerRebuild);
                 if (errors.isEmpty()) {
                     resume = true;
                 } else {
@@ -675,227 +597,43 @@ void TfrmKRVLMain::ExplainLoggingEntries(bool areaReady, bool filesReady, bool l
 
 bool TfrmKRVLMain::PointCountingFilesEmpty()
 {
-    try {
-        return CountLines(klState->lgFileName1) == klState->nHeaderLines &&
-               CountLines(klState->lgFileName2) == klState->nHeaderLines;
-    } catch (const std::exception &error) {
-        ShowError(QStringLiteral("PointCountingFilesEmpty, files: ") + klState->lgFileName1 +
-                  QStringLiteral(", ") + klState->lgFileName2 + ErrorText(error));
-        return false;
-    }
+    return TLoggingFilesCheck(*klState).PointCountingFilesEmpty();
 }
 
 bool TfrmKRVLMain::PointLoggerFilesEmpty()
 {
-    const QString name = klState->lgFileName1;
-    if (TrimmedText(name).isEmpty())
-        return true;
-    if (!Process::FileExists(name)) {
-        ShowWarning(QStringLiteral("The Point Logger File ") + name +
-                    QStringLiteral(" no longer exists"));
-        klState->lgFileName1.clear();
-        return true;
-    }
-    try {
-        const QStringList lines = ReadLinesOrThrow(name);
-        if (lines.size() > 1)
-            return false;
-        const QString line = lines.isEmpty() ? QString() : lines.first();
-        return line.size() < 80;
-    } catch (const std::exception &error) {
-        ShowError(QStringLiteral("PointLoggerFilesEmpty, files: ") + name + ErrorText(error));
-        return false;
-    }
+    return TLoggingFilesCheck(*klState).PointLoggerFilesEmpty();
 }
 
 // ---------------------------------------------------------------------------------------------
-// File New
-
-// The first file of a new set, asked for with the dialog's title. The empty text when the
-// user cancels or keeps an existing file; an existing file the user gives up is deleted.
-QString TfrmKRVLMain::ChooseNewLoggingFile(const QString &title)
-{
-    QString name = Dialogs().GetSaveFileName(title, klState->FileDialogFolder(),
-                                             LogFilesFilter(klState->defaultExt1));
-    if (name.isEmpty())
-        return QString();
-    name = WithDefaultExtension(TrimmedText(name), klState->ext1);
-    klState->lgFileName1 = name;
-    klState->lastDirectory = FolderOf(name);
-    if (Process::FileExists(name)) {
-        if (!Confirm(QStringLiteral("File ") + name +
-                     QStringLiteral(" already exists. Overwrite?"))) {
-            klState->lgFileName1.clear();
-            return QString();
-        }
-        Process::DeleteFileAt(name);
-    }
-    return name;
-}
+// File menu: New, Re-open and the exports
 
 void TfrmKRVLMain::mnuFileNewClick()
 {
-    const QString previous1 = klState->lgFileName1;
-    const QString previous2 = klState->lgFileName2;
-    const bool result =
-        klState->logMode == lmPointLogger ? CreatePointLoggerFile() : CreatePointCountingFiles();
-    // Files that could not be made leave the previous ones in force, shown as they were.
-    const bool previousKept = !result && !previous1.isEmpty() &&
-                              klState->lgFileName1 == previous1 &&
-                              klState->lgFileName2 == previous2;
-    ShowLoggingFiles(result || previousKept);
+    ShowLoggingFiles(File().New());
     SetMenu();
-}
-
-// The second file of a pair, named by the operator: a new name, or an existing file the
-// operator agrees to replace. The empty text otherwise.
-QString TfrmKRVLMain::ChooseSecondLoggingFile()
-{
-    const QString chosen = TrimmedText(
-        Dialogs().GetSaveFileName(QStringLiteral("Logging File (2)"), klState->FileDialogFolder(),
-                                  LogFilesFilter(klState->defaultExt2)));
-    if (chosen.isEmpty())
-        return QString();
-    if (QLatin1Char('.') + QFileInfo(chosen).suffix() == WithDot(klState->ext1)) {
-        ShowError(QStringLiteral("Error: cannot have both files with same extent"));
-        klState->ext2 = klState->defaultExt2;
-        return QString();
-    }
-    klState->ext2 = QLatin1Char('.') + QFileInfo(chosen).suffix();
-    klState->lastDirectory = FolderOf(chosen);
-    if (Process::FileExists(chosen)) {
-        if (!Confirm(QStringLiteral("File ") + chosen +
-                     QStringLiteral(" already exists. Overwrite?")))
-            return QString();
-        Process::DeleteFileAt(chosen);
-    }
-    return chosen;
-}
-
-// A new logging file that cannot be written: the message names it and why, and the files the
-// program used before stay in force together.
-void TfrmKRVLMain::ReportUnwritableLoggingFile(const QString &name, const std::exception &error,
-                                               const QString &previous1, const QString &previous2)
-{
-    klState->lgFileName1 = previous1;
-    klState->lgFileName2 = previous2;
-    QString text = QStringLiteral("Cannot create the logging file ") + name +
-                   QStringLiteral(": ") + ErrorText(error);
-    if (!previous1.isEmpty()) {
-        text += QStringLiteral("\r\nThe logging files are still ") + previous1;
-        if (!previous2.isEmpty())
-            text += QStringLiteral(" and ") + previous2;
-        text += QLatin1Char('.');
-    }
-    ShowError(text);
 }
 
 bool TfrmKRVLMain::CreatePointCountingFiles()
 {
-    const QString previous1 = klState->lgFileName1;
-    const QString previous2 = klState->lgFileName2;
-    QString writing;
-    try {
-        const QString name = ChooseNewLoggingFile(QStringLiteral("Logging File (1)"));
-        if (name.isEmpty())
-            return false;
-        QStringList header;
-        AddItemisedFileHeader(header);
-        writing = name;
-        WriteLinesOrThrow(name, header);
-
-        QString second = ChangeFileExt(name, klState->ext2);
-        if (Process::FileExists(second)) {
-            if (Confirm(QStringLiteral("File ") + second +
-                        QStringLiteral(" already exists. Overwrite?"))) {
-                Process::DeleteFileAt(second);
-            } else {
-                ShowWarning(
-                    QStringLiteral("It is recommended that you create the two logging files as a "
-                                   "pair with identical file name stubs. Please start again."));
-                second.clear();
-            }
-        } else if (!Confirm(QStringLiteral("Create second logging file as ") + second +
-                            QStringLiteral("?"))) {
-            second = ChooseSecondLoggingFile();
-        }
-        klState->lgFileName2 = second;
-        if (second.isEmpty())
-            return false;
-        QStringList cumulative;
-        AddCumulativeFileHeader(cumulative);
-        writing = second;
-        WriteLinesOrThrow(second, cumulative);
-        return true;
-    } catch (const std::exception &error) {
-        if (writing.isEmpty())
-            ShowError(QStringLiteral("File I/O error: ") + ErrorText(error));
-        else
-            ReportUnwritableLoggingFile(writing, error, previous1, previous2);
-        return false;
-    }
+    return File().CreatePointCountingFiles();
 }
 
 bool TfrmKRVLMain::CreatePointLoggerFile()
 {
-    const QString previous1 = klState->lgFileName1;
-    const QString previous2 = klState->lgFileName2;
-    QString writing;
-    try {
-        const QString name = ChooseNewLoggingFile(QStringLiteral("Logging File"));
-        if (name.isEmpty())
-            return false;
-        writing = name;
-        const QString bareName = QFileInfo(name).fileName();
-        const QString header = bareName.left(std::max<int>(0, int(bareName.size()) - 4)) +
-                               QStringLiteral(" (%1,%2) ")
-                                   .arg(steppingStage->minExtensionX)
-                                   .arg(steppingStage->minExtensionY) +
-                               NowForFiles();
-        WriteLinesOrThrow(name, {header});
-        return true;
-    } catch (const std::exception &error) {
-        if (writing.isEmpty())
-            ShowError(QStringLiteral("File I/O error: ") + ErrorText(error));
-        else
-            ReportUnwritableLoggingFile(writing, error, previous1, previous2);
-        return false;
-    }
+    return File().CreatePointLoggerFile();
 }
 
-// ---------------------------------------------------------------------------------------------
-// Re-open
+void TfrmKRVLMain::ReportUnwritableLoggingFile(const QString &name, const std::exception &error,
+                                               const QString &previous1, const QString &previous2)
+{
+    File().ReportUnwritableLoggingFile(name, error, previous1, previous2);
+}
 
 void TfrmKRVLMain::mnuFileReopenClick()
 {
-    bool valid = false;
-    try {
-        valid = ReopenLoggingFiles();
-    } catch (const std::exception &error) {
-        ShowMessage(QStringLiteral("mnuFileReopenClick: ") + ErrorText(error));
-        valid = false;
-    }
-    ShowLoggingFiles(valid);
+    ShowLoggingFiles(File().Reopen());
     SetMenu();
-}
-
-bool TfrmKRVLMain::ReopenLoggingFiles()
-{
-    QString name =
-        Dialogs().GetOpenFileName(QStringLiteral("Open Existing Logging Files"),
-                                  klState->FileDialogFolder(), LogFilesFilter(klState->ext1));
-    if (name.isEmpty())
-        return false;
-    name = TrimmedText(name);
-    klState->lgFileName1 = name;
-    klState->lastDirectory = FolderOf(name);
-    if (!Process::FileExists(name)) {
-        ShowWarning(QStringLiteral("File ") + name + QStringLiteral(" does not exist."));
-        return false;
-    }
-    if (klState->logMode == lmPointLogger)
-        return true;
-    return ReopenPointCountingPair();
 }
 
 void TfrmKRVLMain::mnuFileExportPointsClick()
@@ -913,102 +651,13 @@ void TfrmKRVLMain::mnuFileReviewFramesClick()
     ReviewCountFrames(this, *klState);
 }
 
-bool TfrmKRVLMain::ReopenPointCountingPair()
-{
-    const QString second = ChangeFileExt(klState->lgFileName1, klState->ext2);
-    klState->lgFileName2 = second;
-    if (!Process::FileExists(second)) {
-        if (!Confirm(QStringLiteral("File ") + second +
-                     QStringLiteral(" does not exist; Re-create?")))
-            return false;
-        return CreateCumulativeFile(klState->lgFileName1, second);
-    }
-    TidyReplacementsOfPair(*klState);
-    if (!OfferToRemoveCutShortRecord(*klState))
-        return false;
-    QStringList errors;
-    const qint32 result = CheckPointCountFilesConsistent(
-        klState->lgFileName1, second, klState->nHeaderLines, errors, klState->delimiterAscii);
-    if (errors.isEmpty() && result < 0)
-        ShowError(QStringLiteral("Error in file ") + klState->lgFileName1 +
-                  QStringLiteral(": the file has ") +
-                  QString::number(qint64(result) + klState->nHeaderLines) +
-                  QStringLiteral(" lines, fewer than the ") +
-                  QString::number(klState->nHeaderLines) +
-                  QStringLiteral(" header lines a logging file begins with; it is not a "
-                                 "point-counting file, or it was cut short."));
-    ReportReopenErrors(errors);
-    if (errors.isEmpty() || !OfferToRebuildCumulativeFile(*klState, result, errors))
-        return result >= 0 && errors.isEmpty();
-    errors.clear();
-    const qint32 rebuilt = CheckPointCountFilesConsistent(
-        klState->lgFileName1, second, klState->nHeaderLines, errors, klState->delimiterAscii);
-    ReportReopenErrors(errors);
-    return rebuilt >= 0 && errors.isEmpty();
-}
-
-// A fault of the itemised file is named as that file's, even when the sums then disagree too.
-QString TfrmKRVLMain::FileOfErrors(const QStringList &errors) const
-{
-    for (const QString &error : errors) {
-        if (error.contains(QStringLiteral(" in file lg1")) ||
-            error.startsWith(QStringLiteral("Checking 1st file")))
-            return klState->lgFileName1;
-    }
-    return klState->lgFileName2;
-}
-
-// After a crash between the two rewrites the registry still names a pair that disagrees: the
-// rebuild Re-open and Resume offer comes before the menu check forgets the names.
-// The errors that keep a pair with records from being resumed. With offerRebuild, a pair whose
-// cumulative file disagrees is first offered the rebuild that Re-open and Resume offer.
-QStringList TfrmKRVLMain::CheckPairForMenu(bool offerRebuild)
-{
-    QStringList errors;
-    qint32 next = CheckPointCountFilesConsistent(klState->lgFileName1, klState->lgFileName2,
-                                                 klState->nHeaderLines, errors,
-                                                 klState->delimiterAscii);
-    if (offerRebuild && !errors.isEmpty() &&
-        OfferToRebuildCumulativeFile(*klState, next, errors)) {
-        errors.clear();
-        next = CheckPointCountFilesConsistent(klState->lgFileName1, klState->lgFileName2,
-                                              klState->nHeaderLines, errors,
-                                              klState->delimiterAscii);
-    }
-    if (next <= 0)
-        errors << QStringLiteral("\"Next point to log\" is wrong (= %1)").arg(next) +
-                      NextPointHint(next, klState->nHeaderLines);
-    return errors;
-}
-
-void TfrmKRVLMain::ReportReopenErrors(const QStringList &errors)
-{
-    if (errors.isEmpty())
-        return;
-    if (errors.size() == 1) {
-        ShowError(QStringLiteral("Error in file ") + FileOfErrors(errors) + QStringLiteral(": ") +
-                  errors.first());
-        return;
-    }
-    const QString question = QStringLiteral("There are %1 errors in file %2, Do you want to see "
-                                            "them all?")
-                                 .arg(errors.size())
-                                 .arg(FileOfErrors(errors));
-    if (MessageDlg(question, TMsgDlgType::mtError, TMsgDlgButtons::mbYesNo) != mrYes)
-        return;
-    for (int i = int(errors.size()) - 1; i >= 0; --i) {
-        if (MessageDlg(errors.at(i), TMsgDlgType::mtError, TMsgDlgButtons::mbOKCancel) == mrCancel)
-            break;
-    }
-}
-
 // ---------------------------------------------------------------------------------------------
 // Dialogs and runs
 
 // The commands of each menu, on the model objects as they stand now.
 TFileCommands TfrmKRVLMain::File()
 {
-    return TFileCommands(ApplicationForms(), klState);
+    return TFileCommands(ApplicationForms(), klState, steppingStage);
 }
 
 TSlideCommands TfrmKRVLMain::Slide()
@@ -1130,97 +779,7 @@ void TfrmKRVLMain::mnuHelpNewsClick()
 
 void TfrmKRVLMain::mnuModeDemoModeClick()
 {
-    TfrmConfirmDemoMode *confirm = ApplicationForms().frmConfirmDemoMode;
-    if (!confirm || Dialogs().ExecModal(confirm) != mrOk) {
-        ShowMessage(QStringLiteral("Cancelled"));
-        return;
-    }
-    RunDemoMode();
-}
-
-namespace {
-
-// Holds every other command while demonstration mode runs: the main window's menus and the
-// windows already open beside it (a manual move would change the sequence of moves). They
-// are given back when the object goes, however the mode ends.
-class TOtherCommandsHeld
-{
-public:
-    explicit TOtherCommandsHeld(QMainWindow *mainWindow) : menus(mainWindow->menuBar())
-    {
-        for (QWidget *window : QApplication::topLevelWidgets()) {
-            if (window != mainWindow && window->isVisible() && window->isEnabled()) {
-                window->setEnabled(false);
-                windows << window;
-            }
-        }
-        menus->setEnabled(false);
-    }
-    ~TOtherCommandsHeld()
-    {
-        menus->setEnabled(true);
-        for (const QPointer<QWidget> &window : windows) {
-            if (window)
-                window->setEnabled(true);
-        }
-    }
-    TOtherCommandsHeld(const TOtherCommandsHeld &) = delete;
-    TOtherCommandsHeld &operator=(const TOtherCommandsHeld &) = delete;
-
-private:
-    QMenuBar *menus;
-    QList<QPointer<QWidget>> windows;
-};
-
-} // namespace
-
-void TfrmKRVLMain::RunDemoMode()
-{
-    const TOtherCommandsHeld held(this);
-    demoModeRunning = true;
-    continueLoop = true;
-    btnBreakDemoMode->show();
-    Process::ProcessPendingEvents();
-    while (continueLoop && !closeWhenIdle)
-        DemoModeStep();
-    // A window closing (the user's close, a log-out) ends the mode without a box to answer.
-    if (!closeWhenIdle)
-        ShowMessage(QStringLiteral("Demo mode closing"));
-    btnBreakDemoMode->hide();
-    microscopeSlide->xStep = std::abs(microscopeSlide->xStep);
-    microscopeSlide->yStep = std::abs(microscopeSlide->yStep);
-    demoModeRunning = false;
-}
-
-void TfrmKRVLMain::DemoModeStep()
-{
-    DemoModePause(int(std::min<quint32>(klState->demoModeDelay, 24 * 3600)) * 1000);
-    // Break Demo lets the step under way finish; a closing window does not move the stage.
-    if (closeWhenIdle)
-        return;
-    RestartDemoModeWhenAreaCovered();
-    QString message;
-    SendSpikeToStepper(microscopeSlide, message);
-    DemoModePause(1000);
-    Process::ProcessPendingEvents();
-}
-
-void TfrmKRVLMain::DemoModePause(int milliseconds)
-{
-    Process::PauseResponsively(milliseconds, [this] { return !continueLoop || closeWhenIdle; });
-}
-
-// The stage goes on past the end of the pattern to in-fill points. Only when its recorded
-// position has come to lie right of and above the area of interest is that position set back
-// to the area's bottom left corner; the stage is not moved there and the pattern index stays.
-void TfrmKRVLMain::RestartDemoModeWhenAreaCovered()
-{
-    TSteppingStage *stage = microscopeSlide->steppingStage;
-    const TRect &area = microscopeSlide->areaOfInterest;
-    if (stage && stage->x > area.Right && stage->y > area.Top) {
-        stage->x = area.Left;
-        stage->y = area.Bottom;
-    }
+    demoMode->Start(ApplicationForms().frmConfirmDemoMode, *klState, *microscopeSlide);
 }
 
 // Manual stage control

@@ -2,7 +2,9 @@
 // The main window. Its creation brings the model objects into being (shared state, logging
 // state, global values with the trace, the stage, which goes home, and the slide); its close
 // releases them in a fixed order, each saving its own settings. In between it shows the
-// current set-up, creates and re-opens logging files and starts the logging runs.
+// current set-up and keeps the menus' enabling; each menu's commands (File ▸ New and Re-open
+// among them, in FileCommands) and demonstration mode are units of their own, which its
+// handlers call.
 
 #include "FileCommands.h"
 #include "HelpCommands.h"
@@ -12,6 +14,7 @@
 
 #include <QMainWindow>
 #include <exception>
+#include <memory>
 
 class CKLState;
 class QAction;
@@ -19,6 +22,7 @@ class QGroupBox;
 class QLabel;
 class QMenu;
 class QPushButton;
+class TDemoMode;
 class TMicroscopeSlide;
 class TSteppingStage;
 
@@ -33,7 +37,6 @@ public:
     TSteppingStage *steppingStage = nullptr;
     TMicroscopeSlide *microscopeSlide = nullptr;
     CKLState *klState = nullptr;
-    bool continueLoop = false;
 
     void Setup();
     void SetMenu();
@@ -92,19 +95,12 @@ private:
     QMenu *AddMenu(const QString &name, const QString &title);
     QAction *HiddenEntry(QMenu *menu, const QString &name, const QString &text,
                          const QKeySequence &shortcut);
-    QString ChooseNewLoggingFile(const QString &title);
-    QString ChooseSecondLoggingFile();
-    bool ReopenLoggingFiles();
-    bool ReopenPointCountingPair();
-    void ReportReopenErrors(const QStringList &errors);
-    QString FileOfErrors(const QStringList &errors) const;
     TFileCommands File();
     TSlideCommands Slide();
     TLoggingCommands Logging();
     TStepperCommands Stepper();
     THelpCommands Help();
     void UpdateMenu(bool offerRebuild);
-    QStringList CheckPairForMenu(bool offerRebuild);
     void ExplainLoggingEntries(bool areaReady, bool filesReady, bool logNew, bool resume);
     void ReleaseModelObjects();
     void FirstShow();
@@ -112,15 +108,6 @@ private:
     // dialogs, when the program is told to end) waits until it has finished with the model
     // objects, then closes the window.
     void RunCommand(void (TfrmKRVLMain::*command)());
-    // Demonstration mode: the stage steps along the slide's pattern, one step per pause,
-    // until "Break Demo" is clicked or the window is closed.
-    void RunDemoMode();
-    // One step: the long pause, the move to the pattern's next point, the short pause.
-    void DemoModeStep();
-    // Waits while the window goes on handling its events; ends early when the mode is
-    // broken off or the window is closing.
-    void DemoModePause(int milliseconds);
-    void RestartDemoModeWhenAreaCovered();
 
     void ShowStepperContact();
     int shownStepperContact = 0;
@@ -128,7 +115,8 @@ private:
     bool released = false;
     int commandsRunning = 0;
     bool closeWhenIdle = false;
-    bool demoModeRunning = false;
+    // Started from the Mode menu's entry; while it runs no other command starts.
+    std::unique_ptr<TDemoMode> demoMode;
 
     QGroupBox *grpCurrentSetup = nullptr;
     QLabel *lblStepper = nullptr;

@@ -4,6 +4,7 @@
 #include "MicroscopeSlide.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cstring>
 
 namespace FileLimits {
@@ -42,6 +43,39 @@ bool HasMoreLinesThan(const QString &path, qint64 maxLines)
         unendedLine = block.at(read - 1) != '\n';
     }
     return lineEnds + (unendedLine ? 1 : 0) > maxLines;
+}
+
+TLimitedRead ReadFileWithinLines(const QString &path, qint64 maxLines, QByteArray &bytes,
+                                 QString &reason)
+{
+    bytes.clear();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        reason = file.errorString();
+        return TLimitedRead::Unreadable;
+    }
+    constexpr qint64 blockSize = 1 << 20;
+    const qint64 size = file.size();
+    if (size > 0)
+        bytes.reserve(qsizetype(std::min<qint64>(size, 64 * blockSize)));
+    qint64 lineEnds = 0;
+    for (;;) {
+        const qsizetype start = bytes.size();
+        bytes.resize(start + blockSize);
+        const qint64 read = file.read(bytes.data() + start, blockSize);
+        bytes.resize(start + std::max<qint64>(read, 0));
+        if (read <= 0)
+            break;
+        const char *const end = bytes.constData() + bytes.size();
+        for (const char *p = bytes.constData() + start;
+             (p = static_cast<const char *>(memchr(p, '\n', size_t(end - p)))) != nullptr; ++p) {
+            if (++lineEnds > maxLines)
+                return TLimitedRead::TooManyLines;
+        }
+    }
+    const bool unendedLine = !bytes.isEmpty() && !bytes.endsWith('\n');
+    return lineEnds + (unendedLine ? 1 : 0) > maxLines ? TLimitedRead::TooManyLines
+                                                       : TLimitedRead::Read;
 }
 
 QString TooManyLinesMessage(const QString &path, qint64 maxLines, const QString &what)

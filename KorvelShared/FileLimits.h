@@ -3,6 +3,7 @@
 // lies far beyond any file the program or its users write, so that only a damaged or a wrong
 // file meets it, and the program neither runs out of memory nor hangs on one.
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
@@ -24,6 +25,15 @@ QString countFilesHold();
 // further than the line past the limit, a block at a time; false when the file cannot be read
 // (its reader then says why).
 bool HasMoreLinesThan(const QString &path, qint64 maxLines);
+
+// A file read whole in one pass, unless it has more than a limit of lines.
+enum class TLimitedRead { Read, TooManyLines, Unreadable };
+// Reads the file's bytes a block at a time, counting its lines as HasMoreLinesThan does, and
+// stops at the line past maxLines (TooManyLines; bytes then hold what was read so far). The
+// file is opened once, so a caller that needs both the limit and the bytes reads it once.
+// Unreadable, with the system's reason, when it cannot be opened.
+TLimitedRead ReadFileWithinLines(const QString &path, qint64 maxLines, QByteArray &bytes,
+                                 QString &reason);
 
 // "The file <path> has more than <maxLines> lines, far more than <what>; it was not read."
 QString TooManyLinesMessage(const QString &path, qint64 maxLines, const QString &what);

@@ -87,15 +87,16 @@ int HeaderLineCount(qint32 nHeaderLines)
     return qMax(nHeaderLines, 0);
 }
 
-QStringList ReadLinesOrThrow(const QString &path)
+// The lines of a file read, or the error its check reports for it.
+QStringList LinesOrThrow(const TPointCountFileRead &file)
 {
-    FileLimits::RefuseFileOverLines(path, FileLimits::PointCountLines(),
-                                    FileLimits::countFilesHold());
-    QStringList lines;
-    QString error;
-    if (!ReadTextLines(path, lines, &error))
-        throw EKorvelError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, error));
-    return lines;
+    if (file.tooManyLines)
+        throw EKorvelError(FileLimits::TooManyLinesMessage(
+            file.path, FileLimits::PointCountLines(), FileLimits::countFilesHold()));
+    if (!file.read)
+        throw EKorvelError(
+            QStringLiteral("Cannot open file \"%1\". %2").arg(file.path, file.reason));
+    return file.lines;
 }
 
 // Checks the records of the itemised file; j counts the sound ones. The file's bytes, when the
@@ -284,20 +285,58 @@ bool ParseCumulativeCountRecord(const QString &line, qint32 delimiter, QString &
     return Delphi::TryStrToFloat(percentText, percent, CurrentFormatSettings().decimalSeparator);
 }
 
-qint32 CheckPointCountFilesConsistent(const QString &file1, const QString &file2,
-                                      qint32 nHeaderLines, QStringList &errors, qint32 delimiter)
+namespace {
+
+void AssertPairNamed(const QString &file1, const QString &file2)
 {
     KORVEL_ASSERT(!TrimmedText(file1).isEmpty(),
                   QStringLiteral("CheckPointCountFilesConsistent: File 1 not passed in"));
     KORVEL_ASSERT(!TrimmedText(file2).isEmpty(),
                   QStringLiteral("CheckPointCountFilesConsistent: File 2 not passed in"));
-    return CheckPairLines([&file1] { return ReadLinesOrThrow(file1); },
-                          [&file2] { return ReadLinesOrThrow(file2); }, nHeaderLines, errors,
-                          delimiter, [&file1] {
-                              QFile file(file1);
-                              return file.open(QIODevice::ReadOnly) ? file.readAll()
-                                                                    : QByteArray();
-                          });
+}
+
+} // namespace
+
+TPointCountFileRead ReadPointCountFile(const QString &path)
+{
+    TPointCountFileRead file;
+    file.path = path;
+    switch (FileLimits::ReadFileWithinLines(path, FileLimits::PointCountLines(), file.bytes,
+                                            file.reason)) {
+    case FileLimits::TLimitedRead::Read:
+        file.read = true;
+        file.lines = SplitTextLines(file.bytes);
+        break;
+    case FileLimits::TLimitedRead::TooManyLines:
+        file.tooManyLines = true;
+        file.bytes.clear();
+        break;
+    case FileLimits::TLimitedRead::Unreadable:
+        break;
+    }
+    return file;
+}
+
+TPointCountFilesRead ReadPointCountFiles(const QString &file1, const QString &file2)
+{
+    return {ReadPointCountFile(file1), ReadPointCountFile(file2)};
+}
+
+qint32 CheckPointCountFilesRead(const TPointCountFilesRead &files, qint32 nHeaderLines,
+                                QStringList &errors, qint32 delimiter)
+{
+    AssertPairNamed(files.itemised.path, files.cumulative.path);
+    return CheckPairLines([&files] { return LinesOrThrow(files.itemised); },
+                          [&files] { return LinesOrThrow(files.cumulative); }, nHeaderLines,
+                          errors, delimiter, [&files] { return files.itemised.bytes; });
+}
+
+qint32 CheckPointCountFilesConsistent(const QString &file1, const QString &file2,
+                                      qint32 nHeaderLines, QStringList &errors, qint32 delimiter)
+{
+    AssertPairNamed(file1, file2);
+    return CheckPointCountFilesRead(ReadPointCountFiles(file1, file2), nHeaderLines, errors,
+                                    delimiter);
 }
 
 qint32 CheckPointCountLinesConsistent(const QStringList &lines1, const QStringList &lines2,

@@ -3,6 +3,7 @@
 // cumulative file, one record per key and its total) and the help launcher that opens the
 // manual at the topic of the calling window.
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -39,6 +40,28 @@ bool ParseCumulativeCountRecord(const QString &line, qint32 delimiter, QString &
 // errors. The number of lines of file 1 after its header, or -1 when file 1 cannot be read.
 qint32 CheckPointCountFilesConsistent(const QString &file1, const QString &file2,
                                       qint32 nHeaderLines, QStringList &errors, qint32 delimiter);
+// One file of a count as read from the disk, once: its lines (and bytes), or why it could not
+// be read. A file with more lines than any count's files hold is not read past that limit.
+struct TPointCountFileRead
+{
+    QString path;
+    QByteArray bytes;
+    QStringList lines;
+    bool read = false;
+    bool tooManyLines = false;
+    QString reason; // the system's reason when the file could not be opened
+};
+// The itemised and the cumulative file of a pair, each read once.
+struct TPointCountFilesRead
+{
+    TPointCountFileRead itemised;
+    TPointCountFileRead cumulative;
+};
+TPointCountFileRead ReadPointCountFile(const QString &path);
+TPointCountFilesRead ReadPointCountFiles(const QString &file1, const QString &file2);
+// CheckPointCountFilesConsistent on a pair already read: the same errors and the same result.
+qint32 CheckPointCountFilesRead(const TPointCountFilesRead &files, qint32 nHeaderLines,
+                                QStringList &errors, qint32 delimiter);
 // The same check on the two files' lines (headers included), for a pair not yet written.
 qint32 CheckPointCountLinesConsistent(const QStringList &lines1, const QStringList &lines2,
                                       qint32 nHeaderLines, QStringList &errors, qint32 delimiter);

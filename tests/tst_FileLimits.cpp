@@ -17,6 +17,7 @@
 #include "SlideOnStage.h"
 #include "TestSupport.h"
 
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTest>
@@ -87,6 +88,41 @@ private slots:
         const QString path = Documents("lines.txt");
         QVERIFY(WriteFileBytes(path, bytes));
         QCOMPARE(FileLimits::HasMoreLinesThan(path, limit), over);
+    }
+
+    // The one-pass read counts as the count does, and keeps every byte of a file it reads.
+    void aFileIsReadWholeUnlessItHasTooManyLines_data()
+    {
+        theLinesAreCountedUpToOnePastTheLimit_data();
+    }
+    void aFileIsReadWholeUnlessItHasTooManyLines()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(qint64, limit);
+        QFETCH(bool, over);
+        const QString path = Documents("lines.txt");
+        QVERIFY(WriteFileBytes(path, bytes));
+        QByteArray read = "left over";
+        QString reason;
+        const FileLimits::TLimitedRead result =
+            FileLimits::ReadFileWithinLines(path, limit, read, reason);
+        QCOMPARE(result, over ? FileLimits::TLimitedRead::TooManyLines
+                              : FileLimits::TLimitedRead::Read);
+        if (!over)
+            QCOMPARE(read, bytes);
+    }
+
+    void aFileThatCannotBeOpenedGivesTheSystemsReason()
+    {
+        const QString path = Documents("absent.txt");
+        QFile absent(path);
+        QVERIFY(!absent.open(QIODevice::ReadOnly));
+        QByteArray read;
+        QString reason;
+        QCOMPARE(FileLimits::ReadFileWithinLines(path, 10, read, reason),
+                 FileLimits::TLimitedRead::Unreadable);
+        QCOMPARE(reason, absent.errorString());
+        QVERIFY(read.isEmpty());
     }
 
     void aNewsFileOverAMegabyteIsNotShown_data()

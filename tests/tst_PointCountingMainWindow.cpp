@@ -2,6 +2,7 @@
 // it, and Re-open of a pair left by a crash between the two rewrites.
 
 #include "ApplicationForms.h"
+#include "FileOpenCounter.h"
 #include "KRVLMain.h"
 #include "KorvelLiteState.h"
 #include "MicroscopeSlide.h"
@@ -214,6 +215,45 @@ private slots:
             QCOMPARE(ReadFileBytes(file2), before);
             QCOMPARE(window->klState->lgFileName1, QString());
         }
+    }
+
+    // A pair remembered from the last session is read once at start-up, for both of the
+    // Logging menu's questions (does it hold points yet, and may it be resumed?), however
+    // large it is.
+    void startUpReadsTheRememberedPairOnce_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<bool>("resume");
+        QTest::newRow("a pair without points") << QString() << false;
+        QTest::newRow("a pair with points") << "ten" << true;
+    }
+    void startUpReadsTheRememberedPairOnce()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(bool, resume);
+        const QString file1 = Documents("remembered.lg1");
+        const QString file2 = Documents("remembered.lg2");
+        if (fixture.isEmpty()) {
+            QVERIFY(WriteFileBytes(file1, header1));
+            QVERIFY(WriteFileBytes(file2, header2));
+        } else {
+            CopyFixture(fixture + ".lg1", file1);
+            CopyFixture(fixture + ".lg2", file2);
+        }
+        RememberPair(file1, file2);
+        TFileOpenCounter opens({file1, file2});
+        QVERIFY(opens.IsWatching());
+        program->window = std::make_unique<TfrmKRVLMain>();
+        window = program->window.get();
+        CreateApplicationForms(window);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCOMPARE(opens.Opens(file1), 1);
+        QCOMPARE(opens.Opens(file2), 1);
+        QCOMPARE(Action("mnuLoggingLog")->isEnabled(), !resume);
+        QCOMPARE(Action("mnuLoggingResume")->isEnabled(), resume);
+        QCOMPARE(window->klState->lgFileName1, file1);
+        QCOMPARE(dialogs->messages.size(), 1); // the Home warning alone
     }
 
     // Records that no key can have written: a rebuild would count them no better, so none is
