@@ -580,6 +580,8 @@ void TfrmPointCounting::SetUpCamera(const TCameraSettings &settings)
     if (!liveViewWanted) {
         if (liveView)
             liveView->hide();
+        // Frames an earlier session kept stay in step with Back, Delete and new keys.
+        frames->Follow(*run, settings, {});
         return;
     }
     if (!liveView) {

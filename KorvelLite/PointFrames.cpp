@@ -10,6 +10,7 @@
 #include "VirtualSection.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace FrameTakers {
 
@@ -57,13 +58,22 @@ void TPointFrames::Follow(TPointCountRun &followed, const TCameraSettings &chose
                           TFrameTaker frameTaker)
 {
     Stop();
-    if (chosen.saving == TFrameSaving::fsNever || !frameTaker || !followed.klState)
+    if (!followed.klState)
+        return;
+    const QString folder = FramesFolderFor(followed.klState->lgFileName1);
+    const bool takesFrames = chosen.saving != TFrameSaving::fsNever && frameTaker;
+    // A count that took frames before keeps them in step with its records even when no new
+    // frames are taken.
+    if (!takesFrames &&
+        !QFileInfo::exists(QDir(folder).filePath(TFrameManifest::ManifestName())))
         return;
     run = &followed;
     settings = chosen;
+    if (!takesFrames)
+        settings.saving = TFrameSaving::fsNever;
     taker = std::move(frameTaker);
     reported = false;
-    writer = std::make_unique<TFrameWriter>(FramesFolderFor(run->klState->lgFileName1));
+    writer = std::make_unique<TFrameWriter>(folder);
     connect(writer.get(), &TFrameWriter::failed, this, &TPointFrames::ReportOnce);
     connect(writer.get(), &TFrameWriter::frameSaved, this, &TPointFrames::frameSaved);
     writer->Open(run->ItemisedList().RecordCount());

@@ -44,8 +44,9 @@ public:
 
     // Keeps the frames of run's points in the folder beside its itemised file, as settings say
     // (when, the frame's size and objective, JPEG or PNG), taken by taker. A resumed count keeps
-    // the frames it has. Settings that say never keep none. A run followed before is let go
-    // once its frames are written.
+    // the frames it has. Settings that say never (or no taker) take none, but a count that has
+    // frames already keeps them in step with its records. A run followed before is let go once
+    // its frames are written.
     void Follow(TPointCountRun &run, const TCameraSettings &settings, TFrameTaker taker);
     // Lets the run go once its frames are written.
     void Stop();

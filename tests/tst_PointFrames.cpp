@@ -119,14 +119,17 @@ class TestPointFrames : public QObject
             .convertToFormat(QImage::Format_RGB32);
     }
 
-    void OpenRun(int mode, const TCameraSettings &settings)
+    void OpenRun(int mode, const TCameraSettings &settings, bool takesFrames = true)
     {
         run = std::make_unique<TPointCountRun>();
         run->SetPause([](qint64) {});
         QVERIFY(run->SetUp(mode, globalShared, klState.get(), slide));
         QString error;
-        TFrameTaker taker = FrameTakers::ForSettings(settings, {}, error);
-        QVERIFY2(taker, qPrintable(error));
+        TFrameTaker taker;
+        if (takesFrames) {
+            taker = FrameTakers::ForSettings(settings, {}, error);
+            QVERIFY2(taker, qPrintable(error));
+        }
         frames = std::make_unique<TPointFrames>();
         frames->Follow(*run, settings, taker);
         rig->dialogs.Clear();
@@ -274,6 +277,28 @@ private slots:
         QCOMPARE(Manifest(), manifestHeader + Row(1, 0, 'A') + Row(2, 1, 'B') + Row(3, 2, 'C'));
         QCOMPARE(ReadFileBytes(Folder() + "/1.png"), first);
         QCOMPARE(Image(3), SectionFrameAt(2));
+    }
+
+    // A count resumed with frames switched off takes no new frames, but the ones it has follow
+    // its records through Back and a reclassification.
+    void framesOffStillKeepTheEarlierFramesInStep()
+    {
+        StartNewRun(Settings(TFrameSaving::fsEveryPoint));
+        Type("abc");
+        WaitForFrames();
+        frames.reset();
+        run->Finish();
+        run.reset();
+
+        OpenRun(logModeResume, Settings(TFrameSaving::fsNever), false);
+        Type("d");
+        run->Back();
+        run->Back();
+        QVERIFY(run->Reclassify(klState->nHeaderLines, QChar('B')));
+        WaitForFrames();
+        QCOMPARE(Manifest(), manifestHeader + Row(1, 0, 'B') + Row(2, 1, 'B'));
+        QCOMPARE(Images(), QStringList({"1.png", "2.png"}));
+        QVERIFY(!frames->RequestFrame());
     }
 
     // Frames a stopped session left beyond the records (the last records taken away since)
