@@ -332,8 +332,8 @@ void TfrmConfigureStepper::cmbPortChange()
     }
     if (port == steppingStage->portNumber)
         return;
-    steppingStage->portNumber = port;
-    RestartStage();
+    steppingStage->RestartOnPort(port, WarnStageGoesHome);
+    ShowRestartedStage();
     portChanged = true;
 }
 
@@ -342,6 +342,11 @@ void TfrmConfigureStepper::cmbPortChange()
 void TfrmConfigureStepper::RestartStage()
 {
     steppingStage->Restart(WarnStageGoesHome);
+    ShowRestartedStage();
+}
+
+void TfrmConfigureStepper::ShowRestartedStage()
+{
     lblStepperAttached->setText(ReportSerialNumber(steppingStage));
     ShowSelectedPortDevice();
 }

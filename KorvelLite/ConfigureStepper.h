@@ -65,6 +65,7 @@ private:
     void ShowStageValues();
     void ShowSelectedPortDevice();
     void RestartStage();
+    void ShowRestartedStage();
     void ReadStepSize(const QLineEdit *box, double &increment);
     void Trace(const QString &line) const;
 

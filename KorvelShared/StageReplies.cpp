@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-TStageReplies::TStageReplies(TRead read, TWrite write, TPause pause)
-    : read(std::move(read)), write(std::move(write)), pause(std::move(pause))
+TStageReplies::TStageReplies(TRead read, TWaiting waiting, TWrite write, TPause pause)
+    : read(std::move(read)), waiting(std::move(waiting)), write(std::move(write)),
+      pause(std::move(pause))
 {
     clock.start();
 }

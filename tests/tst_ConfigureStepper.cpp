@@ -97,6 +97,7 @@ struct TTwoLinks
         : first(1), second(otherPort, otherOptions), onlyThese({1, otherPort})
     {
         stage = std::make_unique<TSteppingStage>();
+        stage->Start();
         slide = std::make_unique<TMicroscopeSlide>(stage.get(), 0);
         dialogs.Clear();
     }
@@ -384,6 +385,7 @@ private slots:
         }
         dialogs.answers << mrNo;
         TSteppingStage stage(nullptr, WarnStageGoesHome);
+        stage.Start();
         QVERIFY(!stage.Active());
         dialogs.Clear();
 
@@ -431,6 +433,7 @@ private slots:
         QVERIFY(devices.Attach("ttyUSB0", stepper.DevicePath(), "AAAA"));
         QVERIFY(devices.Attach("ttyUSB1", silent.DevicePath(), "BBBB"));
         TSteppingStage stage;
+        stage.Start();
         QCOMPARE(ReportSerialNumber(&stage),
                  QStringLiteral("Stepper 456789 (0042) is attached to port COM1"));
         Open(&stage);
@@ -574,6 +577,7 @@ private slots:
         TSimulatedPort served(1);
         TOnlyThesePorts onlyThese({1});
         TSteppingStage stage;
+        stage.Start();
         Open(&stage);
         dialogs.Clear();
         auto *box = dialog->findChild<QLineEdit *>(field);
@@ -601,6 +605,7 @@ private slots:
         TSimulatedPort served(1);
         TOnlyThesePorts onlyThese({1});
         TSteppingStage stage;
+        stage.Start();
         Open(&stage);
         Child<QLineEdit>("edtMaxMarginY")->setText("z");
         dialogs.Clear();
@@ -669,6 +674,7 @@ private slots:
         TGlobalValuesScope global;
         TOnlyThesePorts onlyThese({});
         TSteppingStage stage; // on no device at all
+        stage.Start();
         Open(&stage);
         QCOMPARE(Ports()->count(), 0);
         QCOMPARE(Ports()->currentIndex(), -1);
