@@ -29,9 +29,11 @@ TStageReplies::TBurst TStageReplies::ReadBurst()
     if (burst.bytes.isEmpty())
         return burst;
     burst.arrivedMs = clock.elapsed();
+    // The driver says what is still waiting: the line is read while it holds bytes, and no
+    // time is spent listening to a line that has fallen quiet. The queries' own pauses (the
+    // watch steps of Ask) give a slow answer its time.
     while (clock.elapsed() - burst.arrivedMs < longestReplyMs &&
-           burst.bytes.size() < maxReplyBytes) {
-        pause(quietLineMs);
+           burst.bytes.size() < maxReplyBytes && waiting() > 0) {
         const QByteArray more = read();
         if (more.isEmpty())
             break;

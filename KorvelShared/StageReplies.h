@@ -1,12 +1,12 @@
 #pragma once
 // The controller's answers to the identification queries ("?", "Q"): the query and answer
 // timing of the HexAxis protocol (HexAxisProtocol). An answer carries no end marker: it is
-// whole once the line falls quiet. A controller answers its queries one after the other, in
-// order, so what arrives between two queries, or later than the timeout after a query while an
-// earlier one is still owed an answer, is the earlier query's late answer: it is drained and
-// noted as slow, never taken for the answer to the query just sent. A query is sent again only
-// when the one before it has had its time to be answered: the first try listens on well past
-// the timeout, so that a slow controller is heard before a second query is piled on.
+// whole once nothing more waits on the line. A controller answers its queries one after the
+// other, in order, so what arrives between two queries, or later than the timeout after a query
+// while an earlier one is still owed an answer, is the earlier query's late answer: it is
+// drained and noted as slow, never taken for the answer to the query just sent. A query is sent
+// again only when the one before it has had its time to be answered: the first try listens on
+// well past the timeout, so that a slow controller is heard before a second query is piled on.
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -48,7 +48,6 @@ public:
     static constexpr int lateFactor = 4;
     // An unanswered query is let go after this long: a controller that lost it will not answer.
     static constexpr int unansweredForgottenMs = 10000;
-    static constexpr int quietLineMs = 30;
     static constexpr int watchStepMs = 5;
     static constexpr int longestReplyMs = 1000;
     static constexpr int maxReplyBytes = 1 << 16;

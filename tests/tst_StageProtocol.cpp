@@ -10,6 +10,7 @@
 #include "SERIAL4.h"
 #include "SimulatedStage.h"
 #include "StageProtocol.h"
+#include "StageReplies.h"
 #include "SteppingStage.h"
 #include "TestSupport.h"
 
@@ -185,6 +186,39 @@ private slots:
         const IStageProtocol::TAnswer answer = rig.protocol->Ask(TStageQuery::serialNumber, 50);
         QVERIFY(answer.reply.isEmpty());
         QCOMPARE(rig.port.Logged(), QStringList({"?", "?", "?"}));
+    }
+
+    // An answer is whole once the driver holds nothing more: the line is not listened to for
+    // a while after it, however the answer came in pieces.
+    void anAnswerEndsWhenNothingMoreWaits_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("pieces");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::newRow("in one piece") << QList<QByteArray>{"ID0042"} << QByteArray("ID0042");
+        QTest::newRow("in three pieces")
+            << QList<QByteArray>{"ID", "00", "42"} << QByteArray("ID0042");
+    }
+    void anAnswerEndsWhenNothingMoreWaits()
+    {
+        QFETCH(QList<QByteArray>, pieces);
+        QFETCH(QByteArray, answer);
+        QList<QByteArray> line;
+        QList<QByteArray> sent;
+        QList<int> pauses;
+        TStageReplies replies(
+            [&] { return line.isEmpty() ? QByteArray() : line.takeFirst(); },
+            [&] { return quint32(line.isEmpty() ? 0 : line.first().size()); },
+            [&](const QByteArray &query) {
+                sent << query;
+                line = pieces;
+                return true;
+            },
+            [&](int milliseconds) { pauses << milliseconds; });
+        const TStageReplies::TAnswer got = replies.Ask("Q", 3, 250);
+        QCOMPARE(got.reply, answer);
+        QCOMPARE(sent, QList<QByteArray>{"Q"});
+        QCOMPARE(pauses, QList<int>());
+        QVERIFY(line.isEmpty());
     }
 
     // --- the stage around its protocol
