@@ -69,7 +69,8 @@ public:
     // new one would: the settings (the port number included) are saved and the port closed,
     // then the settings are loaded, the port opened and the stage sent home. Whoever holds the
     // object goes on working with the restarted stage. The port is the operator's choice here:
-    // its device is taken as it is.
+    // its device is taken as it is. A failed save is shown as SaveOnRelease's Report shows it;
+    // a stage not started yet has nothing to save and is started.
     void Restart(TBeforeHome beforeHome = {});
     // The operator's choice of port: the stage restarts on port n, as Restart does. Nothing
     // happens when n is the port already in use.
