@@ -208,34 +208,24 @@ void TSteppingStage::RestartOnPort(qint32 n, TBeforeHome beforeHome)
     Restart(std::move(beforeHome));
 }
 
-qint32 &TSteppingStage::StepSizeField(TStageStep step)
-{
-    switch (step) {
-    case TStageStep::smallX:
-        return smallStepSizeX;
-    case TStageStep::largeX:
-        return largeStepSizeX;
-    case TStageStep::smallY:
-        return smallStepSizeY;
-    case TStageStep::largeY:
-        break;
-    }
-    return largeStepSizeY;
-}
+// In the order of TStageStep.
+qint32 TSteppingStage::*const TSteppingStage::stepSizeFields[] = {
+    &TSteppingStage::smallStepSizeX, &TSteppingStage::largeStepSizeX,
+    &TSteppingStage::smallStepSizeY, &TSteppingStage::largeStepSizeY};
 
 qint32 TSteppingStage::StepSize(TStageStep step) const
 {
-    return const_cast<TSteppingStage *>(this)->StepSizeField(step);
+    return this->*stepSizeFields[int(step)];
 }
 
 void TSteppingStage::SetStepSize(TStageStep step, qint32 value)
 {
-    StepSizeField(step) = value;
+    this->*stepSizeFields[int(step)] = value;
 }
 
 void TSteppingStage::UseDefaultStepSizesWhereUnset()
 {
-    for (TStageStep step : {TStageStep::smallX, TStageStep::smallY, TStageStep::largeX,
+    for (TStageStep step : {TStageStep::smallX, TStageStep::largeX, TStageStep::smallY,
                             TStageStep::largeY}) {
         const bool small = step == TStageStep::smallX || step == TStageStep::smallY;
         if (StepSize(step) <= 0)

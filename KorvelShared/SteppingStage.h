@@ -221,7 +221,7 @@ private:
     TStageSave SaveSettings();
     void SpeakTheStoredProtocol();
     TStageLine Line();
-    qint32 &StepSizeField(TStageStep step);
+    static qint32 TSteppingStage::*const stepSizeFields[4];
     void ResetValuesANewStageStartsWith();
     void ReopenTraceFile();
     void Initialise(bool checkDevice);
