@@ -66,7 +66,7 @@ private:
     void ShowSelectedPortDevice();
     void RestartStage();
     void ShowRestartedStage();
-    void ReadStepSize(const QLineEdit *box, double &increment);
+    void ReadStepSize(const QLineEdit *box, char axis);
     void Trace(const QString &line) const;
 
     bool showingValues = false;

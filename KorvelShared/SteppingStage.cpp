@@ -233,6 +233,26 @@ void TSteppingStage::UseDefaultStepSizesWhereUnset()
     }
 }
 
+// In the order of TStageLimit.
+qint32 TSteppingStage::*const TSteppingStage::travelLimitFields[] = {
+    &TSteppingStage::minExtensionX, &TSteppingStage::maxExtensionX,
+    &TSteppingStage::minExtensionY, &TSteppingStage::maxExtensionY};
+
+qint32 TSteppingStage::TravelLimit(TStageLimit limit) const
+{
+    return this->*travelLimitFields[int(limit)];
+}
+
+void TSteppingStage::SetTravelLimit(TStageLimit limit, qint32 value)
+{
+    this->*travelLimitFields[int(limit)] = value;
+}
+
+void TSteppingStage::SetIncrementInMicrons(char axis, double microns)
+{
+    (axis == 'X' || axis == 'x' ? xIncrementInMicrons : yIncrementInMicrons) = microns;
+}
+
 TStageSave TSteppingStage::SaveSettings()
 {
     Trace(QStringLiteral("TSteppingStage.Destroy"));

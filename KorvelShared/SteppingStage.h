@@ -42,6 +42,8 @@ struct TStageSave
 
 // The step sizes of manual control.
 enum class TStageStep { smallX, largeX, smallY, largeY };
+// The ends of the travel on each axis.
+enum class TStageLimit { minX, maxX, minY, maxY };
 
 class TSteppingStage : public TSerial
 {
@@ -108,6 +110,14 @@ public:
     // A step size of 0 or less becomes the one manual control starts with: 10 for a small
     // step, 100 for a large one.
     void UseDefaultStepSizesWhereUnset();
+
+    // The travel and the size of one step as the stepper configuration window sets them. The
+    // centre and the usable travel follow them when the stage starts again (the window restarts
+    // it when it is confirmed).
+    qint32 TravelLimit(TStageLimit limit) const;
+    void SetTravelLimit(TStageLimit limit, qint32 value);
+    // axis 'X' or 'Y'
+    void SetIncrementInMicrons(char axis, double microns);
 
     qint32 CurrentX() const;
     qint32 CurrentY() const;
@@ -222,6 +232,7 @@ private:
     void SpeakTheStoredProtocol();
     TStageLine Line();
     static qint32 TSteppingStage::*const stepSizeFields[4];
+    static qint32 TSteppingStage::*const travelLimitFields[4];
     void ResetValuesANewStageStartsWith();
     void ReopenTraceFile();
     void Initialise(bool checkDevice);
