@@ -17,14 +17,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class CGlobalValues;
 
 // What the program knows of the controller on the stage's port: nothing yet, that it answered
 // the identify command, that it left it unanswered, or that a command could not be written to
 // it (the USB adapter pulled, the controller switched off, the port never opened).
 enum class TStageContact { unknown, answering, silent, lost };
-
-#include <memory>
 
 // Called once the port is open and just before the stage is sent home: where the operator is
 // warned that the stage moves. Not called when nothing will move (the port did not open).
