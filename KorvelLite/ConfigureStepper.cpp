@@ -39,7 +39,7 @@ QString PortEntry(qint32 n)
 struct TMarginField
 {
     QLineEdit *box;
-    qint32 &value;
+    TStageLimit limit;
     const char *warning;
 };
 
@@ -333,8 +333,8 @@ void TfrmConfigureStepper::cmbPortChange()
     }
     if (port == steppingStage->portNumber)
         return;
-    steppingStage->portNumber = port;
-    RestartStage();
+    steppingStage->RestartOnPort(port, WarnStageGoesHome);
+    ShowRestartedStage();
     portChanged = true;
 }
 
@@ -343,6 +343,11 @@ void TfrmConfigureStepper::cmbPortChange()
 void TfrmConfigureStepper::RestartStage()
 {
     steppingStage->Restart(WarnStageGoesHome);
+    ShowRestartedStage();
+}
+
+void TfrmConfigureStepper::ShowRestartedStage()
+{
     lblStepperAttached->setText(ReportSerialNumber(steppingStage));
     ShowSelectedPortDevice();
 }
@@ -356,10 +361,10 @@ void TfrmConfigureStepper::EdtMarginChange()
         return;
     TSteppingStage &stage = *steppingStage;
     const TMarginField fields[] = {
-        {edtMinMarginX, stage.minExtensionX, "min extension (x) must be an integer value"},
-        {edtMaxMarginX, stage.maxExtensionX, "max extension (x) must be an integer value"},
-        {edtMinMarginY, stage.minExtensionY, "min extension (y) must be an integer value"},
-        {edtMaxMarginY, stage.maxExtensionY, "max extension (y) must be an integer value"}};
+        {edtMinMarginX, TStageLimit::minX, "min extension (x) must be an integer value"},
+        {edtMaxMarginX, TStageLimit::maxX, "max extension (x) must be an integer value"},
+        {edtMinMarginY, TStageLimit::minY, "min extension (y) must be an integer value"},
+        {edtMaxMarginY, TStageLimit::maxY, "max extension (y) must be an integer value"}};
     for (const TMarginField &field : fields) {
         const QString text = TrimmedText(field.box->text());
         qint32 value = 0;
@@ -367,25 +372,26 @@ void TfrmConfigureStepper::EdtMarginChange()
             fieldChecks->Accept(field.box);
         } else if (Delphi::TryStrToInt(text, value)) {
             fieldChecks->Accept(field.box);
-            field.value = value;
+            stage.SetTravelLimit(field.limit, value);
         } else {
             // What a valid beginning of the text stored goes back to the value shown.
-            field.value = valuesShown.value(field.box, field.value);
+            stage.SetTravelLimit(field.limit,
+                                 valuesShown.value(field.box, stage.TravelLimit(field.limit)));
             fieldChecks->Refuse(field.box, QLatin1String(field.warning));
         }
     }
 }
 
-void TfrmConfigureStepper::ReadStepSize(const QLineEdit *box, double &increment)
+void TfrmConfigureStepper::ReadStepSize(const QLineEdit *box, char axis)
 {
     if (showingValues || !steppingStage)
         return;
     double value = 0;
     if (Delphi::TryStrToFloat(box->text(), value, CurrentDecimalSeparator())) {
         fieldChecks->Accept(const_cast<QLineEdit *>(box));
-        increment = value;
+        steppingStage->SetIncrementInMicrons(axis, value);
     } else {
-        increment = box == edtXStepSize ? xIncrementShown : yIncrementShown;
+        steppingStage->SetIncrementInMicrons(axis, axis == 'X' ? xIncrementShown : yIncrementShown);
         fieldChecks->Refuse(const_cast<QLineEdit *>(box),
                             QStringLiteral("Step size must be a valid real number"));
     }
@@ -394,13 +400,13 @@ void TfrmConfigureStepper::ReadStepSize(const QLineEdit *box, double &increment)
 void TfrmConfigureStepper::edtXStepSizeChange()
 {
     if (steppingStage)
-        ReadStepSize(edtXStepSize, steppingStage->xIncrementInMicrons);
+        ReadStepSize(edtXStepSize, 'X');
 }
 
 void TfrmConfigureStepper::edtYStepSizeChange()
 {
     if (steppingStage)
-        ReadStepSize(edtYStepSize, steppingStage->yIncrementInMicrons);
+        ReadStepSize(edtYStepSize, 'Y');
 }
 
 // ---------------------------------------------------------------------------------------------

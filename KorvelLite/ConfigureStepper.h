@@ -65,7 +65,8 @@ private:
     void ShowStageValues();
     void ShowSelectedPortDevice();
     void RestartStage();
-    void ReadStepSize(const QLineEdit *box, double &increment);
+    void ShowRestartedStage();
+    void ReadStepSize(const QLineEdit *box, char axis);
     void Trace(const QString &line) const;
 
     bool showingValues = false;

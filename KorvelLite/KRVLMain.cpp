@@ -79,6 +79,7 @@ void TfrmKRVLMain::FormCreate()
     // sent, and only when the port did open on the stepper's device. Owned by this window
     // alone: released with the other model objects, in their order.
     steppingStage = new TSteppingStage(nullptr, WarnStageGoesHome, globalShared);
+    steppingStage->Start();
     microscopeSlide = new TMicroscopeSlide(steppingStage, 0);
     ReconcileSlideStepSizes();
 }
@@ -203,13 +204,16 @@ void TfrmKRVLMain::ReleaseModelObjects()
         return;
     released = true;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    // Each object saves its own settings as it goes (and reports a failure itself).
+    // Each object saves its own settings as it goes and reports a failure itself; the stage
+    // gives what became of its save, shown here.
     delete sharedState;
     sharedState = nullptr;
     delete klState;
     klState = nullptr;
     delete microscopeSlide;
     microscopeSlide = nullptr;
+    if (steppingStage)
+        steppingStage->SaveOnRelease().Report();
     delete steppingStage;
     steppingStage = nullptr;
     delete globalShared;

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-TStageReplies::TStageReplies(TRead read, TWrite write, TPause pause)
-    : read(std::move(read)), write(std::move(write)), pause(std::move(pause))
+TStageReplies::TStageReplies(TRead read, TWaiting waiting, TWrite write, TPause pause)
+    : read(std::move(read)), waiting(std::move(waiting)), write(std::move(write)),
+      pause(std::move(pause))
 {
     clock.start();
 }
@@ -28,9 +29,11 @@ TStageReplies::TBurst TStageReplies::ReadBurst()
     if (burst.bytes.isEmpty())
         return burst;
     burst.arrivedMs = clock.elapsed();
+    // The driver says what is still waiting: the line is read while it holds bytes, and no
+    // time is spent listening to a line that has fallen quiet. The queries' own pauses (the
+    // watch steps of Ask) give a slow answer its time.
     while (clock.elapsed() - burst.arrivedMs < longestReplyMs &&
-           burst.bytes.size() < maxReplyBytes) {
-        pause(quietLineMs);
+           burst.bytes.size() < maxReplyBytes && waiting() > 0) {
         const QByteArray more = read();
         if (more.isEmpty())
             break;

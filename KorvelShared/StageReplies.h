@@ -1,6 +1,7 @@
 #pragma once
-// The controller's answers to the identification queries ("?", "Q"). An answer carries no end
-// marker: it is whole once the line falls quiet. A controller answers its queries one after the
+// The controller's answers to the identification queries ("?", "Q"): the query and answer
+// timing of the HexAxis protocol (HexAxisProtocol). An answer carries no end marker: it is
+// whole once nothing more waits on the line. A controller answers its queries one after the
 // other, in order, so what arrives between two queries, or later than the timeout after a query
 // while an earlier one is still owed an answer, is the earlier query's late answer: it is
 // drained and noted as slow, never taken for the answer to the query just sent. A query is sent
@@ -16,12 +17,14 @@
 class TStageReplies
 {
 public:
-    // read gives what the port holds now (never waits); write sends a query and says whether
-    // it went out; pause waits a little while the line is watched.
+    // read gives what the port holds now (never waits); waiting gives how many received bytes
+    // the driver still holds; write sends a query and says whether it went out; pause waits a
+    // little while the line is watched.
     using TRead = std::function<QByteArray()>;
+    using TWaiting = std::function<quint32()>;
     using TWrite = std::function<bool(const QByteArray &)>;
     using TPause = std::function<void(int milliseconds)>;
-    TStageReplies(TRead read, TWrite write, TPause pause);
+    TStageReplies(TRead read, TWaiting waiting, TWrite write, TPause pause);
 
     struct TAnswer
     {
@@ -45,7 +48,6 @@ public:
     static constexpr int lateFactor = 4;
     // An unanswered query is let go after this long: a controller that lost it will not answer.
     static constexpr int unansweredForgottenMs = 10000;
-    static constexpr int quietLineMs = 30;
     static constexpr int watchStepMs = 5;
     static constexpr int longestReplyMs = 1000;
     static constexpr int maxReplyBytes = 1 << 16;
@@ -56,12 +58,14 @@ private:
         QByteArray bytes;
         qint64 arrivedMs = 0;
     };
+    // What has arrived, read until nothing more waits on the line.
     TBurst ReadBurst();
     // The burst is the late answer to the oldest query still owed one.
     void AttributeToOldest(const TBurst &burst);
     void LetGoOfOldQueries();
 
     TRead read;
+    TWaiting waiting;
     TWrite write;
     TPause pause;
     QElapsedTimer clock;

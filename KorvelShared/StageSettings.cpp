@@ -4,6 +4,7 @@
 #include "KORgloblShared.h"
 #include "Registry.h"
 #include "RegistryValues.h"
+#include "StageProtocol.h"
 #include "SteppingStage.h"
 
 namespace {
@@ -71,6 +72,9 @@ const TIntegerValue laterIntegerValues[] = {
 const char *const portNumberName = "Port_Number";
 const char *const portDeviceName = "Port_Device";
 const char *const replyTimeoutName = "Reply_Timeout";
+// Written only when it names another protocol than the default, so that the settings of a stage
+// on the default protocol stay as they have always been written.
+const char *const protocolName = "Stage_Protocol";
 constexpr qint32 defaultPortNumber = 1;
 
 QString Name(const char *name)
@@ -129,6 +133,9 @@ void Load(TSteppingStage &stage, const TRegistry &registry)
         ReadRegistryInteger(registry, Name(replyTimeoutName), defaultReplyTimeoutMs);
     if (stage.replyTimeoutMs <= 0)
         stage.replyTimeoutMs = defaultReplyTimeoutMs;
+    stage.stageProtocol = registry.ReadString(Name(protocolName)).trimmed();
+    if (stage.stageProtocol.isEmpty())
+        stage.stageProtocol = StageProtocols::DefaultName();
     for (const TIntegerValue &value : integerValues)
         LoadInteger(stage, registry, value);
     for (const TRealValue &value : realValues)
@@ -142,6 +149,7 @@ void LoadDefaults(TSteppingStage &stage)
     stage.portNumber = defaultPortNumber;
     stage.portDevice.clear();
     stage.replyTimeoutMs = defaultReplyTimeoutMs;
+    stage.stageProtocol = StageProtocols::DefaultName();
     for (const TIntegerValue &value : integerValues)
         stage.*value.field = value.fallback;
     for (const TRealValue &value : realValues)
@@ -162,6 +170,8 @@ void Save(const TSteppingStage &stage, TRegistry &registry)
                                                    : QString::number(stage.portNumber));
     if (!stage.portDevice.isEmpty())
         registry.WriteString(Name(portDeviceName), stage.portDevice);
+    if (stage.stageProtocol != StageProtocols::DefaultName())
+        registry.WriteString(Name(protocolName), stage.stageProtocol);
     for (const TIntegerValue &value : integerValues)
         SaveInteger(registry, value.name, stage.*value.field);
     for (const TRealValue &value : realValues) {

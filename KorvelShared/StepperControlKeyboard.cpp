@@ -225,14 +225,7 @@ bool TfrmStepperControlKeyboard::Setup(TMicroscopeSlide *msSlide)
             mScopeSlide = msSlide;
             pnlPositionRel->setToolTip(mScopeSlide->FormattedSlideSize());
             TSteppingStage &stage = *Stage();
-            if (stage.smallStepSizeX <= 0)
-                stage.smallStepSizeX = 10;
-            if (stage.smallStepSizeY <= 0)
-                stage.smallStepSizeY = 10;
-            if (stage.largeStepSizeX <= 0)
-                stage.largeStepSizeX = 100;
-            if (stage.largeStepSizeY <= 0)
-                stage.largeStepSizeY = 100;
+            stage.UseDefaultStepSizesWhereUnset();
             edtSmallStepSizeX->setText(QString::number(stage.smallStepSizeX));
             edtLargeStepSizeX->setText(QString::number(stage.largeStepSizeX));
             edtSmallStepSizeY->setText(QString::number(stage.smallStepSizeY));
@@ -568,7 +561,7 @@ void TfrmStepperControlKeyboard::bitBtnLeftFastClick()
 // ---------------------------------------------------------------------------------------------
 // Step sizes and the exact position
 
-void TfrmStepperControlKeyboard::StoreStepSize(QLineEdit *field, qint32 TSteppingStage::*step)
+void TfrmStepperControlKeyboard::StoreStepSize(QLineEdit *field, TStageStep step)
 {
     if (!mScopeSlide || !mScopeSlide->steppingStage)
         return;
@@ -582,33 +575,33 @@ void TfrmStepperControlKeyboard::StoreStepSize(QLineEdit *field, qint32 TSteppin
     if (!Delphi::TryStrToInt(text, value)) {
         // What a valid beginning of the text stored goes back: the stage keeps the step the
         // window was opened with until the field holds a whole number again.
-        stage.*step = stepsOnSetup.value(field, stage.*step);
+        stage.SetStepSize(step, stepsOnSetup.value(field, stage.StepSize(step)));
         fieldChecks->Refuse(field, QStringLiteral("Must be an integer value (in units of the "
                                                   "smallest addressable unit for the stepper)"));
         return;
     }
     fieldChecks->Accept(field);
-    stage.*step = value;
+    stage.SetStepSize(step, value);
 }
 
 void TfrmStepperControlKeyboard::edtSmallStepSizeXChange()
 {
-    StoreStepSize(edtSmallStepSizeX, &TSteppingStage::smallStepSizeX);
+    StoreStepSize(edtSmallStepSizeX, TStageStep::smallX);
 }
 
 void TfrmStepperControlKeyboard::edtLargeStepSizeXChange()
 {
-    StoreStepSize(edtLargeStepSizeX, &TSteppingStage::largeStepSizeX);
+    StoreStepSize(edtLargeStepSizeX, TStageStep::largeX);
 }
 
 void TfrmStepperControlKeyboard::edtSmallStepSizeYChange()
 {
-    StoreStepSize(edtSmallStepSizeY, &TSteppingStage::smallStepSizeY);
+    StoreStepSize(edtSmallStepSizeY, TStageStep::smallY);
 }
 
 void TfrmStepperControlKeyboard::edtLargeStepSizeYChange()
 {
-    StoreStepSize(edtLargeStepSizeY, &TSteppingStage::largeStepSizeY);
+    StoreStepSize(edtLargeStepSizeY, TStageStep::largeY);
 }
 
 void TfrmStepperControlKeyboard::EnableGoToExactPosition()

@@ -21,6 +21,7 @@ class TLandmarkButtons;
 class TMicroscopeSlide;
 class TPaintBox;
 class TSteppingStage;
+enum class TStageStep;
 class TValidatedFields;
 
 class TfrmStepperControlKeyboard : public QDialog
@@ -86,7 +87,7 @@ private:
     bool JogOrCloseByKey(const QKeyEvent *event);
     static bool ActedOnAtPress(const QKeyEvent *event);
     void RouteKeyPress(QKeyEvent *event);
-    void StoreStepSize(QLineEdit *field, qint32 TSteppingStage::*step);
+    void StoreStepSize(QLineEdit *field, TStageStep step);
     void EnableGoToExactPosition();
     TSteppingStage *Stage() const;
 

@@ -1,5 +1,6 @@
 #include "SteppingStage.h"
 #include "StageSettings.h"
+#include "HexAxisProtocol.h"
 #include "SerialBackend.h"
 #include "StagePortCheck.h"
 
@@ -23,8 +24,6 @@ namespace {
 
 const char *const stageKey = "\\Software\\KorvelShared";
 constexpr qint32 baudrateOfController = 19200;
-// The pause the identification exchange has always given the controller to answer.
-constexpr int identificationTries = 3;
 
 QString Number(qint32 value)
 {
@@ -39,18 +38,6 @@ QString BytesAsText(const QByteArray &bytes)
 bool IsAxis(const QString &axis, char letter)
 {
     return axis.compare(QString(QLatin1Char(letter)), Qt::CaseInsensitive) == 0;
-}
-
-// "%x" of a 32-bit value: upper-case hexadecimal of its two's complement, at least width digits.
-QByteArray Hex(qint32 value, int width)
-{
-    return QByteArray::number(quint32(value), 16).toUpper().rightJustified(width, '0');
-}
-
-// One axis command: address, axis letter, target ("0X1234").
-QByteArray AxisCommand(qint32 address, const QString &axis, qint32 pos)
-{
-    return Hex(address, 1) + axis.toUpper().toLatin1() + Hex(pos, 4);
 }
 
 // A target past the 32-bit range lies beyond every travel, and Move holds a target at the
@@ -91,54 +78,94 @@ QObject *OwnerWithGlobalValues(QObject *owner)
 
 } // namespace
 
-// The serial number in the answer to "?": the six characters that end where the trimmed
-// answer ends, or the whole answer when it is short.
-QString SerialNumberFromReply(const QByteArray &reply)
-{
-    const QString text = BytesAsText(reply);
-    const int trimmedLength = int(TrimmedText(text).size());
-    if (trimmedLength > 6)
-        return text.mid(trimmedLength - 6, 6);
-    return text;
-}
-
-// The identifier that ends the answer to "Q": its last four characters, or the whole answer
-// when it is short.
-QString UniqueIDFromReply(const QByteArray &reply)
-{
-    const QString text = BytesAsText(reply);
-    if (TrimmedText(text).size() <= 4)
-        return text;
-    return text.right(4);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Creation and release
 
+void TStageSave::Report() const
+{
+    if (!keyWarning.isEmpty())
+        MessageDlg(keyWarning, TMsgDlgType::mtWarning, TMsgDlgButtons::mbOK);
+    if (!failure.isEmpty())
+        ShowMessage(QStringLiteral("TSteppingStage.Destroy error, WriteStepperValuesToRegistry: ") +
+                    failure);
+}
+
 TSteppingStage::TSteppingStage(QObject *owner, TBeforeHome beforeHome, ITraceSink *trace)
     : TSerial(OwnerWithGlobalValues(owner), trace),
-      replies([this] { return ReadAllReceived(); },
-              [this](const QByteArray &query) {
-                  const int failedBefore = failedWrites;
-                  WriteStringToSerial4(query);
-                  return failedWrites == failedBefore;
-              },
-              [](int milliseconds) { Process::SleepMs(milliseconds); })
+      protocol(StageProtocols::Make(StageProtocols::DefaultName(), Line()))
 {
     warnBeforeHome = std::move(beforeHome);
     gS = globalShared;
-    ReopenTraceFile();
-    Initialise(true);
 }
 
 TSteppingStage::~TSteppingStage()
 {
-    SaveSettingsOnRelease();
+    if (!started)
+        return;
+    const TStageSave save = SaveSettings();
+    if (save.Saved())
+        return;
+    TraceAlways(QStringLiteral("TSteppingStage.Destroy error, WriteStepperValuesToRegistry: ") +
+                save.failure);
+    if (gS)
+        gS->FlushTrace();
+}
+
+void TSteppingStage::Start()
+{
+    started = true;
+    ReopenTraceFile();
+    Initialise(true);
+}
+
+TStageSave TSteppingStage::SaveOnRelease()
+{
+    if (!started)
+        return {};
+    started = false;
+    return SaveSettings();
+}
+
+// The line as the protocol speaks on it: every write goes through the stage, which keeps the
+// contact and the ports held back.
+TStageLine TSteppingStage::Line()
+{
+    TStageLine line;
+    line.read = [this] { return ReadAllReceived(); };
+    line.waiting = [this] { return RxWaiting(); };
+    line.write = [this](const QByteArray &command) {
+        const int failedBefore = failedWrites;
+        WriteStringToSerial4(command);
+        return failedWrites == failedBefore;
+    };
+    line.pause = [](int milliseconds) { Process::SleepMs(milliseconds); };
+    return line;
+}
+
+// A name no protocol has is kept, so that it is saved as it was stored; the stage speaks the
+// default meanwhile.
+void TSteppingStage::SpeakTheStoredProtocol()
+{
+    if (protocol && protocol->Name() == stageProtocol)
+        return;
+    std::unique_ptr<IStageProtocol> chosen = StageProtocols::Make(stageProtocol, Line());
+    if (!chosen) {
+        const QString known = StageProtocols::DefaultName();
+        TraceAlways(QStringLiteral("TSteppingStage: no stage protocol is named \"%1\"; %2 is "
+                                   "spoken").arg(stageProtocol, known));
+        ShowWarning(QStringLiteral("The stage protocol \"%1\" of the stored settings is not "
+                                   "known to this program. The stage is driven with the %2 "
+                                   "protocol.").arg(stageProtocol, known));
+        chosen = StageProtocols::Make(known, Line());
+    }
+    protocol = std::move(chosen);
 }
 
 void TSteppingStage::Restart(TBeforeHome beforeHome)
 {
-    SaveSettingsOnRelease();
+    if (started)
+        SaveSettings().Report();
+    started = true;
     ReOpenPort(false);
     ResetValuesANewStageStartsWith();
     warnBeforeHome = std::move(beforeHome);
@@ -173,15 +200,67 @@ void TSteppingStage::SetCalibrationCorrections(qint32 leftToRight, qint32 bottom
     yCalibrationBottomToTop = bottomToTop;
 }
 
-void TSteppingStage::SaveSettingsOnRelease()
+void TSteppingStage::RestartOnPort(qint32 n, TBeforeHome beforeHome)
+{
+    if (n == portNumber)
+        return;
+    portNumber = n;
+    Restart(std::move(beforeHome));
+}
+
+// In the order of TStageStep.
+qint32 TSteppingStage::*const TSteppingStage::stepSizeFields[] = {
+    &TSteppingStage::smallStepSizeX, &TSteppingStage::largeStepSizeX,
+    &TSteppingStage::smallStepSizeY, &TSteppingStage::largeStepSizeY};
+
+qint32 TSteppingStage::StepSize(TStageStep step) const
+{
+    return this->*stepSizeFields[int(step)];
+}
+
+void TSteppingStage::SetStepSize(TStageStep step, qint32 value)
+{
+    this->*stepSizeFields[int(step)] = value;
+}
+
+void TSteppingStage::UseDefaultStepSizesWhereUnset()
+{
+    for (TStageStep step : {TStageStep::smallX, TStageStep::largeX, TStageStep::smallY,
+                            TStageStep::largeY}) {
+        const bool small = step == TStageStep::smallX || step == TStageStep::smallY;
+        if (StepSize(step) <= 0)
+            SetStepSize(step, small ? 10 : 100);
+    }
+}
+
+// In the order of TStageLimit.
+qint32 TSteppingStage::*const TSteppingStage::travelLimitFields[] = {
+    &TSteppingStage::minExtensionX, &TSteppingStage::maxExtensionX,
+    &TSteppingStage::minExtensionY, &TSteppingStage::maxExtensionY};
+
+qint32 TSteppingStage::TravelLimit(TStageLimit limit) const
+{
+    return this->*travelLimitFields[int(limit)];
+}
+
+void TSteppingStage::SetTravelLimit(TStageLimit limit, qint32 value)
+{
+    this->*travelLimitFields[int(limit)] = value;
+}
+
+void TSteppingStage::SetIncrementInMicrons(char axis, double microns)
+{
+    (axis == 'X' || axis == 'x' ? xIncrementInMicrons : yIncrementInMicrons) = microns;
+}
+
+TStageSave TSteppingStage::SaveSettings()
 {
     Trace(QStringLiteral("TSteppingStage.Destroy"));
-    QString failure;
-    if (!WriteStepperValuesToRegistry(failure))
-        ShowMessage(QStringLiteral("TSteppingStage.Destroy error, WriteStepperValuesToRegistry: ") +
-                    failure);
+    TStageSave save;
+    WriteStepperValuesToRegistry(save);
     if (gS)
         gS->FlushTrace();
+    return save;
 }
 
 // The values that loading the settings and going home leave alone, as a new stage has them.
@@ -196,7 +275,7 @@ void TSteppingStage::ResetValuesANewStageStartsWith()
     lastCommand.clear();
     portHeldBack.clear();
     portInUse.clear();
-    replies.Forget();
+    protocol->Forget();
 }
 
 void TSteppingStage::ReopenTraceFile()
@@ -227,6 +306,7 @@ void TSteppingStage::Initialise(bool checkDevice)
     try {
         QString failure;
         if (LoadStepperValuesFromRegistry(failure)) {
+            SpeakTheStoredProtocol();
             SelectPortFromSettings();
             usableTravelX = Delphi::Sub(maxExtensionX, minUsableX);
             usableTravelY = Delphi::Sub(maxExtensionY, minUsableY);
@@ -400,7 +480,7 @@ QString TSteppingStage::LostContactText() const
 bool TSteppingStage::Reconnect()
 {
     TraceAlways(QStringLiteral("TSteppingStage.Reconnect: port no. = ") + Number(port()));
-    replies.Forget();
+    protocol->Forget();
     if (!ReOpenPort(true)) {
         contact = TStageContact::lost;
         lostReason = QStringLiteral("the port could not be opened again (%1)")
@@ -430,14 +510,14 @@ bool TSteppingStage::Move(const QString &axis, qint32 &pos)
         if (pos > highest)
             pos = highest;
 
-        const QByteArray cmd = AxisCommand(stageAddress, axis, pos);
+        const QByteArray cmd =
+            protocol->AxisCommand(stageAddress, IsAxis(axis, 'X') ? 'X' : 'Y', pos);
         lastCommand = cmd;
         Trace(BytesAsText(cmd));
         Trace(QStringLiteral("TSteppingStage.Move  cmd = ") + BytesAsText(cmd));
         WriteStringToSerial4(cmd);
 
-        QByteArray reply;
-        ReadStringFromSerialAnsi(reply);
+        const QByteArray reply = protocol->TakeMoveReply();
         Trace(QStringLiteral("Returned from ReadStringFromSerialAnsi: <<") + BytesAsText(reply) +
               QStringLiteral(">>"));
 
@@ -557,19 +637,17 @@ void TSteppingStage::StepTo(qint32 n)
     ShowMessage(QStringLiteral("StepTo not currently used"));
 }
 
-// Early controllers do not execute a target whose high and low bytes add up to 0x100; one
-// unit further on is the nearest target they do execute.
+// Some controllers do not execute some targets (early ones of the HexAxis protocol skip those
+// whose high and low bytes add up to 0x100); the protocol knows the nearest one they do.
 qint32 TSteppingStage::CorrectPosFor100hexError(qint32 pos) const
 {
-    if (unitID < 1 || unitID > 119)
+    if (!protocol->SkipsTargets(unitID))
         return pos;
     Trace(QStringLiteral("CorrectPosFor100hexError, on arrival: pos = %1").arg(pos));
-    const qint32 high = Delphi::Div(pos, 256);
-    const qint32 low = Delphi::Mod(pos, 256);
-    if (high + low != 256)
-        return pos;
-    Trace(QStringLiteral("    pos (%1) incremented to avoid magic value").arg(pos));
-    return Delphi::Add(pos, 1);
+    const qint32 executable = protocol->ExecutableTarget(pos);
+    if (executable != pos)
+        Trace(QStringLiteral("    pos (%1) incremented to avoid magic value").arg(pos));
+    return executable;
 }
 
 // The stage overshoots when it reverses; a move against the calibrated direction gets the
@@ -744,23 +822,22 @@ bool TSteppingStage::LoadStepperValuesFromRegistry(QString &failure)
     }
 }
 
-bool TSteppingStage::WriteStepperValuesToRegistry(QString &failure)
+bool TSteppingStage::WriteStepperValuesToRegistry(TStageSave &save)
 {
     Trace(QStringLiteral("TSteppingStage.WriteStepperValuesToRegistry"));
     try {
         TRegistry registry;
         if (!registry.OpenKey(QString::fromLatin1(stageKey), true)) {
-            MessageDlg(QStringLiteral("Cannot save state because root key "
-                                      "HKEY_CURRENT_USER\\Software\\KorvelShared does not exist "
-                                      "and we cannot create it."),
-                       TMsgDlgType::mtWarning, TMsgDlgButtons::mbOK);
-            failure = QStringLiteral("the key \\Software\\KorvelShared cannot be opened");
+            save.keyWarning = QStringLiteral("Cannot save state because root key "
+                                             "HKEY_CURRENT_USER\\Software\\KorvelShared does "
+                                             "not exist and we cannot create it.");
+            save.failure = QStringLiteral("the key \\Software\\KorvelShared cannot be opened");
             return false;
         }
         StageSettings::Save(*this, registry);
         return true;
     } catch (const std::exception &error) {
-        failure = ErrorText(error);
+        save.failure = ErrorText(error);
         return false;
     }
 }
@@ -872,12 +949,12 @@ QString TSteppingStage::GetSerialNumber()
     try {
         Trace(QStringLiteral("TSteppingStage.GetSerialNumber: port no. = ") + Number(port()));
         const int failedBefore = failedWrites;
-        lastCommand = "?";
-        const TStageReplies::TAnswer answer =
-            replies.Ask("?", identificationTries, replyTimeoutMs);
+        lastCommand = protocol->QueryCommand(TStageQuery::serialNumber);
+        const IStageProtocol::TAnswer answer =
+            protocol->Ask(TStageQuery::serialNumber, replyTimeoutMs);
         Trace(QStringLiteral("    answer after %1 ms: ").arg(answer.delayMs) +
               BytesAsText(answer.reply));
-        result = SerialNumberFromReply(answer.reply);
+        result = protocol->SerialNumberFromReply(answer.reply);
         Trace(QStringLiteral("       result: ") + result);
         // Every command of the exchange went out (the port may have been opened again since a
         // loss): what came back says whether a stepper is there.
@@ -908,14 +985,13 @@ QString TSteppingStage::GetUniqueID()
     QString result;
     TraceAlways(QStringLiteral("TSteppingStage.GetUniqueID: port no. = ") + Number(port()));
     try {
-        lastCommand = "Q";
-        const TStageReplies::TAnswer answer =
-            replies.Ask("Q", identificationTries, replyTimeoutMs);
+        lastCommand = protocol->QueryCommand(TStageQuery::uniqueID);
+        const IStageProtocol::TAnswer answer = protocol->Ask(TStageQuery::uniqueID, replyTimeoutMs);
         Trace(QStringLiteral("    answer after %1 ms: ").arg(answer.delayMs) +
               BytesAsText(answer.reply));
         if (!TrimmedText(BytesAsText(answer.reply)).isEmpty())
             RememberStepperDevice();
-        result = UniqueIDFromReply(answer.reply);
+        result = protocol->UniqueIDFromReply(answer.reply);
     } catch (const std::exception &error) {
         result = ErrorText(error);
         TraceAlways(QStringLiteral("GetUniqueID, error: ") + result);

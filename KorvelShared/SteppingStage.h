@@ -4,16 +4,20 @@
 // is never asked where it is), holds the geometry and step settings every window works with,
 // keeps them in the registry between runs, and identifies the controller.
 //
-// Creating a stage loads its settings, opens its port, sends the stage home and reads the
-// controller's identifier; destroying it saves the settings and closes the port.
+// Creating a stage touches nothing outside it. Start loads its settings, opens its port, sends
+// the stage home and reads the controller's identifier; SaveOnRelease saves the settings and
+// gives what became of that for the caller to show; destroying it closes the port. The bytes on
+// the line are those of the protocol its settings name (StageProtocol.h).
 
 #include "KorvelTypes.h"
 #include "SERIAL4.h"
-#include "StageReplies.h"
+#include "StageProtocol.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 class CGlobalValues;
 
@@ -22,35 +26,57 @@ class CGlobalValues;
 // it (the USB adapter pulled, the controller switched off, the port never opened).
 enum class TStageContact { unknown, answering, silent, lost };
 
-// The serial number in the answer to "?": the six characters that end where the trimmed answer
-// ends, or the whole answer when it is short.
-QString SerialNumberFromReply(const QByteArray &reply);
-// The identifier that ends the answer to "Q": its last four characters, or the whole answer
-// when it is short.
-QString UniqueIDFromReply(const QByteArray &reply);
-
 // Called once the port is open and just before the stage is sent home: where the operator is
 // warned that the stage moves. Not called when nothing will move (the port did not open).
 using TBeforeHome = std::function<void()>;
 
+// What saving the stage's settings as it is let go came to. Report shows it, with the texts
+// operators know: a warning when the settings' key cannot be made, then the failure.
+struct TStageSave
+{
+    QString keyWarning; // empty unless the key could not be opened or made
+    QString failure;    // empty when the settings were saved (or there was nothing to save)
+    bool Saved() const { return failure.isEmpty(); }
+    void Report() const;
+};
+
+// The step sizes of manual control.
+enum class TStageStep { smallX, largeX, smallY, largeY };
+// The ends of the travel on each axis.
+enum class TStageLimit { minX, maxX, minY, maxY };
+
 class TSteppingStage : public TSerial
 {
 public:
-    // Raises EKorvelError when there is no globalShared (the trace file's owner); every other
-    // failure is shown to the user and the stage is still made, with whatever steps completed.
-    // When the stored port number now stands for another device than the stepper's, the
-    // operator is asked before anything is sent.
-    // trace receives the serial port's lines (which device a port is, why it did not open).
+    // Raises EKorvelError when there is no globalShared (the trace file's owner). Nothing is
+    // read, opened or sent until Start. trace receives the serial port's lines (which device a
+    // port is, why it did not open).
     explicit TSteppingStage(QObject *owner = nullptr, TBeforeHome beforeHome = {},
                             ITraceSink *trace = &ProgramTrace());
+    // Closes the port. A stage started and never saved saves its settings first, showing
+    // nothing (a failure goes to the trace): the caller reports the save of SaveOnRelease.
     ~TSteppingStage() override;
+
+    // Opens the trace file, loads the settings, opens the port, sends the stage home (after
+    // beforeHome) and reads the controller's identifier. Every failure is shown to the user and
+    // the stage goes on with whatever steps completed. When the stored port number now stands
+    // for another device than the stepper's, the operator is asked before anything is sent.
+    void Start();
+    bool Started() const { return started; }
+    // Saves the settings as the stage is let go, and flushes the trace; the stage is not saved
+    // again when it is destroyed. A stage never started has nothing to save.
+    TStageSave SaveOnRelease();
 
     // Ends the stage and starts it again on this same object, as releasing it and creating a
     // new one would: the settings (the port number included) are saved and the port closed,
     // then the settings are loaded, the port opened and the stage sent home. Whoever holds the
     // object goes on working with the restarted stage. The port is the operator's choice here:
-    // its device is taken as it is.
+    // its device is taken as it is. A failed save is shown as SaveOnRelease's Report shows it;
+    // a stage not started yet has nothing to save and is started.
     void Restart(TBeforeHome beforeHome = {});
+    // The operator's choice of port: the stage restarts on port n, as Restart does. Nothing
+    // happens when n is the port already in use.
+    void RestartOnPort(qint32 n, TBeforeHome beforeHome = {});
 
     // Motion. Every move returns once its commands are written and the immediate reply read;
     // none waits for the stage to arrive. Targets outside the travel are clamped to it, and
@@ -77,6 +103,21 @@ public:
     void SetMaxUsableYHere();
     // The calibration corrections the calibration window tries and puts back.
     void SetCalibrationCorrections(qint32 leftToRight, qint32 bottomToTop);
+
+    // A step size of manual control, as the operator typed it.
+    qint32 StepSize(TStageStep step) const;
+    void SetStepSize(TStageStep step, qint32 value);
+    // A step size of 0 or less becomes the one manual control starts with: 10 for a small
+    // step, 100 for a large one.
+    void UseDefaultStepSizesWhereUnset();
+
+    // The travel and the size of one step as the stepper configuration window sets them. The
+    // centre and the usable travel follow them when the stage starts again (the window restarts
+    // it when it is confirmed).
+    qint32 TravelLimit(TStageLimit limit) const;
+    void SetTravelLimit(TStageLimit limit, qint32 value);
+    // axis 'X' or 'Y'
+    void SetIncrementInMicrons(char axis, double microns);
 
     qint32 CurrentX() const;
     qint32 CurrentY() const;
@@ -135,7 +176,9 @@ public:
     QString PortInUseText() const { return Active() ? QString() : portInUse; }
     // How long the controller's slowest answer took when it was longer than replyTimeoutMs;
     // 0 when every answer came in time.
-    qint64 SlowReplyMs() const { return replies.SlowestLateAnswerMs(); }
+    qint64 SlowReplyMs() const { return protocol->SlowestLateAnswerMs(); }
+    // The command set the stage speaks to its controller.
+    const IStageProtocol &Protocol() const { return *protocol; }
 
     // Fields, in the order the settings are kept.
     qint32 unitID = 0;
@@ -149,6 +192,8 @@ public:
     qint32 englandFinderCalibrationRow = 10;
     qint32 englandFinderCalibrationCol = 10;
     qint32 portNumber = 1;
+    // The name of the controller's command set (StageProtocols::Names()).
+    QString stageProtocol = StageProtocols::DefaultName();
     // The lasting identity of the device the stepper answered on (SerialPortNumbers.h); empty
     // until a stepper has answered on a numbered device.
     QString portDevice;
@@ -182,7 +227,12 @@ public:
     QByteArray lastCommand;
 
 private:
-    void SaveSettingsOnRelease();
+    // The settings saved and the trace flushed; shows nothing.
+    TStageSave SaveSettings();
+    void SpeakTheStoredProtocol();
+    TStageLine Line();
+    static qint32 TSteppingStage::*const stepSizeFields[4];
+    static qint32 TSteppingStage::*const travelLimitFields[4];
     void ResetValuesANewStageStartsWith();
     void ReopenTraceFile();
     void Initialise(bool checkDevice);
@@ -197,8 +247,7 @@ private:
     void WriteStringToSerial4(const QByteArray &cmd);
     bool Move(const QString &axis, qint32 &pos);
     void DiscardInput();
-    // Everything the port holds now, however long; and everything that arrives until the line
-    // falls quiet. Neither takes more than maxReplyBytes.
+    // Everything the port holds now, however long, up to maxReplyBytes.
     QByteArray ReadAllReceived();
     static constexpr int maxReplyBytes = 1 << 16;
     qint32 CorrectPosFor100hexError(qint32 pos) const;
@@ -216,10 +265,11 @@ private:
     QString portHeldBack;
     QString portInUse;
     TBeforeHome warnBeforeHome;
-    TStageReplies replies;
+    std::unique_ptr<IStageProtocol> protocol;
+    bool started = false;
 
     bool LoadStepperValuesFromRegistry(QString &failure);
-    bool WriteStepperValuesToRegistry(QString &failure);
+    bool WriteStepperValuesToRegistry(TStageSave &save);
 
     // A trace line written only while debugOn, and one written always.
     void Trace(const QString &line) const;

@@ -17,7 +17,9 @@ TMicroscopeSlide &Slide()
         // A stage whose port stands for no device: the decoder needs only its geometry.
         qputenv("KORVEL_COM1", QFile::encodeName(QDir::homePath() + "/no-such-device"));
         globalShared = new CGlobalValues;
-        return new TMicroscopeSlide(new TSteppingStage, 0);
+        auto *stage = new TSteppingStage;
+        stage->Start();
+        return new TMicroscopeSlide(stage, 0);
     }();
     return *slide;
 }

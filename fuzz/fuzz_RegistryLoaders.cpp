@@ -32,7 +32,11 @@ TSteppingStage &Stage()
         return sim;
     }();
     Q_UNUSED(simulator);
-    static TSteppingStage *stage = new TSteppingStage;
+    static TSteppingStage *stage = [] {
+        auto *made = new TSteppingStage;
+        made->Start();
+        return made;
+    }();
     return *stage;
 }
 
@@ -61,8 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         CGlobalValues values;
     }
     std::unique_ptr<TSteppingStage> ownStage;
-    if (withStage)
+    if (withStage) {
         ownStage = std::make_unique<TSteppingStage>();
+        ownStage->Start();
+    }
     TSteppingStage &stage = ownStage ? *ownStage : fixedStage;
     {
         TMicroscopeSlide slide(&stage, 0);

@@ -4,7 +4,7 @@
 #include "DelphiRules.h"
 #include "FuzzSupport.h"
 #include "KORlibUtils.h"
-#include "SteppingStage.h"
+#include "HexAxisProtocol.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -705,6 +705,7 @@ private slots:
         QCOMPARE(StoredSharedValue("EnglandFinderOrigin_Col"), QString::number(truth.cornerX));
         QCOMPARE(StoredSharedValue("EnglandFinderCalibration_Row"), QString::number(truth.tenRows));
         rig->stage = std::make_unique<TSteppingStage>();
+        rig->stage->Start();
         QVERIFY(TEnglandFinderCalibration::IsCalibrated(*rig->stage));
     }
 
@@ -753,6 +754,7 @@ private slots:
         rig->ReleaseSlide();
         rig->stage.reset();
         rig->stage = std::make_unique<TSteppingStage>();
+        rig->stage->Start();
         QCOMPARE(TEnglandFinderCalibration::IsCalibrated(*rig->stage), !removed);
     }
 

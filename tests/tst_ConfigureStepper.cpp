@@ -98,6 +98,7 @@ struct TTwoLinks
         : first(1), second(otherPort, otherOptions), onlyThese({1, otherPort})
     {
         stage = std::make_unique<TSteppingStage>();
+        stage->Start();
         slide = std::make_unique<TMicroscopeSlide>(stage.get(), 0);
         dialogs.Clear();
     }
@@ -385,6 +386,7 @@ private slots:
         }
         dialogs.answers << mrNo;
         TSteppingStage stage(nullptr, WarnStageGoesHome);
+        stage.Start();
         QVERIFY(!stage.Active());
         dialogs.Clear();
 
@@ -432,6 +434,7 @@ private slots:
         QVERIFY(devices.Attach("ttyUSB0", stepper.DevicePath(), "AAAA"));
         QVERIFY(devices.Attach("ttyUSB1", silent.DevicePath(), "BBBB"));
         TSteppingStage stage;
+        stage.Start();
         QCOMPARE(ReportSerialNumber(&stage),
                  QStringLiteral("Stepper 456789 (0042) is attached to port COM1"));
         Open(&stage);
@@ -575,6 +578,7 @@ private slots:
         TSimulatedPort served(1);
         TOnlyThesePorts onlyThese({1});
         TSteppingStage stage;
+        stage.Start();
         Open(&stage);
         dialogs.Clear();
         auto *box = dialog->findChild<QLineEdit *>(field);
@@ -602,6 +606,7 @@ private slots:
         TSimulatedPort served(1);
         TOnlyThesePorts onlyThese({1});
         TSteppingStage stage;
+        stage.Start();
         Open(&stage);
         Child<QLineEdit>("edtMaxMarginY")->setText("z");
         dialogs.Clear();
@@ -670,6 +675,7 @@ private slots:
         TGlobalValuesScope global;
         TOnlyThesePorts onlyThese({});
         TSteppingStage stage; // on no device at all
+        stage.Start();
         Open(&stage);
         QCOMPARE(Ports()->count(), 0);
         QCOMPARE(Ports()->currentIndex(), -1);

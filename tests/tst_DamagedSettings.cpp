@@ -291,9 +291,11 @@ private slots:
         TSimulatedPort port(1);
         {
             TSteppingStage stage;
+            stage.Start();
             QCOMPARE(stage.englandFinderOriginRow, row);
         }
         TSteppingStage again;
+        again.Start();
         QCOMPARE(again.englandFinderOriginRow, row);
         QVERIFY(QFile::exists(home.RegistryFile(sharedKey) + ".damaged"));
     }

@@ -22,6 +22,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -130,6 +131,29 @@ private slots:
         QCOMPARE(Label("lblLoggingMode"), QStringLiteral("Logging Mode: Point counting"));
         QCOMPARE(Label("lblMscopeSlide"), QStringLiteral("Slide: 7.5 cm. x 2.5 cm."));
         QCOMPARE(dialogs->messages.size(), 1);
+    }
+
+    // The stage's settings cannot be saved as the window closes: the window shows the stage's
+    // two messages, once, and the stage's release itself shows nothing more.
+    void closingReportsTheStageSettingsThatCannotBeSaved()
+    {
+        StartProgram();
+        ShowWindow();
+        const QString keyFile = home->RegistryFile(QStringLiteral("\\Software\\KorvelShared"));
+        QFile::remove(keyFile);
+        const QString folder = QFileInfo(keyFile).absolutePath();
+        QDir(folder).removeRecursively();
+        QVERIFY(WriteFileBytes(folder, "not a folder"));
+        dialogs->Clear();
+        window->close();
+        window.reset();
+        const QStringList texts = dialogs->Texts().filter("KorvelShared");
+        QCOMPARE(texts.size(), 2);
+        QCOMPARE(texts[0], QString("Cannot save state because root key "
+                                   "HKEY_CURRENT_USER\\Software\\KorvelShared does not exist "
+                                   "and we cannot create it."));
+        QVERIFY2(texts[1].startsWith("TSteppingStage.Destroy error, WriteStepperValuesToRegistry: "),
+                 qPrintable(texts[1]));
     }
 
     // The stepper's adapter is gone and its number stands for no device: the operator is told

@@ -222,6 +222,7 @@ private slots:
         QVERIFY(devices.Attach("ttyUSB0", stepper.sim->DevicePath(), "AAAA"));
         TUnprivilegedOpens asUser;
         TSteppingStage stage(nullptr, WarnStageGoesHome);
+        stage.Start();
         QVERIFY(!stage.Active());
         const QString device = devices.DevicePath("ttyUSB0");
         QCOMPARE(dialogs.Texts().size(), 1);
@@ -253,6 +254,7 @@ private slots:
         QVERIFY(devices.Attach("ttyUSB0", stepper.sim->DevicePath(), "AAAA"));
         {
             TSteppingStage stage(nullptr, WarnStageGoesHome);
+            stage.Start();
             QCOMPARE(ReportSerialNumber(&stage),
                      QString("Stepper 111111 (0042) is attached to port COM1"));
         }
@@ -267,6 +269,7 @@ private slots:
         dialogs.Clear();
         {
             TSteppingStage stage(nullptr, WarnStageGoesHome);
+            stage.Start();
             QCOMPARE(stage.DevicePath(), devices.DevicePath("ttyUSB1"));
             QCOMPARE(ReportSerialNumber(&stage),
                      QString("Stepper 111111 (0042) is attached to port COM1"));
@@ -305,6 +308,7 @@ private slots:
         dialogs.answers << answer;
 
         TSteppingStage stage(nullptr, WarnStageGoesHome);
+        stage.Start();
         const QString where =
             "The stepper's serial device, the USB adapter 0403:6001 with serial number AAAA, is "
             "now COM2 (" + devices.DevicePath("ttyUSB1") + "); COM1 is now " +
@@ -365,6 +369,7 @@ private slots:
         dialogs.answers << answer;
 
         TSteppingStage stage(nullptr, WarnStageGoesHome);
+        stage.Start();
         QVERIFY2(dialogs.messages.first().text.startsWith(told),
                  qPrintable(dialogs.messages.first().text));
         const bool used = otherAttached && answer == mrYes;

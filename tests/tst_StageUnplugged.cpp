@@ -189,6 +189,7 @@ private slots:
         QVERIFY(sim->Start());
         device = std::make_unique<TPortDeviceOverride>(1, sim->link);
         stage = std::make_unique<TSteppingStage>();
+        stage->Start();
         QCOMPARE(ReportSerialNumber(stage.get()),
                  QString("Stepper 456789 (0042) is attached to port COM1"));
         slide = std::make_unique<TMicroscopeSlide>(stage.get(), 0);
@@ -372,6 +373,7 @@ private slots:
         TSimulatedPort port(1, silent);
         slide.reset();
         stage = std::make_unique<TSteppingStage>();
+        stage->Start();
         QCOMPARE(ReportSerialNumber(stage.get()),
                  QString("No Stepper detected on comms port 1 (COM1)"));
         QCOMPARE(stage->Contact(), TStageContact::silent);

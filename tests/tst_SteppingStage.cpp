@@ -58,6 +58,7 @@ struct TStageRig
     TSteppingStage &Start()
     {
         stage = std::make_unique<TSteppingStage>();
+        stage->Start();
         port.sim.WaitForLogCount(3, 3000);
         return *stage;
     }
@@ -183,6 +184,7 @@ private slots:
         StoreStageValue("Port_Number", "2");
         {
             TSteppingStage stage;
+            stage.Start();
             QCOMPARE(second.LogAfter(3).mid(0, 3), QStringList({"0X0000", "0Y0000", "Q"}));
             QCOMPARE(stage.port(), 2);
             QCOMPARE(stage.portNumber, 2);
@@ -200,6 +202,7 @@ private slots:
         StoreStageValue("Port_Number", "35");
         {
             TSteppingStage stage;
+            stage.Start();
             QCOMPARE(dialogs.messages.size(), 2);
             QCOMPARE(dialogs.Texts().first(), QString("TSteppingStage - create error Range check "
                                                       "error: port number 35 is not between 1 "
@@ -218,6 +221,7 @@ private slots:
         TGlobalValuesScope global;
         TPortDeviceOverride missing(1, home.Path() + "/no-such-device");
         TSteppingStage stage;
+        stage.Start();
         QVERIFY(!stage.Active());
         QVERIFY(stage.lastErrorCode != 0);
         QCOMPARE(stage.unitID, 0);
@@ -265,6 +269,7 @@ private slots:
         TPortDeviceOverride refused(1, device);
         TRefusingDevices devices(EACCES);
         TSteppingStage stage;
+        stage.Start();
         QVERIFY(!stage.Active());
         QCOMPARE(stage.lastErrorCode, EACCES);
         const QStringList texts = dialogs.Texts();
@@ -291,6 +296,7 @@ private slots:
         owner.setObjectName("frmKorvelLiteMain");
         try {
             TSteppingStage stage(&owner);
+            stage.Start();
             QFAIL("the stage was created without globalShared");
         } catch (const EKorvelError &error) {
             const QRegularExpression expected(
@@ -603,6 +609,7 @@ private slots:
         TSimulatedPort port(3, silent);
         StoreStageValue("Port_Number", "3");
         TSteppingStage stage;
+        stage.Start();
         QCOMPARE(ReportSerialNumber(&stage), QString("No Stepper detected on comms port 3 (COM3)"));
         QCOMPARE(stage.unitID, 0);
         QVERIFY(dialogs.messages.isEmpty());
@@ -761,6 +768,7 @@ private slots:
         TSimulatedPort port(1, options);
         StoreStageValue("Reply_Timeout", "600");
         TSteppingStage stage;
+        stage.Start();
         QCOMPARE(stage.replyTimeoutMs, 600);
         QCOMPARE(ReportSerialNumber(&stage), QString("Stepper 456789 (0042) is attached to port COM1"));
         QCOMPARE(stage.SlowReplyMs(), 0);
@@ -787,6 +795,7 @@ private slots:
         QVERIFY(first.Active());
         rig.port.ClearLogged();
         TSteppingStage second;
+        second.Start();
         QVERIFY(!second.Active());
         const QString program =
             QString::fromLocal8Bit(ReadFileBytes("/proc/self/comm")).trimmed();
@@ -821,6 +830,7 @@ private slots:
         StoreStageValue("Port_Number", QString::number(port));
         TOpenCounting opens;
         TSteppingStage stage;
+        stage.Start();
         QVERIFY(stage.Active());
         QCOMPARE(stage.port(), port);
         QCOMPARE(opens.Count(), 1);

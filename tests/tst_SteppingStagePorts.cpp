@@ -82,6 +82,7 @@ private slots:
         TSimulatedPort served(1);
         {
             TSteppingStage stage;
+            stage.Start();
             QVERIFY(stage.Active());
             QVERIFY(!TryToOpenPort(1));
             QVERIFY(!ValidPort(SupportedOpSys(), 1));

@@ -106,6 +106,7 @@ private slots:
         TSettingsRig rig;
         {
             TSteppingStage stage;
+            stage.Start();
             QCOMPARE(stage.portNumber, 1);
             QCOMPARE(stage.smallStepSizeX, 100);
             QCOMPARE(stage.largeStepSizeX, 1000);
@@ -237,6 +238,7 @@ private slots:
         TSettingsRig rig;
         StoreStageValue(name, stored);
         TSteppingStage stage;
+        stage.Start();
         QCOMPARE(FieldValue(stage, field), expected);
         QVERIFY(rig.dialogs.messages.isEmpty());
     }
@@ -248,6 +250,7 @@ private slots:
         QVERIFY(WriteFileBytes(rig.home.RegistryFile(stageKey),
                                ReadFileBytes(TestDataPath("stage-stored-settings.ini"))));
         TSteppingStage stage;
+        stage.Start();
         QCOMPARE(stage.xIncrementInMicrons, 2.5);
         QCOMPARE(stage.yIncrementInMicrons, 0.5);
         QCOMPARE(stage.xCalibrationLeftToRight, 0);
@@ -266,6 +269,7 @@ private slots:
         StoreStageValue("SmallStepSize_Y", "300");
         {
             TSteppingStage stage;
+            stage.Start();
             QCOMPARE(stage.englandFinderOriginRow, 5);
             stage.SetEnglandFinderOriginRow(0);
             stage.smallStepSizeY = -3;
@@ -279,6 +283,7 @@ private slots:
         QCOMPARE(StoredStageValue("CalibrationLeftToRight_X"), QString("15"));
         QCOMPARE(StoredStageValue("Port_Number"), QString("1"));
         TSteppingStage again;
+        again.Start();
         QCOMPARE(again.englandFinderOriginRow, 5);
         QCOMPARE(again.smallStepSizeY, 300);
         QCOMPARE(again.minExtensionX, 0);
@@ -303,6 +308,7 @@ private slots:
         TSettingsRig rig;
         {
             TSteppingStage stage;
+            stage.Start();
             stage.yIncrementInMicrons = increment;
             stage.englandFinderOriginCol = 7;
             stage.minUsableY = 250;
@@ -317,6 +323,7 @@ private slots:
         TSettingsRig rig;
         BlockRegistry(rig.home);
         TSteppingStage stage;
+        stage.Start();
         QCOMPARE(stage.maxExtensionX, 52500);
         QCOMPARE(stage.usableTravelX, 52500);
         QCOMPARE(stage.unitID, 42);
@@ -327,7 +334,9 @@ private slots:
     {
         TSettingsRig rig;
         auto stage = std::make_unique<TSteppingStage>();
+        stage->Start();
         BlockRegistry(rig.home);
+        stage->SaveOnRelease().Report();
         stage.reset();
         QCOMPARE(rig.dialogs.messages.size(), 2);
         QCOMPARE(rig.dialogs.messages[0].type, TMsgDlgType::mtWarning);
@@ -371,6 +380,7 @@ private slots:
         QFETCH(double, expected);
         TSettingsRig rig;
         TSteppingStage stage;
+        stage.Start();
         stage.xIncrementInMicrons = increment;
         stage.yIncrementInMicrons = increment;
         const QHash<QString, std::function<double()>> conversions = {
@@ -392,6 +402,7 @@ private slots:
     {
         TSettingsRig rig;
         TSteppingStage stage;
+        stage.Start();
         stage.xIncrementInMicrons = 0;
         QVERIFY_THROWS_EXCEPTION(EKorvelError, stage.MicronsToIntrinsicUnitsX(5));
         QVERIFY_THROWS_EXCEPTION(EKorvelError, stage.MMtoIntrinsicUnitsX(0));
@@ -413,6 +424,7 @@ private slots:
         TLocaleScope scope("de_DE");
         TSettingsRig rig;
         TSteppingStage stage;
+        stage.Start();
         stage.MoveTo(1234, 56);
         stage.xIncrementInMicrons = 2.5;
         stage.yCalibrationTopToBottom = 8;
@@ -454,6 +466,7 @@ private slots:
     {
         TSettingsRig rig;
         TSteppingStage stage;
+        stage.Start();
         stage.MoveTo(1234, 56);
         QCOMPARE(stage.ReportStepperPosition(), QString("(1234, 56)"));
         QCOMPARE(stage.FileNameFromCurrentPosition(), QString("X01234Y00056"));
@@ -469,6 +482,7 @@ private slots:
         TSettingsRig rig;
         TSimulatedPort second(2);
         TSteppingStage source;
+        source.Start();
         source.MoveTo(1234, 56);
         source.portNumber = 2;
         source.xIncrementInMicrons = 2.5;
@@ -501,6 +515,7 @@ private slots:
 
         qputenv("KORVEL_COM1", qgetenv("KORVEL_COM2"));
         TSteppingStage target;
+        target.Start();
         target.unitID = 7;
         QVERIFY(target.CopyValues(&source));
         QStringList copied, original;
@@ -528,6 +543,7 @@ private slots:
     {
         TSettingsRig rig;
         TSteppingStage stage;
+        stage.Start();
         QVERIFY(!stage.CopyValues(nullptr));
         QCOMPARE(rig.dialogs.Texts(),
                  QStringList({"TSteppingStage - copy error there is no stage to copy from"}));

@@ -14,6 +14,7 @@ constexpr int creationCommands = 3;
 TSlideOnStage::TSlideOnStage(const TStageSimOptions &options) : port(1, options)
 {
     stage = std::make_unique<TSteppingStage>();
+    stage->Start();
     port.sim.WaitForLogCount(creationCommands, 3000);
 }
 
