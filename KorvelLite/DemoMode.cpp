@@ -108,8 +108,6 @@ void RestartDemoModeWhenAreaCovered(TMicroscopeSlide &slide)
 {
     TSteppingStage *stage = slide.steppingStage;
     const TRect &area = slide.areaOfInterest;
-    if (stage && stage->x > area.Right && stage->y > area.Top) {
-        stage->x = area.Left;
-        stage->y = area.Bottom;
-    }
+    if (stage && stage->x > area.Right && stage->y > area.Top)
+        stage->SetRecordedPosition(area.Left, area.Bottom);
 }

@@ -194,6 +194,12 @@ void TSteppingStage::SetMaxUsableYHere()
     usableTravelY = Delphi::Sub(y, minUsableY);
 }
 
+void TSteppingStage::SetRecordedPosition(qint32 newX, qint32 newY)
+{
+    x = newX;
+    y = newY;
+}
+
 void TSteppingStage::SetCalibrationCorrections(qint32 leftToRight, qint32 bottomToTop)
 {
     xCalibrationLeftToRight = leftToRight;

@@ -101,6 +101,10 @@ public:
     void SetMinUsableYHere();
     void SetMaxUsableXHere();
     void SetMaxUsableYHere();
+    // Takes the stage to stand at (x, y) without moving it: demonstration mode starts its
+    // pattern again from the area's first corner once it has gone past the last one, and the
+    // next step moves from there.
+    void SetRecordedPosition(qint32 x, qint32 y);
     // The calibration corrections the calibration window tries and puts back.
     void SetCalibrationCorrections(qint32 leftToRight, qint32 bottomToTop);
 
