@@ -10,4 +10,6 @@ class TSteppingStage;
 
 // True when a file was written.
 bool ExportCountPoints(const CKLState &klState, const TSteppingStage *stage);
-bool ExportCountSummary(const CKLState &klState);
+// On the virtual thin section the training report is written beside the summary (its name
+// with "-training" for "-summary"), in the same format; the stage's geometry places its points.
+bool ExportCountSummary(const CKLState &klState, const TSteppingStage *stage = nullptr);

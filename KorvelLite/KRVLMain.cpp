@@ -498,6 +498,9 @@ void TfrmKRVLMain::BuildMenus()
     connect(AddAction(mnuLogging, QStringLiteral("mnuLoggingAgreement"),
                       QStringLiteral("&Agreement…")),
             &QAction::triggered, this, [this] { RunCommand(&TfrmKRVLMain::mnuLoggingAgreementClick); });
+    connect(AddAction(mnuLogging, QStringLiteral("mnuLoggingTraining"),
+                      QStringLiteral("&Training report…")),
+            &QAction::triggered, this, [this] { RunCommand(&TfrmKRVLMain::mnuLoggingTrainingClick); });
     mnuLoggingRecount = AddAction(mnuLogging, QStringLiteral("mnuLoggingRecount"),
                                   QStringLiteral("Re&count…"));
     connect(mnuLoggingRecount, &QAction::triggered, this,
@@ -900,7 +903,7 @@ void TfrmKRVLMain::mnuFileExportPointsClick()
 
 void TfrmKRVLMain::mnuFileExportSummaryClick()
 {
-    ExportCountSummary(*klState);
+    ExportCountSummary(*klState, steppingStage);
 }
 
 bool TfrmKRVLMain::ReopenPointCountingPair()
@@ -1085,6 +1088,11 @@ void TfrmKRVLMain::mnuLoggingResumeClick()
 void TfrmKRVLMain::mnuLoggingAgreementClick()
 {
     Logging().Agreement(this);
+}
+
+void TfrmKRVLMain::mnuLoggingTrainingClick()
+{
+    Logging().Training(this);
 }
 
 void TfrmKRVLMain::mnuLoggingRecountClick()

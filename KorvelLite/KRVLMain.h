@@ -63,6 +63,7 @@ public:
     void mnuLoggingLogClick();
     void mnuLoggingResumeClick();
     void mnuLoggingAgreementClick();
+    void mnuLoggingTrainingClick();
     void mnuLoggingRecountClick();
     void mnuHelpKorvelLiteHelpClick();
     void mnuHelpAboutKorvelLiteClick();

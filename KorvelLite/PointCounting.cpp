@@ -1,8 +1,11 @@
 #include "PointCounting.h"
 #include "CountMapWindow.h"
 #include "CountStatisticsWindow.h"
+#include "TrainingReportWindow.h"
+#include "VirtualSection.h"
 #include "UniformRowView.h"
 
+#include "CameraSettings.h"
 #include "CommentEdit.h"
 #include "CumulativeTable.h"
 #include "DelphiRules.h"
@@ -19,6 +22,7 @@
 #include "VirtualKeys.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -73,6 +77,7 @@ TfrmPointCounting::TfrmPointCounting(QWidget *parent) : QDialog(parent)
     // Made after the key filters: its precision box takes the digits typed into it.
     statistics = new TfrmCountStatistics(this);
     countMap = new TfrmCountMap(this);
+    training = new TfrmTrainingReport(this, true);
     setFocusPolicy(Qt::StrongFocus);
     resize(760, 520);
 }
@@ -193,12 +198,16 @@ QWidget *TfrmPointCounting::BuildButtonPanel()
     btnMap = NamedButtonWithoutFocus(panel, "btnMap", QStringLiteral("Map"));
     btnMap->setToolTip(QStringLiteral("The slide with every point of the count and the stage, "
                                       "live (F3)"));
+    btnTraining = NamedButtonWithoutFocus(panel, "btnTraining", QStringLiteral("Training"));
+    btnTraining->setToolTip(QStringLiteral("Your keys against the virtual section's true "
+                                           "minerals, live"));
     btnExit = NamedButtonWithoutFocus(panel, "btnExit", QStringLiteral("Exit"));
     btnHelp = NamedButtonWithoutFocus(panel, "btnHelp", QStringLiteral("Help"));
     connect(btnBack, &QPushButton::clicked, this, &TfrmPointCounting::btnBackClick);
     connect(btnAnnotate, &QPushButton::clicked, this, &TfrmPointCounting::btnAnnotateClick);
     connect(btnStatistics, &QPushButton::clicked, this, &TfrmPointCounting::btnStatisticsClick);
     connect(btnMap, &QPushButton::clicked, this, &TfrmPointCounting::btnMapClick);
+    connect(btnTraining, &QPushButton::clicked, this, &TfrmPointCounting::btnTrainingClick);
     connect(btnExit, &QPushButton::clicked, this, &TfrmPointCounting::btnExitClick);
     connect(btnHelp, &QPushButton::clicked, this, &TfrmPointCounting::btnHelpClick);
     // Help 8 pixels from the right edge, Exit 8 pixels to its left.
@@ -209,6 +218,7 @@ QWidget *TfrmPointCounting::BuildButtonPanel()
     row->addWidget(btnAnnotate);
     row->addWidget(btnStatistics);
     row->addWidget(btnMap);
+    row->addWidget(btnTraining);
     row->addStretch(1);
     row->addWidget(btnExit);
     row->addWidget(btnHelp);
@@ -364,6 +374,11 @@ bool TfrmPointCounting::SetUp(int logMode, CGlobalValues *globalValues, CKLState
     grdCumulative->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     statistics->Follow(*run);
     countMap->Follow(*run);
+    // The truth under the cross-hairs is known only on the virtual section.
+    training->StopFollowing();
+    training->hide();
+    btnTraining->setVisible(CameraSettings::Stored().device ==
+                            CameraSettings::virtualSectionDevice);
     if (!isVisible())
         setWindowFlag(Qt::WindowStaysOnTopHint, state.loggingAlwaysOnTop);
     return result;
@@ -540,6 +555,44 @@ void TfrmPointCounting::btnMapClick()
     setFocus();
 }
 
+void TfrmPointCounting::btnTrainingClick()
+{
+    if (training->isVisible()) {
+        training->hide();
+        training->StopFollowing();
+        setFocus();
+        return;
+    }
+    QString error;
+    std::unique_ptr<TVirtualSection> section =
+        TrainingReport::SectionOf(CameraSettings::Stored(), error);
+    if (!section) {
+        if (error.isEmpty())
+            ShowMessage(QStringLiteral("The training report needs the virtual thin section as "
+                                       "the camera: choose it in Camera settings."));
+        else
+            ShowError(error);
+        setFocus();
+        return;
+    }
+    training->Follow(*run, std::move(section));
+    // Below the run's right half, kept on the screen.
+    const QRect frame = frameGeometry();
+    QPoint at(frame.center().x(), frame.top() + 40);
+    if (const QScreen *screen = this->screen()) {
+        const QRect room = screen->availableGeometry();
+        at.setX(std::clamp(at.x(), room.left(),
+                           std::max(room.left(), room.right() + 1 - training->width())));
+        at.setY(std::clamp(at.y(), room.top(),
+                           std::max(room.top(), room.bottom() + 1 - training->height())));
+    }
+    training->move(at);
+    training->show();
+    training->raise();
+    // The run keeps the keyboard; the report takes none when it appears.
+    setFocus();
+}
+
 void TfrmPointCounting::btnExitClick()
 {
     run->TraceLogging(QStringLiteral("bntExitClick, sender: TButton"));
@@ -576,4 +629,6 @@ void TfrmPointCounting::FormClose()
     // The statistics belong to this count: they go with it.
     statistics->hide();
     countMap->hide();
+    training->hide();
+    training->StopFollowing();
 }

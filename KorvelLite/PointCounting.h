@@ -23,6 +23,7 @@ class QTableView;
 class TUniformRowView;
 class TfrmCountMap;
 class TfrmCountStatistics;
+class TfrmTrainingReport;
 class TCumulativeTable;
 class TdlgCommentEdit;
 class TItemisedLog;
@@ -64,6 +65,9 @@ public:
     void btnStatisticsClick();
     // The count map beside the run, shown or hidden (also F3).
     void btnMapClick();
+    // The training report beside the run, following it live, shown or hidden; offered when
+    // the camera is the virtual thin section.
+    void btnTrainingClick();
     void btnExitClick();
     void btnHelpClick();
     void mnuAnnotateClick();
@@ -73,6 +77,7 @@ public:
     const TCumulativeTable &CumulativeTable() const { return run->CumulativeTable(); }
     TfrmCountStatistics &Statistics() const { return *statistics; }
     TfrmCountMap &Map() const { return *countMap; }
+    TfrmTrainingReport &Training() const { return *training; }
     // Whether the files hold everything logged (false after a save that failed, until the
     // next one succeeds).
     bool FilesAreUpToDate() const { return run->FilesAreUpToDate(); }
@@ -116,6 +121,7 @@ private:
     TUniformRowView *lstSequential = nullptr;
     TfrmCountStatistics *statistics = nullptr;
     TfrmCountMap *countMap = nullptr;
+    TfrmTrainingReport *training = nullptr;
     QTableView *grdCumulative = nullptr;
     QMenu *popUpMnuSequential = nullptr;
     QAction *mnuAnnotate = nullptr;
@@ -130,6 +136,7 @@ private:
     QPushButton *btnAnnotate = nullptr;
     QPushButton *btnStatistics = nullptr;
     QPushButton *btnMap = nullptr;
+    QPushButton *btnTraining = nullptr;
     QPushButton *btnExit = nullptr;
     QPushButton *btnHelp = nullptr;
 };
