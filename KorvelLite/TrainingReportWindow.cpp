@@ -36,8 +36,9 @@ QTableWidget *ReadOnlyTable(QWidget *parent, const char *name)
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionMode(QAbstractItemView::NoSelection);
     table->setFocusPolicy(Qt::NoFocus);
+    // Every column as wide as its heading and its cells, the mineral names long as they are;
+    // a narrow window scrolls the table rather than cutting a heading short.
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    table->horizontalHeader()->setStretchLastSection(true);
     return table;
 }
 
@@ -94,7 +95,7 @@ QStringList TfrmTrainingReport::ModalHeadings()
     return {QStringLiteral("Mineral"),      QStringLiteral("Keys"),
             QStringLiteral("True %"),       QStringLiteral("On the points %"),
             QStringLiteral("Counted %"),    QStringLiteral("Interval %"),
-            QStringLiteral("True share within")};
+            QStringLiteral("True in interval")};
 }
 
 void TfrmTrainingReport::BuildControls()
@@ -110,6 +111,9 @@ void TfrmTrainingReport::BuildControls()
                        "in bold:"));
     lblMatrix->setWordWrap(true);
     grdConfusion = ReadOnlyTable(this, "grdConfusion");
+    // Short keys' columns as wide as room for four digits and a margin, so the counts line up.
+    grdConfusion->horizontalHeader()->setMinimumSectionSize(
+        grdConfusion->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 16);
     lblModal = NamedControl<QLabel>(
         this, "lblModal",
         QStringLiteral("The count's modal analysis beside the section's true composition:"));
@@ -281,8 +285,9 @@ void TfrmTrainingReport::ShowModal()
     for (int r = 0; r < rows.size(); ++r)
         for (int column = 0; column < rows[r].size(); ++column)
             SetCell(grdModal, r, column, rows[r][column], false,
-                    column < 2 ? Qt::AlignLeft | Qt::AlignVCenter
-                               : Qt::AlignRight | Qt::AlignVCenter);
+                    column < 2    ? Qt::AlignLeft | Qt::AlignVCenter
+                    : column == 6 ? Qt::AlignCenter
+                                  : Qt::AlignRight | Qt::AlignVCenter);
 }
 
 void TfrmTrainingReport::btnExportClick()

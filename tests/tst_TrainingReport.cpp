@@ -404,7 +404,7 @@ private slots:
         QCOMPARE(ColumnHeadings(modal), TfrmTrainingReport::ModalHeadings());
         QCOMPARE(ColumnHeadings(modal),
                  (QStringList{"Mineral", "Keys", "True %", "On the points %", "Counted %",
-                              "Interval %", "True share within"}));
+                              "Interval %", "True in interval"}));
         QCOMPARE(modal->rowCount(), 4);
         QCOMPARE(RowTexts(modal, 0),
                  (QStringList{"Quartz", "Q", "50.0", "45.5", "45.5", "21.3 – 72.0", "yes"}));
@@ -537,6 +537,16 @@ private slots:
         run.btnBackClick();
         QTRY_COMPARE(training.Report().compared, qint64(5));
         QCOMPARE(training.Report().correct, expectedCorrect());
+
+        // Delete and reclassification change the report too.
+        const int first = run.ItemisedList().HeaderLines();
+        run.Run().DeleteRecord(first);
+        QTRY_COMPARE(training.Report().compared, qint64(4));
+        QCOMPARE(training.Report().correct, expectedCorrect());
+        const QChar was = ItemisedRecords(run.ItemisedList().Lines(), first, QChar(','))[0].key.at(0);
+        QVERIFY(run.Run().Reclassify(first, was == QLatin1Char('Q') ? QChar('F') : QChar('Q')));
+        QTRY_COMPARE(training.Report().correct, expectedCorrect());
+        QCOMPARE(training.Report().compared, qint64(4));
 
         button->click();
         QVERIFY(!training.isVisible());
