@@ -555,6 +555,30 @@ void TfrmPointCounting::btnMapClick()
     setFocus();
 }
 
+namespace {
+
+// Where a window of size goes beside the run's frame: to its left when there is room there
+// (the statistics and the live view take its right), else to its right, else below it, else
+// at the foot of the screen; always on the screen.
+QPoint PlaceBeside(const QRect &runFrame, const QSize &size, const QRect &screen)
+{
+    if (screen.isEmpty())
+        return QPoint(runFrame.left() - size.width(), runFrame.top());
+    const int top = std::clamp(runFrame.top(), screen.top(),
+                               std::max(screen.top(), screen.bottom() + 1 - size.height()));
+    if (runFrame.left() - size.width() >= screen.left())
+        return QPoint(runFrame.left() - size.width(), top);
+    if (runFrame.right() + 1 + size.width() <= screen.right() + 1)
+        return QPoint(runFrame.right() + 1, top);
+    const int left = std::clamp(runFrame.left(), screen.left(),
+                                std::max(screen.left(), screen.right() + 1 - size.width()));
+    if (runFrame.bottom() + 1 + size.height() <= screen.bottom() + 1)
+        return QPoint(left, runFrame.bottom() + 1);
+    return QPoint(left, std::max(screen.top(), screen.bottom() + 1 - size.height()));
+}
+
+} // namespace
+
 void TfrmPointCounting::btnTrainingClick()
 {
     if (training->isVisible()) {
@@ -576,17 +600,8 @@ void TfrmPointCounting::btnTrainingClick()
         return;
     }
     training->Follow(*run, std::move(section));
-    // Below the run's right half, kept on the screen.
-    const QRect frame = frameGeometry();
-    QPoint at(frame.center().x(), frame.top() + 40);
-    if (const QScreen *screen = this->screen()) {
-        const QRect room = screen->availableGeometry();
-        at.setX(std::clamp(at.x(), room.left(),
-                           std::max(room.left(), room.right() + 1 - training->width())));
-        at.setY(std::clamp(at.y(), room.top(),
-                           std::max(room.top(), room.bottom() + 1 - training->height())));
-    }
-    training->move(at);
+    training->move(PlaceBeside(frameGeometry(), training->frameGeometry().size(),
+                               screen() ? screen()->availableGeometry() : QRect()));
     training->show();
     training->raise();
     // The run keeps the keyboard; the report takes none when it appears.

@@ -85,7 +85,8 @@ TfrmTrainingReport::TfrmTrainingReport(QWidget *parent, bool beside)
         setFocusPolicy(Qt::NoFocus);
     }
     BuildControls();
-    resize(720, 560);
+    // Room for the six minerals of the granite in both tables.
+    resize(720, 680);
 }
 
 TfrmTrainingReport::~TfrmTrainingReport() = default;

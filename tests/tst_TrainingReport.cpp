@@ -557,6 +557,36 @@ private slots:
         QVERIFY(!training.isVisible());
     }
 
+    // A recipe that cannot be read is said, and the report is not shown.
+    void theRunSaysWhenTheRecipeCannotBeRead()
+    {
+        TSlideOnStage rig;
+        TMicroscopeSlide &slide = rig.MakeSlide();
+        GiveSlideALoggableArea(slide);
+        TCameraSettings camera;
+        camera.device = CameraSettings::virtualSectionDevice;
+        camera.recipe = rig.home.Path() + "/missing.json";
+        QVERIFY(CameraSettings::Store(camera));
+        TSectionRecipe recipe;
+        QString expected;
+        QVERIFY(!SectionRecipe::Load(camera.recipe, recipe, expected));
+        CKLState klState;
+        klState.delimiterAscii = 44;
+        klState.lgFileName1 = rig.home.DocumentsPath() + "/count.lg1";
+        klState.lgFileName2 = rig.home.DocumentsPath() + "/count.lg2";
+        QVERIFY(WriteFileBytes(klState.lgFileName1,
+                               "KORVEL lite logging file 1\r\n01/01/2026 10:00:00\r\n"));
+        QVERIFY(WriteFileBytes(klState.lgFileName2,
+                               "KORVEL lite logging file 2\r\n01/01/2026 10:00:00\r\n"));
+        TfrmPointCounting run;
+        QVERIFY(run.SetUp(logModeNew, globalShared, &klState, &slide));
+        rig.dialogs.Clear();
+        run.btnTrainingClick();
+        QCOMPARE(rig.dialogs.Texts(), QStringList{expected});
+        QCOMPARE(rig.dialogs.messages[0].type, TMsgDlgType::mtError);
+        QVERIFY(!run.Training().isVisible());
+    }
+
     // At the end of a count made for training (the camera is the virtual section and the keys
     // are named after its minerals) the report of the count's files is shown; Logging >
     // Training report… shows it for any count, and says why it cannot when the camera is not
