@@ -87,9 +87,7 @@ QString TrainingFileBeside(const QString &summaryName)
 }
 
 // On the virtual section, the count's keys against its true minerals, written beside the
-// summary in the summary's format; nothing when the camera is not the virtual section or no
-// key of the count is named after one of its minerals. False after a message when it cannot be
-// written.
+// summary; nothing when the camera is not the virtual section.
 bool ExportTrainingBeside(const QString &summaryName, const TCountPair &pair,
                           const CKLState &klState, const TSteppingStage *stage,
                           TExportFormat format)
@@ -102,9 +100,19 @@ bool ExportTrainingBeside(const QString &summaryName, const TCountPair &pair,
             ShowError(QStringLiteral("The training report cannot be made: ") + error);
         return error.isEmpty();
     }
-    const TTrainingReport report = TrainingReport::OfPair(
-        *section, pair, CountingRulesOf(klState), NamesFor(pair, klState),
-        stage ? StageGeometryOf(*stage) : StoredStageGeometry(), CountStatistics::StoredIntervalMethod());
+    return WriteTrainingBeside(
+        summaryName,
+        TrainingReport::OfPair(*section, pair, CountingRulesOf(klState), NamesFor(pair, klState),
+                               stage ? StageGeometryOf(*stage) : StoredStageGeometry(),
+                               CountStatistics::StoredIntervalMethod()),
+        format);
+}
+
+} // namespace
+
+bool WriteTrainingBeside(const QString &summaryName, const TTrainingReport &report,
+                         TExportFormat format)
+{
     if (report.compared == 0 || !report.AnyMatchedByName())
         return true;
     const QString name = TrainingFileBeside(summaryName);
@@ -113,8 +121,6 @@ bool ExportTrainingBeside(const QString &summaryName, const TCountPair &pair,
         return false;
     return Write(name, TableText(TrainingReport::Rows(report), format));
 }
-
-} // namespace
 
 bool ExportCountPoints(const CKLState &klState, const TSteppingStage *stage)
 {

@@ -2,9 +2,13 @@
 #include "PointCountRun.h"
 #include "HeaderRoom.h"
 #include "ItemisedLog.h"
+#include "ItemisedRecord.h"
 
 #include "ClassificationScheme.h"
 #include "ConvergencePlot.h"
+#include "CameraSettings.h"
+#include "CategoryNames.h"
+#include "CountExportCommands.h"
 #include "CountPairReader.h"
 #include "CountSummaryReport.h"
 #include "CumulativeTable.h"
@@ -17,6 +21,10 @@
 #include "ShareChart.h"
 #include "TernaryDiagramWindow.h"
 #include "TextFile.h"
+#include "MicroscopeSlide.h"
+#include "SteppingStage.h"
+#include "TrainingReport.h"
+#include "VirtualSection.h"
 
 #include <QBuffer>
 #include <QComboBox>
@@ -507,6 +515,27 @@ QString TfrmCountStatistics::ExportName(const QString &title, const QString &fil
     return name;
 }
 
+bool TfrmCountStatistics::ExportTraining(const QString &summaryName)
+{
+    if (!records || !klState)
+        return true;
+    QString error;
+    const std::unique_ptr<TVirtualSection> section =
+        TrainingReport::SectionOf(CameraSettings::Stored(), error);
+    if (!section) {
+        if (!error.isEmpty())
+            ShowError(QStringLiteral("The training report cannot be made: ") + error);
+        return error.isEmpty();
+    }
+    const TSteppingStage *stage = slide ? slide->steppingStage : nullptr;
+    const TTrainingReport report = TrainingReport::Make(
+        *section, summary, TCategoryNames::ForCount(klState->lgFileName1, klState->lgFileName3),
+        TrainingReport::PointsOf(
+            ItemisedRecords(records->Lines(), records->HeaderLines(), recordDelimiter)),
+        stage ? stage->xIncrementInMicrons : 1.0, stage ? stage->yIncrementInMicrons : 1.0);
+    return WriteTrainingBeside(summaryName, report, TExportFormat::efCsv);
+}
+
 void TfrmCountStatistics::btnExportSummaryClick()
 {
     Refresh();
@@ -519,6 +548,8 @@ void TfrmCountStatistics::btnExportSummaryClick()
         ShowError(QStringLiteral("Cannot save file \"") + csv + QStringLiteral("\". ") + error);
         return;
     }
+    if (!ExportTraining(csv))
+        return;
     const QString pdf = ExportName(QStringLiteral("Export summary as PDF"),
                                    QStringLiteral("PDF files (*.pdf)"), QStringLiteral("pdf"));
     if (pdf.isEmpty())

@@ -157,10 +157,10 @@ QVector<TTrainingPoint> PointsOf(const QVector<TItemisedRecord> &records)
 
 TTrainingReport OfPair(const TVirtualSection &section, const TCountPair &pair,
                        const TCountingRules &rules, const TCategoryNames &names,
-                       const TStageGeometry &geometry, TIntervalMethod method)
+                       const TStageGeometry &geometry, TIntervalMethod method,
+                       double confidence)
 {
-    const TCountSummary summary =
-        SummariseCountPair(pair, rules, method, CountIntervals::defaultConfidence);
+    const TCountSummary summary = SummariseCountPair(pair, rules, method, confidence);
     const QVector<TItemisedRecord> records =
         ItemisedRecords(pair.itemisedLines, pair.headerLines, pair.delimiter);
     return Make(section, summary, names, PointsOf(records), geometry.xIncrementInMicrons,

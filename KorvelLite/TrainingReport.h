@@ -93,10 +93,11 @@ TTrainingReport Make(const TVirtualSection &section, const TCountSummary &summar
 
 QVector<TTrainingPoint> PointsOf(const QVector<TItemisedRecord> &records);
 
-// The report of a count read from its files, its intervals taken by method at 95 %.
+// The report of a count read from its files, its intervals taken by method at confidence.
 TTrainingReport OfPair(const TVirtualSection &section, const TCountPair &pair,
                        const TCountingRules &rules, const TCategoryNames &names,
-                       const TStageGeometry &geometry, TIntervalMethod method);
+                       const TStageGeometry &geometry, TIntervalMethod method,
+                       double confidence = CountIntervals::defaultConfidence);
 
 // The virtual section the camera settings show; null when they choose a camera, or, with
 // error set, when its recipe cannot be read.

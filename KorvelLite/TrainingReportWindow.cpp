@@ -293,6 +293,9 @@ void TfrmTrainingReport::ShowModal()
 
 void TfrmTrainingReport::btnExportClick()
 {
+    // The count as it stands, not as it stood before the last key.
+    if (refreshPending)
+        Refresh();
     const QString folder =
         run && run->klState ? QFileInfo(run->klState->lgFileName1).absolutePath() : QString();
     QString name =

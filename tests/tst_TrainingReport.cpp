@@ -9,6 +9,7 @@
 #include "CountExportCommands.h"
 #include "CountPairReader.h"
 #include "CountStatistics.h"
+#include "CountStatisticsWindow.h"
 #include "CumulativeTable.h"
 #include "GlobalValues.h"
 #include "ItemisedLog.h"
@@ -16,6 +17,7 @@
 #include "KorvelLiteState.h"
 #include "PointCounting.h"
 #include "ProgramOnStage.h"
+#include "ReportCommand.h"
 #include "SectionRecipe.h"
 #include "SlideOnStage.h"
 #include "TrainingReport.h"
@@ -122,6 +124,21 @@ const QByteArray fixtureCsv = header +
     "Quartz,Q,quartz,name,50.00,5,5,4,45.45,21.27,71.99,yes,4,1,0,wilson,0.95,11,9,81.82,Training fixture,3\r\n"
     "Feldspar,F,FELDSPAR,name,30.00,4,4,3,36.36,15.17,64.62,yes,1,3,0,wilson,0.95,11,9,81.82,Training fixture,3\r\n"
     "Biotite,B,Biotite,name,20.00,2,2,2,18.18,5.14,47.70,yes,0,0,2,wilson,0.95,11,9,81.82,Training fixture,3\r\n";
+
+// The fixture's points as a count S1 in folder, its keys named in S1.kmp.
+void WriteFixtureCount(const QString &folder)
+{
+    const TVirtualSection section(FixtureRecipe(), seed);
+    QByteArray itemised = "KORVEL lite logging file 1\r\n01/01/2026 10:00:00\r\n";
+    for (const TTrainingPoint &p : FixturePoints(section))
+        itemised += QByteArray::number(p.key.at(0).unicode()) + ',' + p.key.toLatin1() + ',' +
+                    QByteArray::number(p.x) + ',' + QByteArray::number(p.y) + "\r\n";
+    QVERIFY(WriteFileBytes(folder + "/S1.lg1", itemised));
+    QVERIFY(WriteFileBytes(folder + "/S1.lg2",
+                           "KORVEL lite logging file 2\r\n01/01/2026 10:00:00\r\n"
+                           "Q,5,45.45,0\r\nF,4,36.36,0\r\nB,2,18.18,0\r\n ,1,0,0\r\n"));
+    QVERIFY(WriteFileBytes(folder + "/S1.kmp", "Q=quartz\r\nF= FELDSPAR \r\nB=Biotite\r\n"));
+}
 
 QTableWidget *Table(QWidget &window, const char *name)
 {
@@ -322,17 +339,7 @@ private slots:
         camera.seed = seed;
         QVERIFY(CameraSettings::Store(camera));
 
-        const TVirtualSection section(FixtureRecipe(), seed);
-        QByteArray itemised = "KORVEL lite logging file 1\r\n01/01/2026 10:00:00\r\n";
-        const QVector<TTrainingPoint> points = FixturePoints(section);
-        for (const TTrainingPoint &p : points)
-            itemised += QByteArray::number(p.key.at(0).unicode()) + ',' + p.key.toLatin1() + ',' +
-                        QByteArray::number(p.x) + ',' + QByteArray::number(p.y) + "\r\n";
-        QVERIFY(WriteFileBytes(work.filePath("S1.lg1"), itemised));
-        QVERIFY(WriteFileBytes(work.filePath("S1.lg2"),
-                               "KORVEL lite logging file 2\r\n01/01/2026 10:00:00\r\n"
-                               "Q,5,45.45,0\r\nF,4,36.36,0\r\nB,2,18.18,0\r\n ,1,0,0\r\n"));
-        QVERIFY(WriteFileBytes(work.filePath("S1.kmp"), "Q=quartz\r\nF= FELDSPAR \r\nB=Biotite\r\n"));
+        WriteFixtureCount(work.path());
         CKLState klState;
         klState.logMode = lmPointCount;
         klState.delimiterAscii = 44;
@@ -365,6 +372,67 @@ private slots:
                                       " already exists. Overwrite?"}));
             QCOMPARE(ReadFileBytes(work.filePath("S1-training.csv")), fixtureCsv);
         }
+    }
+
+    // korvel-report training writes what the export writes; a bad seed or recipe is refused.
+    void theReportToolWritesTheTraining_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("out");
+        QTest::addColumn<QByteArray>("err");
+        QTest::newRow("csv") << QStringList{"--seed", "3"} << int(reOk) << fixtureCsv
+                             << QByteArray();
+        QTest::newRow("another seed differs") << QStringList{"--seed", "4"} << int(reOk)
+                                              << QByteArray() << QByteArray();
+        QTest::newRow("a seed that is no number")
+            << QStringList{"--seed", "three"} << int(reUsage) << QByteArray()
+            << QByteArray("korvel-report: training: the seed \"three\" is not a whole number "
+                          "from 0 to 18446744073709551615\n");
+        QTest::newRow("an interval it does not know")
+            << QStringList{"--seed", "3", "--interval", "wald"} << int(reUsage) << QByteArray()
+            << QByteArray("korvel-report: training: unknown interval \"wald\" (one of wilson, "
+                          "clopper-pearson, agresti-coull, 2sigma)\n");
+    }
+    void theReportToolWritesTheTraining()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(int, status);
+        QFETCH(QByteArray, out);
+        QFETCH(QByteArray, err);
+        TTempHome home;
+        QTemporaryDir work;
+        QVERIFY(WriteFileBytes(work.filePath("fixture.json"), recipeJson));
+        WriteFixtureCount(work.path());
+        TReportIO io;
+        QCOMPARE(RunReport(QStringList{"training", "--recipe", work.filePath("fixture.json")} +
+                               options + QStringList{work.filePath("S1.lg1")},
+                           io),
+                 status);
+        QCOMPARE(io.err, err);
+        if (QByteArray(QTest::currentDataTag()) == "another seed differs") {
+            QVERIFY(io.out.startsWith(header));
+            QVERIFY(io.out != fixtureCsv);
+        } else {
+            QCOMPARE(io.out, out);
+        }
+    }
+
+    void theReportToolSaysWhenTheRecipeCannotBeRead()
+    {
+        TTempHome home;
+        QTemporaryDir work;
+        WriteFixtureCount(work.path());
+        TSectionRecipe recipe;
+        QString error;
+        QVERIFY(!SectionRecipe::Load(work.filePath("missing.json"), recipe, error));
+        TReportIO io;
+        QCOMPARE(RunReport({"training", "--recipe", work.filePath("missing.json"),
+                            work.filePath("S1.lg1")},
+                           io),
+                 int(reUnreadable));
+        QCOMPARE(io.err, ("korvel-report: training: " + error + "\n").toUtf8());
+        QVERIFY(io.out.isEmpty());
     }
 
     // The window: the captions, the matrix with the correct cells in bold and the totals, the
@@ -544,9 +612,38 @@ private slots:
         QTRY_COMPARE(training.Report().compared, qint64(4));
         QCOMPARE(training.Report().correct, expectedCorrect());
         const QChar was = ItemisedRecords(run.ItemisedList().Lines(), first, QChar(','))[0].key.at(0);
-        QVERIFY(run.Run().Reclassify(first, was == QLatin1Char('Q') ? QChar('F') : QChar('Q')));
-        QTRY_COMPARE(training.Report().correct, expectedCorrect());
+        const QChar now = was == QLatin1Char('Q') ? QChar('F') : QChar('Q');
+        const auto pointsGiven = [&](QChar key) {
+            qint64 n = 0;
+            for (const TItemisedRecord &r : ItemisedRecords(run.ItemisedList().Lines(), first,
+                                                            QChar(',')))
+                n += r.key.at(0) == key;
+            return n;
+        };
+        const auto reportedAs = [&](QChar key) {
+            for (const TTrainingCategory &c : training.Report().categories)
+                if (c.key == QString(key))
+                    return c.counted;
+            return qint64(-1);
+        };
+        const qint64 before = reportedAs(now);
+        QVERIFY(run.Run().Reclassify(first, now));
+        QTRY_COMPARE(reportedAs(now), before + 1);
+        QCOMPARE(reportedAs(now), pointsGiven(now));
+        QCOMPARE(training.Report().correct, expectedCorrect());
         QCOMPARE(training.Report().compared, qint64(4));
+
+        // The statistics window's export writes the same report beside its summary.
+        const QString documents = rig.home.DocumentsPath();
+        rig.dialogs.Clear();
+        rig.dialogs.saveFileNames = {documents + "/count-summary.csv"};
+        run.Statistics().btnExportSummaryClick();
+        rig.dialogs.saveFileNames = {documents + "/report.csv"};
+        training.btnExportClick();
+        QCOMPARE(rig.dialogs.Texts(), QStringList());
+        const QByteArray beside = ReadFileBytes(documents + "/count-training.csv");
+        QVERIFY(beside.startsWith(header.left(40)));
+        QCOMPARE(beside, ReadFileBytes(documents + "/report.csv"));
 
         button->click();
         QVERIFY(!training.isVisible());
