@@ -558,23 +558,24 @@ void TfrmPointCounting::btnMapClick()
 namespace {
 
 // Where a window of size goes beside the run's frame: to its left when there is room there
-// (the statistics and the live view take its right), else to its right, else below it, else
-// at the foot of the screen; always on the screen.
-QPoint PlaceBeside(const QRect &runFrame, const QSize &size, const QRect &screen)
+// (the statistics and the live view take its right), else to its right; without room on
+// either side, against the screen's edge on the roomier side, narrowed (to no less than
+// narrowest) so that it covers as little of the run as it can. Always on the screen.
+QRect PlaceBeside(const QRect &runFrame, const QSize &size, const QRect &screen, int narrowest)
 {
     if (screen.isEmpty())
-        return QPoint(runFrame.left() - size.width(), runFrame.top());
+        return QRect(QPoint(runFrame.left() - size.width(), runFrame.top()), size);
     const int top = std::clamp(runFrame.top(), screen.top(),
                                std::max(screen.top(), screen.bottom() + 1 - size.height()));
-    if (runFrame.left() - size.width() >= screen.left())
-        return QPoint(runFrame.left() - size.width(), top);
-    if (runFrame.right() + 1 + size.width() <= screen.right() + 1)
-        return QPoint(runFrame.right() + 1, top);
-    const int left = std::clamp(runFrame.left(), screen.left(),
-                                std::max(screen.left(), screen.right() + 1 - size.width()));
-    if (runFrame.bottom() + 1 + size.height() <= screen.bottom() + 1)
-        return QPoint(left, runFrame.bottom() + 1);
-    return QPoint(left, std::max(screen.top(), screen.bottom() + 1 - size.height()));
+    const int roomLeft = runFrame.left() - screen.left();
+    const int roomRight = screen.right() - runFrame.right();
+    if (roomLeft >= size.width())
+        return QRect(QPoint(runFrame.left() - size.width(), top), size);
+    if (roomRight >= size.width())
+        return QRect(QPoint(runFrame.right() + 1, top), size);
+    const int width = std::min(size.width(), std::max(narrowest, std::max(roomLeft, roomRight)));
+    const int left = roomLeft >= roomRight ? screen.left() : screen.right() + 1 - width;
+    return QRect(QPoint(left, top), QSize(width, size.height()));
 }
 
 } // namespace
@@ -600,8 +601,12 @@ void TfrmPointCounting::btnTrainingClick()
         return;
     }
     training->Follow(*run, std::move(section));
-    training->move(PlaceBeside(frameGeometry(), training->frameGeometry().size(),
-                               screen() ? screen()->availableGeometry() : QRect()));
+    const QRect place = PlaceBeside(frameGeometry(), training->frameGeometry().size(),
+                                    screen() ? screen()->availableGeometry() : QRect(),
+                                    training->minimumSizeHint().width());
+    training->resize(place.width() - (training->frameGeometry().width() - training->width()),
+                     training->height());
+    training->move(place.topLeft());
     training->show();
     training->raise();
     // The run keeps the keyboard; the report takes none when it appears.
