@@ -51,11 +51,10 @@ QString IntervalTitle(const TTrainingReport &report)
            QString::number(report.confidence * 100, 'g', 3) + QStringLiteral(" %");
 }
 
-QString MatchName(const TTrainingReport &report, const TTrainingCategory &category)
+QString MatchName(const TTrainingCategory &category)
 {
     if (category.mineral < 0)
         return QStringLiteral("no mineral");
-    Q_UNUSED(report);
     return category.byKey ? QStringLiteral("letter") : QStringLiteral("name");
 }
 
@@ -232,10 +231,11 @@ TTidyTable Rows(const TTrainingReport &report)
         QStringLiteral("upper_percent"),  QStringLiteral("within_interval")};
     for (const TTrainingCategory &c : report.categories)
         table.columns.append(QStringLiteral("as_") + c.key);
-    table.columns += QStringList{QStringLiteral("interval"),        QStringLiteral("confidence"),
-                                 QStringLiteral("points_compared"), QStringLiteral("points_correct_total"),
-                                 QStringLiteral("accuracy_percent"), QStringLiteral("recipe"),
-                                 QStringLiteral("seed")};
+    table.columns += QStringList{
+        QStringLiteral("interval"),         QStringLiteral("confidence"),
+        QStringLiteral("points_compared"),  QStringLiteral("points_correct_total"),
+        QStringLiteral("accuracy_percent"), QStringLiteral("recipe"),
+        QStringLiteral("seed")};
 
     const bool any = report.compared > 0;
     const auto fixed = [any](double value) {
@@ -257,7 +257,7 @@ TTidyTable Rows(const TTrainingReport &report)
         for (const TTrainingCategory &c : report.categories)
             if (c.mineral == m) {
                 categoryNames.append(c.name.trimmed());
-                match = MatchName(report, c);
+                match = MatchName(c);
             }
         QVector<TTidyCell> row{
             TTidyCell::Text(mineral.name),
@@ -287,7 +287,7 @@ TTidyTable Rows(const TTrainingReport &report)
                                TTidyCell::Text(c.key),
                                c.name.trimmed().isEmpty() ? TTidyCell::Missing()
                                                           : TTidyCell::Text(c.name.trimmed()),
-                               TTidyCell::Text(MatchName(report, c)),
+                               TTidyCell::Text(MatchName(c)),
                                TTidyCell::Missing(),
                                TTidyCell::Missing(),
                                TTidyCell::Integer(c.counted),

@@ -272,8 +272,9 @@ void TfrmTrainingReport::ShowModal()
     const auto share = [any](double value) { return any ? Percent(value) : dash; };
     QVector<QStringList> rows;
     for (const TTrainingMineral &m : report.minerals) {
+        const double onPoints = 100.0 * double(m.atPoints) / qMax<qint64>(1, report.compared);
         rows.append({m.name, m.keys.isEmpty() ? QStringLiteral("no key") : m.keys.join(' '),
-                     Percent(m.trueShare), share(100.0 * m.atPoints / qMax<qint64>(1, report.compared)),
+                     Percent(m.trueShare), share(onPoints),
                      share(m.countedShare), any ? Interval(m.interval) : dash,
                      any ? (m.WithinInterval() ? QStringLiteral("yes") : QStringLiteral("no"))
                          : dash});

@@ -584,7 +584,8 @@ private slots:
             qint64 correct = 0;
             for (const TItemisedRecord &r : records) {
                 const int truth = section.MineralAt(
-                    QPointF(r.x * rig.stage->xIncrementInMicrons, r.y * rig.stage->yIncrementInMicrons));
+                    QPointF(r.x * rig.stage->xIncrementInMicrons,
+                            r.y * rig.stage->yIncrementInMicrons));
                 correct += QString("QFB").at(truth) == r.key.at(0);
             }
             return correct;
@@ -611,7 +612,8 @@ private slots:
         run.Run().DeleteRecord(first);
         QTRY_COMPARE(training.Report().compared, qint64(4));
         QCOMPARE(training.Report().correct, expectedCorrect());
-        const QChar was = ItemisedRecords(run.ItemisedList().Lines(), first, QChar(','))[0].key.at(0);
+        const QChar was =
+            ItemisedRecords(run.ItemisedList().Lines(), first, QChar(','))[0].key.at(0);
         const QChar now = was == QLatin1Char('Q') ? QChar('F') : QChar('Q');
         const auto pointsGiven = [&](QChar key) {
             qint64 n = 0;
