@@ -501,9 +501,11 @@ private slots:
                  JsonRecords(TrainingReport::Rows(window.Report())));
         QCOMPARE(dialogs.Texts(), QStringList());
 
-        // Nothing counted yet: nothing to export, and the shares are dashes.
+        // Every key matched: no notes.
         window.SetUp(FixtureReport(section, allNamed), "S1");
         QVERIFY(notes->isHidden());
+        QCOMPARE(window.findChild<QLabel *>("lblAccuracy")->text(),
+                 QString("Correct points: 9 of 11 (81.8 %, 52.3 – 94.9 % Wilson 95 %)"));
     }
 
     void anEmptyCountHasNothingToExport()
