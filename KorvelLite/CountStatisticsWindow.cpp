@@ -2,12 +2,10 @@
 #include "PointCountRun.h"
 #include "HeaderRoom.h"
 #include "ItemisedLog.h"
-#include "ItemisedRecord.h"
 
 #include "ClassificationScheme.h"
 #include "ConvergencePlot.h"
 #include "CameraSettings.h"
-#include "CategoryNames.h"
 #include "CountExportCommands.h"
 #include "CountPairReader.h"
 #include "CountSummaryReport.h"
@@ -22,7 +20,6 @@
 #include "TernaryDiagramWindow.h"
 #include "TextFile.h"
 #include "MicroscopeSlide.h"
-#include "SteppingStage.h"
 #include "TrainingReport.h"
 #include "VirtualSection.h"
 
@@ -527,12 +524,9 @@ bool TfrmCountStatistics::ExportTraining(const QString &summaryName)
             ShowError(QStringLiteral("The training report cannot be made: ") + error);
         return error.isEmpty();
     }
-    const TSteppingStage *stage = slide ? slide->steppingStage : nullptr;
-    const TTrainingReport report = TrainingReport::Make(
-        *section, summary, TCategoryNames::ForCount(klState->lgFileName1, klState->lgFileName3),
-        TrainingReport::PointsOf(
-            ItemisedRecords(records->Lines(), records->HeaderLines(), recordDelimiter)),
-        stage ? stage->xIncrementInMicrons : 1.0, stage ? stage->yIncrementInMicrons : 1.0);
+    const TTrainingReport report =
+        TrainingReport::OfRun(*section, summary, *records, recordDelimiter, klState,
+                              slide ? slide->steppingStage : nullptr);
     return WriteTrainingBeside(summaryName, report, TExportFormat::efCsv);
 }
 

@@ -4,7 +4,10 @@
 #include "CategoryNames.h"
 #include "CountPairReader.h"
 #include "CountStatistics.h"
+#include "ItemisedLog.h"
 #include "ItemisedRecord.h"
+#include "KorvelLiteState.h"
+#include "SteppingStage.h"
 #include "VirtualSection.h"
 
 #include <QHash>
@@ -164,6 +167,18 @@ TTrainingReport OfPair(const TVirtualSection &section, const TCountPair &pair,
         ItemisedRecords(pair.itemisedLines, pair.headerLines, pair.delimiter);
     return Make(section, summary, names, PointsOf(records), geometry.xIncrementInMicrons,
                 geometry.yIncrementInMicrons);
+}
+
+TTrainingReport OfRun(const TVirtualSection &section, const TCountSummary &summary,
+                      const TItemisedLog &records, QChar delimiter, const CKLState *klState,
+                      const TSteppingStage *stage)
+{
+    const TCategoryNames names = klState ? TCategoryNames::ForCount(klState->lgFileName1,
+                                                                    klState->lgFileName3)
+                                         : TCategoryNames();
+    return Make(section, summary, names,
+                PointsOf(ItemisedRecords(records.Lines(), records.HeaderLines(), delimiter)),
+                stage ? stage->xIncrementInMicrons : 1.0, stage ? stage->yIncrementInMicrons : 1.0);
 }
 
 std::unique_ptr<TVirtualSection> SectionOf(const TCameraSettings &settings, QString &error)

@@ -18,7 +18,10 @@
 #include <QVector>
 #include <memory>
 
+class CKLState;
 class TCategoryNames;
+class TItemisedLog;
+class TSteppingStage;
 class TVirtualSection;
 struct TCameraSettings;
 struct TCountingRules;
@@ -98,6 +101,13 @@ TTrainingReport OfPair(const TVirtualSection &section, const TCountPair &pair,
                        const TCountingRules &rules, const TCategoryNames &names,
                        const TStageGeometry &geometry, TIntervalMethod method,
                        double confidence = CountIntervals::defaultConfidence);
+
+// The report of a count as a run keeps it: the summary of its table, the records of its list,
+// the names of its keys (those the logging state's files give) and the stage's micrometres per
+// unit (1 without a stage).
+TTrainingReport OfRun(const TVirtualSection &section, const TCountSummary &summary,
+                      const TItemisedLog &records, QChar delimiter, const CKLState *klState,
+                      const TSteppingStage *stage);
 
 // The virtual section the camera settings show; null when they choose a camera, or, with
 // error set, when its recipe cannot be read.

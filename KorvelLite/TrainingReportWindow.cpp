@@ -1,17 +1,13 @@
 #include "TrainingReportWindow.h"
 
-#include "CategoryNames.h"
 #include "CountStatistics.h"
 #include "Dialogs.h"
-#include "ItemisedLog.h"
-#include "ItemisedRecord.h"
 #include "KeysToRun.h"
 #include "KorvelLiteLib.h"
 #include "KorvelLiteState.h"
 #include "MicroscopeSlide.h"
 #include "NamedControl.h"
 #include "PointCountRun.h"
-#include "SteppingStage.h"
 #include "TextFile.h"
 #include "VirtualSection.h"
 
@@ -212,17 +208,10 @@ void TfrmTrainingReport::Refresh()
                        state ? state->strLstIsolatedChannels : QStringList(),
                        CountStatistics::defaultPrecisionPercent,
                        CountStatistics::StoredIntervalMethod());
-    const TItemisedLog &list = run->ItemisedList();
-    const QVector<TItemisedRecord> records =
-        ItemisedRecords(list.Lines(), list.HeaderLines(), run->Delimiter());
-    const TCategoryNames names = state ? TCategoryNames::ForCount(state->lgFileName1,
-                                                                  state->lgFileName3)
-                                       : TCategoryNames();
-    const TSteppingStage *stage =
-        run->microscopeSlide ? run->microscopeSlide->steppingStage : nullptr;
-    report = TrainingReport::Make(*section, summary, names, TrainingReport::PointsOf(records),
-                                  stage ? stage->xIncrementInMicrons : 1.0,
-                                  stage ? stage->yIncrementInMicrons : 1.0);
+    report = TrainingReport::OfRun(*section, summary, run->ItemisedList(), run->Delimiter(),
+                                   state,
+                                   run->microscopeSlide ? run->microscopeSlide->steppingStage
+                                                        : nullptr);
     ShowReport();
 }
 
