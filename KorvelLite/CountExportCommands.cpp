@@ -1,5 +1,6 @@
 #include "CountExportCommands.h"
 
+#include "CameraSettings.h"
 #include "CategoryNames.h"
 #include "CountPairReader.h"
 #include "CountStatistics.h"
@@ -7,6 +8,8 @@
 #include "KorvelLiteState.h"
 #include "TextFile.h"
 #include "TidyExport.h"
+#include "TrainingReport.h"
+#include "VirtualSection.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -71,7 +74,53 @@ bool Write(const QString &name, const QByteArray &bytes)
     return false;
 }
 
+// Beside the summary "S1-summary.csv", the training report "S1-training.csv"; beside any other
+// name, the name with "-training" added.
+QString TrainingFileBeside(const QString &summaryName)
+{
+    const QFileInfo summary(summaryName);
+    QString stem = summary.completeBaseName();
+    const QString summarySuffix = QStringLiteral("-summary");
+    if (stem.endsWith(summarySuffix, Qt::CaseInsensitive))
+        stem.chop(summarySuffix.size());
+    return summary.dir().filePath(stem + QStringLiteral("-training.") + summary.suffix());
+}
+
+// On the virtual section, the count's keys against its true minerals, written beside the
+// summary; nothing when the camera is not the virtual section.
+bool ExportTrainingBeside(const QString &summaryName, const TCountPair &pair,
+                          const CKLState &klState, const TSteppingStage *stage,
+                          TExportFormat format)
+{
+    QString error;
+    const std::unique_ptr<TVirtualSection> section =
+        TrainingReport::SectionOf(CameraSettings::Stored(), error);
+    if (!section) {
+        if (!error.isEmpty())
+            ShowError(QStringLiteral("The training report cannot be made: ") + error);
+        return error.isEmpty();
+    }
+    return WriteTrainingBeside(
+        summaryName,
+        TrainingReport::OfPair(*section, pair, CountingRulesOf(klState), NamesFor(pair, klState),
+                               stage ? StageGeometryOf(*stage) : StoredStageGeometry(),
+                               CountStatistics::StoredIntervalMethod()),
+        format);
+}
+
 } // namespace
+
+bool WriteTrainingBeside(const QString &summaryName, const TTrainingReport &report,
+                         TExportFormat format)
+{
+    if (report.compared == 0 || !report.AnyMatchedByName())
+        return true;
+    const QString name = TrainingFileBeside(summaryName);
+    if (QFileInfo::exists(name) &&
+        !Confirm(QStringLiteral("File ") + name + QStringLiteral(" already exists. Overwrite?")))
+        return false;
+    return Write(name, TableText(TrainingReport::Rows(report), format));
+}
 
 bool ExportCountPoints(const CKLState &klState, const TSteppingStage *stage)
 {
@@ -89,7 +138,7 @@ bool ExportCountPoints(const CKLState &klState, const TSteppingStage *stage)
                                  format));
 }
 
-bool ExportCountSummary(const CKLState &klState)
+bool ExportCountSummary(const CKLState &klState, const TSteppingStage *stage)
 {
     TCountPair pair;
     if (!ReadCountOnScreen(klState, pair))
@@ -103,5 +152,6 @@ bool ExportCountSummary(const CKLState &klState)
     const TCountSummary summary =
         SummariseCountPair(pair, CountingRulesOf(klState), CountStatistics::StoredIntervalMethod(),
                            CountIntervals::defaultConfidence);
-    return Write(name, SummaryText(summary, pair.sample, NamesFor(pair, klState), format));
+    return Write(name, SummaryText(summary, pair.sample, NamesFor(pair, klState), format)) &&
+           ExportTrainingBeside(name, pair, klState, stage, format);
 }

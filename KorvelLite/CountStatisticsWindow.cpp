@@ -5,6 +5,8 @@
 
 #include "ClassificationScheme.h"
 #include "ConvergencePlot.h"
+#include "CameraSettings.h"
+#include "CountExportCommands.h"
 #include "CountPairReader.h"
 #include "CountSummaryReport.h"
 #include "CumulativeTable.h"
@@ -17,6 +19,9 @@
 #include "ShareChart.h"
 #include "TernaryDiagramWindow.h"
 #include "TextFile.h"
+#include "MicroscopeSlide.h"
+#include "TrainingReport.h"
+#include "VirtualSection.h"
 
 #include <QBuffer>
 #include <QComboBox>
@@ -507,6 +512,24 @@ QString TfrmCountStatistics::ExportName(const QString &title, const QString &fil
     return name;
 }
 
+bool TfrmCountStatistics::ExportTraining(const QString &summaryName)
+{
+    if (!records || !klState)
+        return true;
+    QString error;
+    const std::unique_ptr<TVirtualSection> section =
+        TrainingReport::SectionOf(CameraSettings::Stored(), error);
+    if (!section) {
+        if (!error.isEmpty())
+            ShowError(QStringLiteral("The training report cannot be made: ") + error);
+        return error.isEmpty();
+    }
+    const TTrainingReport report =
+        TrainingReport::OfRun(*section, summary, *records, recordDelimiter, klState,
+                              slide ? slide->steppingStage : nullptr);
+    return WriteTrainingBeside(summaryName, report, TExportFormat::efCsv);
+}
+
 void TfrmCountStatistics::btnExportSummaryClick()
 {
     Refresh();
@@ -519,6 +542,8 @@ void TfrmCountStatistics::btnExportSummaryClick()
         ShowError(QStringLiteral("Cannot save file \"") + csv + QStringLiteral("\". ") + error);
         return;
     }
+    if (!ExportTraining(csv))
+        return;
     const QString pdf = ExportName(QStringLiteral("Export summary as PDF"),
                                    QStringLiteral("PDF files (*.pdf)"), QStringLiteral("pdf"));
     if (pdf.isEmpty())

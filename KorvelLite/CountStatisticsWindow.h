@@ -75,6 +75,9 @@ private:
     TKeyCounts CountedKeys() const;
     QString CountLabel() const;
     QString ExportName(const QString &title, const QString &filter, const QString &extension);
+    // On the virtual section, the training report beside the summary's CSV; false after a
+    // message when it cannot be written.
+    bool ExportTraining(const QString &summaryName);
     QString Percent(double value) const;
 
     void StopFollowing();

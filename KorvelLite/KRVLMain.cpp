@@ -427,6 +427,9 @@ void TfrmKRVLMain::BuildMenus()
     connect(AddAction(mnuLogging, QStringLiteral("mnuLoggingAgreement"),
                       QStringLiteral("&Agreement…")),
             &QAction::triggered, this, [this] { RunCommand(&TfrmKRVLMain::mnuLoggingAgreementClick); });
+    connect(AddAction(mnuLogging, QStringLiteral("mnuLoggingTraining"),
+                      QStringLiteral("&Training report…")),
+            &QAction::triggered, this, [this] { RunCommand(&TfrmKRVLMain::mnuLoggingTrainingClick); });
     mnuLoggingRecount = AddAction(mnuLogging, QStringLiteral("mnuLoggingRecount"),
                                   QStringLiteral("Re&count…"));
     connect(mnuLoggingRecount, &QAction::triggered, this,
@@ -647,7 +650,7 @@ void TfrmKRVLMain::mnuFileExportPointsClick()
 
 void TfrmKRVLMain::mnuFileExportSummaryClick()
 {
-    ExportCountSummary(*klState);
+    ExportCountSummary(*klState, steppingStage);
 }
 
 void TfrmKRVLMain::mnuFileReviewFramesClick()
@@ -748,6 +751,11 @@ void TfrmKRVLMain::mnuLoggingResumeClick()
 void TfrmKRVLMain::mnuLoggingAgreementClick()
 {
     Logging().Agreement(this);
+}
+
+void TfrmKRVLMain::mnuLoggingTrainingClick()
+{
+    Logging().Training(this);
 }
 
 void TfrmKRVLMain::mnuLoggingRecountClick()

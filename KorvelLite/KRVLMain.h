@@ -67,6 +67,7 @@ public:
     void mnuLoggingLogClick();
     void mnuLoggingResumeClick();
     void mnuLoggingAgreementClick();
+    void mnuLoggingTrainingClick();
     void mnuLoggingRecountClick();
     void mnuHelpKorvelLiteHelpClick();
     void mnuHelpAboutKorvelLiteClick();

@@ -2,6 +2,7 @@
 
 #include "ApplicationForms.h"
 #include "CameraSettings.h"
+#include "CategoryNames.h"
 #include "CountAgreementWindow.h"
 #include "CountIdentity.h"
 #include "CountIdentityDialog.h"
@@ -17,7 +18,11 @@
 #include "Process.h"
 #include "RecountOptionsDialog.h"
 #include "RecountPlan.h"
+#include "SteppingStage.h"
 #include "TextFile.h"
+#include "TidyExport.h"
+#include "TrainingReportWindow.h"
+#include "VirtualSection.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -97,6 +102,48 @@ void TLoggingCommands::Agreement(QWidget *owner)
         Dialogs().ExecModal(&agreement);
 }
 
+void TLoggingCommands::Training(QWidget *owner)
+{
+    const QFileInfo current(klState->lgFileName1);
+    const QString file = Dialogs().GetOpenFileName(
+        QStringLiteral("Training report"),
+        current.fileName().isEmpty() ? klState->defaultDirectory : current.absolutePath(),
+        QStringLiteral("Point-counting files (*.lg1 *.lg2);;All files (*)"));
+    if (!file.isEmpty())
+        ShowTraining(owner, file, false);
+}
+
+void TLoggingCommands::ShowTraining(QWidget *owner, const QString &file, bool atEndOfCount)
+{
+    QString error;
+    const std::unique_ptr<TVirtualSection> section =
+        TrainingReport::SectionOf(CameraSettings::Stored(), error);
+    if (!section) {
+        if (!error.isEmpty())
+            ShowError(QStringLiteral("The training report cannot be made: ") + error);
+        else if (!atEndOfCount)
+            ShowMessage(QStringLiteral("The training report needs the virtual thin section as "
+                                       "the camera: choose it in Camera settings."));
+        return;
+    }
+    const TCountingRules rules = CountingRulesOf(*klState);
+    TCountPair pair;
+    const TPairProblem problem = ReadCountPair(file, rules, pair);
+    if (problem.IsProblem()) {
+        ShowError(QStringLiteral("The training report cannot be made: ") + problem.Line());
+        return;
+    }
+    const TTrainingReport report = TrainingReport::OfPair(
+        *section, pair, rules, TCategoryNames::ForCount(pair.itemisedFile, klState->lgFileName3),
+        steppingStage ? StageGeometryOf(*steppingStage) : StoredStageGeometry(),
+        CountStatistics::StoredIntervalMethod());
+    if (atEndOfCount && (report.compared == 0 || !report.AnyMatchedByName()))
+        return;
+    TfrmTrainingReport window(owner);
+    window.SetUp(report, pair.sample);
+    Dialogs().ExecModal(&window);
+}
+
 // A new and a resumed point-logger run are the same: the window opens on file 1 as it is.
 void TLoggingCommands::RunPointLogger()
 {
@@ -145,6 +192,7 @@ void TLoggingCommands::RunPointCounting(int logMode, const QString &errorPrefix,
             if (!WriteCountIdentity(itemised, *identity, &error))
                 ShowWarning(error);
         }
+        ShowTraining(run->parentWidget(), itemised, true);
     } catch (const std::exception &error) {
         ShowMessage(errorPrefix + ErrorText(error));
     }

@@ -26,6 +26,9 @@ public:
     // Two counts of the same points compared, in a window over owner; the counts are only
     // read.
     void Agreement(QWidget *owner);
+    // A count chosen and its keys compared with the virtual section's true minerals, in a
+    // window over owner; the count is only read.
+    void Training(QWidget *owner);
     // Chooses a count and visits its positions again with its keys hidden, in a new pair of
     // files described as its recount; true when the new pair became the current one.
     bool Recount();
@@ -38,6 +41,10 @@ private:
                           const QVector<QPoint> &positions = {});
     // The operator's answers; false when the operator skipped.
     bool AskIdentity(TCountIdentity &identity);
+    // The training report of the count in file, over owner. At the end of a count it is shown
+    // only when the camera is the virtual section and a key of the count is named after one of
+    // its minerals, and it says nothing otherwise.
+    void ShowTraining(QWidget *owner, const QString &file, bool atEndOfCount);
     QString RecountFolder() const;
     bool CreateRecountPair(const QString &itemised, const QString &cumulative);
 

@@ -4,8 +4,11 @@
 #include "CountUnderReview.h"
 #include "ReviewWall.h"
 #include "LiveView.h"
+#include "TrainingReportWindow.h"
+#include "VirtualSection.h"
 #include "UniformRowView.h"
 
+#include "CameraSettings.h"
 #include "CommentEdit.h"
 #include "CumulativeTable.h"
 #include "DelphiRules.h"
@@ -24,6 +27,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <algorithm>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -82,6 +86,7 @@ TfrmPointCounting::TfrmPointCounting(QWidget *parent) : QDialog(parent)
     reviewWall = new TfrmReviewWall(this);
     frames = new TPointFrames(this);
     connect(frames, &TPointFrames::frameRequestChanged, mnuSaveFrame, &QAction::setChecked);
+    training = new TfrmTrainingReport(this, true);
     setFocusPolicy(Qt::StrongFocus);
     resize(760, 520);
 }
@@ -209,6 +214,9 @@ QWidget *TfrmPointCounting::BuildButtonPanel()
     btnFrames = NamedButtonWithoutFocus(panel, "btnFrames", QStringLiteral("Frames"));
     btnFrames->setToolTip(QStringLiteral("The frames of the count's points on the review wall, "
                                          "to look at again and reclassify (F5)"));
+    btnTraining = NamedButtonWithoutFocus(panel, "btnTraining", QStringLiteral("Training"));
+    btnTraining->setToolTip(QStringLiteral("Your keys against the virtual section's true "
+                                           "minerals, live"));
     btnExit = NamedButtonWithoutFocus(panel, "btnExit", QStringLiteral("Exit"));
     btnHelp = NamedButtonWithoutFocus(panel, "btnHelp", QStringLiteral("Help"));
     connect(btnBack, &QPushButton::clicked, this, &TfrmPointCounting::btnBackClick);
@@ -216,6 +224,7 @@ QWidget *TfrmPointCounting::BuildButtonPanel()
     connect(btnStatistics, &QPushButton::clicked, this, &TfrmPointCounting::btnStatisticsClick);
     connect(btnMap, &QPushButton::clicked, this, &TfrmPointCounting::btnMapClick);
     connect(btnFrames, &QPushButton::clicked, this, &TfrmPointCounting::btnFramesClick);
+    connect(btnTraining, &QPushButton::clicked, this, &TfrmPointCounting::btnTrainingClick);
     connect(btnExit, &QPushButton::clicked, this, &TfrmPointCounting::btnExitClick);
     connect(btnHelp, &QPushButton::clicked, this, &TfrmPointCounting::btnHelpClick);
     // Help 8 pixels from the right edge, Exit 8 pixels to its left.
@@ -227,6 +236,7 @@ QWidget *TfrmPointCounting::BuildButtonPanel()
     row->addWidget(btnStatistics);
     row->addWidget(btnMap);
     row->addWidget(btnFrames);
+    row->addWidget(btnTraining);
     row->addStretch(1);
     row->addWidget(btnExit);
     row->addWidget(btnHelp);
@@ -398,6 +408,9 @@ bool TfrmPointCounting::SetUp(int logMode, CGlobalValues *globalValues, CKLState
     statistics->Follow(*run);
     countMap->Follow(*run);
     reviewWall->SetUp(*underReview, this);
+    training->StopFollowing();
+    training->hide();
+    btnTraining->hide(); // until the camera is known
     if (!isVisible())
         setWindowFlag(Qt::WindowStaysOnTopHint, state.loggingAlwaysOnTop);
     return result;
@@ -573,6 +586,9 @@ void TfrmPointCounting::btnStatisticsClick()
 
 void TfrmPointCounting::SetUpCamera(const TCameraSettings &settings)
 {
+    camera = settings;
+    // The truth under the cross-hairs is known only on the virtual section.
+    btnTraining->setVisible(settings.device == CameraSettings::virtualSectionDevice);
     frames->Stop();
     liveViewWanted = settings.saving != TFrameSaving::fsNever;
     mnuSaveFrame->setVisible(settings.saving == TFrameSaving::fsOnRequest);
@@ -646,6 +662,64 @@ void TfrmPointCounting::btnFramesClick()
     setFocus();
 }
 
+namespace {
+
+// Where a window of size goes beside the run's frame: to its left when there is room there
+// (the statistics and the live view take its right), else to its right; without room on
+// either side, against the screen's edge on the roomier side, narrowed (to no less than
+// narrowest) so that it covers as little of the run as it can. Always on the screen.
+QRect PlaceBeside(const QRect &runFrame, const QSize &size, const QRect &screen, int narrowest)
+{
+    if (screen.isEmpty())
+        return QRect(QPoint(runFrame.left() - size.width(), runFrame.top()), size);
+    const int top = std::clamp(runFrame.top(), screen.top(),
+                               std::max(screen.top(), screen.bottom() + 1 - size.height()));
+    const int roomLeft = runFrame.left() - screen.left();
+    const int roomRight = screen.right() - runFrame.right();
+    if (roomLeft >= size.width())
+        return QRect(QPoint(runFrame.left() - size.width(), top), size);
+    if (roomRight >= size.width())
+        return QRect(QPoint(runFrame.right() + 1, top), size);
+    const int width = std::min(size.width(), std::max(narrowest, std::max(roomLeft, roomRight)));
+    const int left = roomLeft >= roomRight ? screen.left() : screen.right() + 1 - width;
+    return QRect(QPoint(left, top), QSize(width, size.height()));
+}
+
+} // namespace
+
+void TfrmPointCounting::btnTrainingClick()
+{
+    if (training->isVisible()) {
+        training->hide();
+        training->StopFollowing();
+        setFocus();
+        return;
+    }
+    QString error;
+    std::unique_ptr<TVirtualSection> section =
+        TrainingReport::SectionOf(camera, error);
+    if (!section) {
+        if (error.isEmpty())
+            ShowMessage(QStringLiteral("The training report needs the virtual thin section as "
+                                       "the camera: choose it in Camera settings."));
+        else
+            ShowError(error);
+        setFocus();
+        return;
+    }
+    training->Follow(*run, std::move(section));
+    const QRect place = PlaceBeside(frameGeometry(), training->frameGeometry().size(),
+                                    screen() ? screen()->availableGeometry() : QRect(),
+                                    training->minimumSizeHint().width());
+    training->resize(place.width() - (training->frameGeometry().width() - training->width()),
+                     training->height());
+    training->move(place.topLeft());
+    training->show();
+    training->raise();
+    // The run keeps the keyboard; the report takes none when it appears.
+    setFocus();
+}
+
 void TfrmPointCounting::btnExitClick()
 {
     run->TraceLogging(QStringLiteral("bntExitClick, sender: TButton"));
@@ -688,4 +762,6 @@ void TfrmPointCounting::FormClose()
     liveViewWanted = false;
     if (liveView)
         liveView->hide();
+    training->hide();
+    training->StopFollowing();
 }

@@ -28,6 +28,7 @@ class TRunUnderReview;
 class TfrmCountStatistics;
 class TfrmLiveView;
 class TPointFrames;
+class TfrmTrainingReport;
 class TCumulativeTable;
 class TdlgCommentEdit;
 class TItemisedLog;
@@ -78,6 +79,9 @@ public:
     void btnMapClick();
     // The review wall of the count's frames beside the run, shown or hidden (also F5).
     void btnFramesClick();
+    // The training report beside the run, following it live, shown or hidden; offered when
+    // the camera is the virtual thin section.
+    void btnTrainingClick();
     void btnExitClick();
     void btnHelpClick();
     void mnuAnnotateClick();
@@ -90,6 +94,7 @@ public:
     TfrmCountStatistics &Statistics() const { return *statistics; }
     TfrmCountMap &Map() const { return *countMap; }
     TfrmReviewWall &ReviewWall() const { return *reviewWall; }
+    TfrmTrainingReport &Training() const { return *training; }
     // Whether the files hold everything logged (false after a save that failed, until the
     // next one succeeds).
     bool FilesAreUpToDate() const { return run->FilesAreUpToDate(); }
@@ -140,6 +145,8 @@ private:
     TPointFrames *frames = nullptr;
     TfrmLiveView *liveView = nullptr;
     bool liveViewWanted = false;
+    TfrmTrainingReport *training = nullptr;
+    TCameraSettings camera; // as SetUpCamera gave them
     QTableView *grdCumulative = nullptr;
     QMenu *popUpMnuSequential = nullptr;
     QAction *mnuAnnotate = nullptr;
@@ -156,6 +163,7 @@ private:
     QPushButton *btnStatistics = nullptr;
     QPushButton *btnMap = nullptr;
     QPushButton *btnFrames = nullptr;
+    QPushButton *btnTraining = nullptr;
     QPushButton *btnExit = nullptr;
     QPushButton *btnHelp = nullptr;
 };

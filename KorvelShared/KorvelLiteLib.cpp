@@ -383,6 +383,7 @@ const TNamedDestination namedDestinations[] = {
     {"frmTernaryDiagram", "RockNamesDiagram"},
     {"dlgClassificationScheme", "RockNamesScheme"},
     {"frmCountAgreement", "CountAgreement"},
+    {"frmTrainingReport", "TrainingReport"},
 };
 
 // The extension with its dot, as the name's last "." gives it ("" when there is none).

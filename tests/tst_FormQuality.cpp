@@ -16,6 +16,9 @@
 #include "ConfigureStepper.h"
 #include "ConfirmDemoMode.h"
 #include "CountAgreementWindow.h"
+#include "CategoryNames.h"
+#include "TrainingReportWindow.h"
+#include "VirtualSection.h"
 #include "CountMapWindow.h"
 #include "CountStatisticsWindow.h"
 #include "ReclassifyPointDialog.h"
@@ -345,6 +348,24 @@ const std::vector<TFormUnderCheck> &FormsUnderCheck()
              rig.dialogs.openFileNames = {TestDataPath(QStringLiteral("report/granite.lg1")),
                                           TestDataPath(QStringLiteral("report/granite-recount.lg1"))};
              return agreement->SetUp(rules, QString()) ? agreement : nullptr;
+         }},
+        {"frmTrainingReport",
+         [](TFormCheckRig &rig) -> QWidget * {
+             // The granite count against the built-in granite section.
+             auto *training = rig.Own(std::make_unique<TfrmTrainingReport>());
+             TSectionRecipe recipe;
+             QString error;
+             TCountPair pair;
+             const QString count = TestDataPath(QStringLiteral("report/granite.lg1"));
+             if (!SectionRecipe::Load(QStringLiteral("Granite"), recipe, error) ||
+                 ReadCountPair(count, TCountingRules(), pair).IsProblem())
+                 return nullptr;
+             const TVirtualSection section(recipe, 1);
+             training->SetUp(TrainingReport::OfPair(section, pair, TCountingRules(),
+                                                    TCategoryNames::ForCount(count, QString()),
+                                                    TStageGeometry(), TIntervalMethod::imWilson),
+                             pair.sample);
+             return training;
          }},
         {"frmShowStringList (list)",
          [](TFormCheckRig &rig) -> QWidget * {

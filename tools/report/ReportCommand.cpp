@@ -1,6 +1,7 @@
 #include "ReportCommand.h"
 
 #include "CategoryNames.h"
+#include "CountIntervals.h"
 #include "CountPairReader.h"
 #include "TidyExport.h"
 
@@ -133,6 +134,51 @@ TCountingRules CountingRulesFromLine(const QCommandLineParser &parser)
             rules.isolatedChannels << QString(c);
     }
     return rules;
+}
+
+void AddIntervalOptions(QCommandLineParser &parser)
+{
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("interval"),
+        QStringLiteral("The interval: %1 (default wilson).")
+            .arg(CountIntervals::MethodNames().join(QStringLiteral(", "))),
+        QStringLiteral("METHOD"), QStringLiteral("wilson")));
+    parser.addOption(QCommandLineOption(QStringLiteral("confidence"),
+                                        QStringLiteral("The interval's confidence, between 0 "
+                                                       "and 1 (default 0.95)."),
+                                        QStringLiteral("LEVEL")));
+}
+
+// The two-sigma interval is always 2 sigma wide, so a confidence given with it is refused
+// rather than ignored.
+bool IntervalFromLine(const QCommandLineParser &parser, const QString &command,
+                      TIntervalMethod &method, double &confidence, TReportIO &io)
+{
+    const QString name = parser.value(QStringLiteral("interval"));
+    if (!CountIntervals::MethodFromName(name, method)) {
+        io.Complain(QStringLiteral("%1: unknown interval \"%2\" (one of %3)")
+                        .arg(command, name,
+                             CountIntervals::MethodNames().join(QStringLiteral(", "))));
+        return false;
+    }
+    confidence = CountIntervals::defaultConfidence;
+    if (!parser.isSet(QStringLiteral("confidence")))
+        return true;
+    if (method == TIntervalMethod::imTwoSigma) {
+        io.Complain(command + QStringLiteral(": --confidence does not apply to the 2sigma "
+                                             "interval, which is always 2 sigma either side"));
+        return false;
+    }
+    bool ok = false;
+    const QString text = parser.value(QStringLiteral("confidence"));
+    confidence = text.toDouble(&ok);
+    if (!ok || !CountIntervals::IsConfidence(confidence)) {
+        io.Complain(QStringLiteral("%1: the confidence \"%2\" is not a number between 0 "
+                                   "and 1, such as 0.95")
+                        .arg(command, text));
+        return false;
+    }
+    return true;
 }
 
 void AddKeysOption(QCommandLineParser &parser)

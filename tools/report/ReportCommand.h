@@ -68,6 +68,10 @@ bool ParseOneCountLine(QCommandLineParser &parser, const QString &name,
 // The options of the counting rules (--isolated); the rest are those KorvelLite keeps.
 void AddCountingOptions(QCommandLineParser &parser);
 TCountingRules CountingRulesFromLine(const QCommandLineParser &parser);
+// --interval METHOD and --confidence LEVEL; false after a complaint beginning with command.
+void AddIntervalOptions(QCommandLineParser &parser);
+bool IntervalFromLine(const QCommandLineParser &parser, const QString &command,
+                      TIntervalMethod &method, double &confidence, TReportIO &io);
 // --keys FILE.
 void AddKeysOption(QCommandLineParser &parser);
 // The names of --keys FILE, else of the key-mapping file beside the pair (<stem>.kmp); false

@@ -10,6 +10,7 @@
 #include "RowsCommand.h"
 #include "SummaryCommand.h"
 #include "TableCommand.h"
+#include "TrainingCommand.h"
 
 const QVector<TReportSubcommand> &ReportSubcommands()
 {
@@ -22,6 +23,7 @@ const QVector<TReportSubcommand> &ReportSubcommands()
         PlotCommand(),
         RowsCommand(),
         AgreeCommand(),
+        TrainingCommand(),
     };
     return commands;
 }

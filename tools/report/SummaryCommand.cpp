@@ -4,7 +4,6 @@
 #include "SummaryCommand.h"
 
 #include "CategoryNames.h"
-#include "CountIntervals.h"
 #include "CountPairReader.h"
 #include "TidyExport.h"
 
@@ -13,37 +12,6 @@
 namespace {
 
 const QStringList formats{QStringLiteral("csv"), QStringLiteral("json"), QStringLiteral("md")};
-
-// --interval and --confidence; false after a complaint. The two-sigma interval is always
-// 2 sigma wide, so a confidence given with it is refused rather than ignored.
-bool IntervalFromLine(const QCommandLineParser &parser, TIntervalMethod &method,
-                      double &confidence, TReportIO &io)
-{
-    const QString name = parser.value(QStringLiteral("interval"));
-    if (!CountIntervals::MethodFromName(name, method)) {
-        io.Complain(QStringLiteral("summary: unknown interval \"%1\" (one of %2)")
-                        .arg(name, CountIntervals::MethodNames().join(QStringLiteral(", "))));
-        return false;
-    }
-    confidence = CountIntervals::defaultConfidence;
-    if (!parser.isSet(QStringLiteral("confidence")))
-        return true;
-    if (method == TIntervalMethod::imTwoSigma) {
-        io.Complain(QStringLiteral("summary: --confidence does not apply to the 2sigma "
-                                   "interval, which is always 2 sigma either side"));
-        return false;
-    }
-    bool ok = false;
-    const QString text = parser.value(QStringLiteral("confidence"));
-    confidence = text.toDouble(&ok);
-    if (!ok || !CountIntervals::IsConfidence(confidence)) {
-        io.Complain(QStringLiteral("summary: the confidence \"%1\" is not a number between 0 "
-                                   "and 1, such as 0.95")
-                        .arg(text));
-        return false;
-    }
-    return true;
-}
 
 int RunSummary(const QStringList &arguments, TReportIO &io)
 {
@@ -57,15 +25,7 @@ int RunSummary(const QStringList &arguments, TReportIO &io)
                                                 "(.lg2) file."),
                                  QStringLiteral("PAIR.lg1"));
     AddFormatOption(parser, formats);
-    parser.addOption(QCommandLineOption(
-        QStringLiteral("interval"),
-        QStringLiteral("The interval: %1 (default wilson).")
-            .arg(CountIntervals::MethodNames().join(QStringLiteral(", "))),
-        QStringLiteral("METHOD"), QStringLiteral("wilson")));
-    parser.addOption(QCommandLineOption(QStringLiteral("confidence"),
-                                        QStringLiteral("The interval's confidence, between 0 "
-                                                       "and 1 (default 0.95)."),
-                                        QStringLiteral("LEVEL")));
+    AddIntervalOptions(parser);
     AddKeysOption(parser);
     AddCountingOptions(parser);
     int status = reOk;
@@ -75,7 +35,7 @@ int RunSummary(const QStringList &arguments, TReportIO &io)
     TIntervalMethod method = TIntervalMethod::imWilson;
     double confidence = CountIntervals::defaultConfidence;
     if (!FormatFromLine(parser, QStringLiteral("summary"), formats, format, io) ||
-        !IntervalFromLine(parser, method, confidence, io))
+        !IntervalFromLine(parser, QStringLiteral("summary"), method, confidence, io))
         return reUsage;
     const TCountingRules rules = CountingRulesFromLine(parser);
     TCountPair pair;
