@@ -1,7 +1,6 @@
 #include "PointCounting.h"
 #include "CountMapWindow.h"
 #include "CountStatisticsWindow.h"
-#include "LaidOutTextDelegate.h"
 #include "UniformRowView.h"
 
 #include "CommentEdit.h"
@@ -10,6 +9,7 @@
 #include "Dialogs.h"
 #include "HeaderRoom.h"
 #include "ItemisedLog.h"
+#include "LaidOutTextDelegate.h"
 #include "KORgloblShared.h"
 #include "KORlibUtils.h"
 #include "KorvelLiteLib.h"
