@@ -64,6 +64,11 @@ void TLaidOutTextDelegate::ForgetCells(const QModelIndex &topLeft, const QModelI
 {
     if (!topLeft.isValid() || !bottomRight.isValid())
         return Forget();
+    // A change over more cells than are kept: sooner done by forgetting them all.
+    const qint64 cells = qint64(bottomRight.row() - topLeft.row() + 1) *
+                         (bottomRight.column() - topLeft.column() + 1);
+    if (cells > mostKept)
+        return Forget();
     for (int row = topLeft.row(); row <= bottomRight.row(); ++row)
         for (int column = topLeft.column(); column <= bottomRight.column(); ++column)
             kept.remove(CellKey(row, column));

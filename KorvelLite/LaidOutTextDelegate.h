@@ -4,8 +4,8 @@
 // stock delegate paints, but lays each cell's text out once and keeps it: shaping a line of text
 // costs more than everything else in a cell's painting, and the stock delegate shapes it twice
 // every time the cell is painted. A cell is laid out again as soon as its text differs from the
-// one kept, so a changed record never shows its old text. Cells the stock delegate would elide,
-// wrap, or draw with an icon, a check box or their own font or colours are left to it.
+// one kept, so a changed record never shows its old text. Cells the stock delegate would elide
+// or wrap, or draw with an icon, a check box or a focus frame, are left to it.
 
 #include <QHash>
 #include <QStaticText>
