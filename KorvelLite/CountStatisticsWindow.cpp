@@ -282,19 +282,48 @@ void TfrmCountStatistics::ScheduleRefresh()
         return;
     refreshPending = true;
     QTimer::singleShot(0, this, [this] {
-        if (refreshPending)
+        if (!refreshPending)
+            return;
+        // The rock name's window follows the count while it is open, even with this one shut.
+        if (isVisible() || (rockName && rockName->isVisible()))
             Refresh();
+        else
+            RefreshWhileHidden();
     });
 }
 
-void TfrmCountStatistics::Refresh()
+// Hidden, the window follows the counts (the count at which the precision is first reached
+// depends on every step), but shows nothing and leaves the records, which it would read whole on
+// every key, until it is shown.
+void TfrmCountStatistics::RefreshWhileHidden()
 {
     refreshPending = false;
+    shownBehind = true;
     if (!table)
         return;
     const QStringList isolated = klState ? klState->strLstIsolatedChannels : QStringList();
     summary = SummariseCount(*table, skipChar, isolated, spinPrecision->value(),
                              SelectedIntervalMethod(cmbInterval));
+    FollowPrecision();
+}
+
+void TfrmCountStatistics::showEvent(QShowEvent *event)
+{
+    if (shownBehind)
+        Refresh();
+    QWidget::showEvent(event);
+}
+
+void TfrmCountStatistics::Refresh()
+{
+    refreshPending = false;
+    shownBehind = false;
+    if (!table)
+        return;
+    const QStringList isolated = klState ? klState->strLstIsolatedChannels : QStringList();
+    summary = SummariseCount(*table, skipChar, isolated, spinPrecision->value(),
+                             SelectedIntervalMethod(cmbInterval));
+    FollowPrecision();
     ShowTable();
     ShowNeeded();
     FollowRecords();
@@ -455,6 +484,14 @@ void TfrmCountStatistics::ShowTable()
     lblApart->setVisible(!apart.isEmpty());
 }
 
+void TfrmCountStatistics::FollowPrecision()
+{
+    if (summary.PrecisionReached() && reachedAt == 0)
+        reachedAt = summary.total;
+    if (!summary.PrecisionReached())
+        reachedAt = 0;
+}
+
 void TfrmCountStatistics::ShowNeeded()
 {
     const QString precision = Percent(summary.precisionPercent);
@@ -469,10 +506,6 @@ void TfrmCountStatistics::ShowNeeded()
                   .arg(summary.pointsNeeded)
                   .arg(summary.total)
                   .arg(summary.pointsRemaining));
-    if (summary.PrecisionReached() && reachedAt == 0)
-        reachedAt = summary.total;
-    if (!summary.PrecisionReached())
-        reachedAt = 0;
     lblPrecisionReached->setText(
         QStringLiteral("Precision reached at %1 points: every share is within ±%2 % (95 %).")
             .arg(reachedAt)

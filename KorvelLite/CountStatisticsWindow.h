@@ -63,12 +63,15 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
     void BuildControls();
     void ScheduleRefresh();
+    void RefreshWhileHidden();
     void ShowTable();
+    void FollowPrecision();
     void ShowNeeded();
     void FollowRecords();
     void ShowRowEstimates();
@@ -89,6 +92,9 @@ private:
     QChar skipChar;
     TCountSummary summary;
     bool refreshPending = false;
+    // The count changed while the window was hidden: what it shows, the estimate by rows and
+    // the convergence plot are made again when it is shown.
+    bool shownBehind = false;
     qint64 reachedAt = 0; // the count at which the precision was first reached, 0 before
     const TItemisedLog *records = nullptr;
     QChar recordDelimiter = QLatin1Char(',');

@@ -15,6 +15,7 @@
 #include "Dialogs.h"
 #include "HeaderRoom.h"
 #include "ItemisedLog.h"
+#include "LaidOutTextDelegate.h"
 #include "KORgloblShared.h"
 #include "KORlibUtils.h"
 #include "KorvelLiteLib.h"
@@ -49,10 +50,32 @@ int CumulativeColumnWidth(int tableWidth, bool verticalScrollBarNeeded)
 
 namespace {
 
-void KeepWidthFor(QLabel *label, const QString &widestText)
+int WidthFor(const QLabel *label, const QString &text)
 {
-    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(widestText) +
-                           2 * label->margin() + 2 * label->frameWidth());
+    return label->fontMetrics().horizontalAdvance(text) + 2 * label->margin() +
+           2 * label->frameWidth();
+}
+
+// A label whose text changes on every key is given one size, that of its widest text: a new
+// text then changes nothing in the layout (a label of variable size makes its layout run again
+// on each new text). Placed at the left of its cell, its text stays where a label filling the
+// cell would show it.
+void PinToWidestText(QLabel *label, const QString &widestText)
+{
+    const QString text = label->text();
+    label->setText(widestText);
+    label->setFixedSize(WidthFor(label, widestText), label->sizeHint().height());
+    label->setText(text);
+}
+
+// A text wider still (a count beyond the widest foreseen) widens the label rather than being
+// cut.
+void SetPinnedText(QLabel *label, const QString &text)
+{
+    const int width = WidthFor(label, text);
+    if (width > label->minimumWidth())
+        label->setFixedWidth(width);
+    label->setText(text);
 }
 
 // The scroll bars repaint whenever the list grows; painting their own background, they leave
@@ -111,6 +134,9 @@ void TfrmPointCounting::BuildControls()
     grdCumulative = new QTableView(this);
     grdCumulative->setObjectName(QStringLiteral("grdCumulative"));
     grdCumulative->setModel(&run->CumulativeTable());
+    auto *cellTexts = new TLaidOutTextDelegate(grdCumulative);
+    cellTexts->Follow(&run->CumulativeTable());
+    grdCumulative->setItemDelegate(cellTexts);
     grdCumulative->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdCumulative->setSelectionMode(QAbstractItemView::NoSelection);
     grdCumulative->setFocusPolicy(Qt::NoFocus);
@@ -177,12 +203,12 @@ QWidget *TfrmPointCounting::BuildTopPanel()
     txtIsolatedChannelsList = NamedControl<QLabel>(panel, "txtIsolatedChannelsList");
     txtRunningTotal = NamedControl<QLabel>(panel, "txtRunningTotal");
     txtTotalChange = NamedControl<QLabel>(panel, "txtTotalChange");
-    // The totals change on every key: each label is as wide as its widest text from the start,
-    // so that a new digit moves nothing, and it paints its own background, so that the panel
-    // and the window behind it are not painted again with it.
-    KeepWidthFor(txtRunningTotal, QStringLiteral("Logged so far: 0000000"));
-    KeepWidthFor(txtTotalChange, QStringLiteral("Total change = -000.0000"));
-    KeepWidthFor(txtIsolatedChannelsTotal, QStringLiteral("Isolated Channels Count: 0000000"));
+    // The totals change on every key: each label has the size of its widest text from the
+    // start, so that a new digit moves nothing, and it paints its own background, so that the
+    // panel and the window behind it are not painted again with it.
+    PinToWidestText(txtRunningTotal, QStringLiteral("Logged so far: 0000000"));
+    PinToWidestText(txtTotalChange, QStringLiteral("Total change = -000.0000"));
+    PinToWidestText(txtIsolatedChannelsTotal, QStringLiteral("Isolated Channels Count: 0000000"));
     panel->setAutoFillBackground(true);
     for (QLabel *label : panel->findChildren<QLabel *>())
         label->setAutoFillBackground(true);
@@ -190,9 +216,10 @@ QWidget *TfrmPointCounting::BuildTopPanel()
     grid->setContentsMargins(8, 6, 8, 6);
     grid->addWidget(txtTarget, 0, 0);
     grid->addWidget(txtSkipKey, 0, 1);
-    grid->addWidget(txtIsolatedChannelsTotal, 0, 2);
-    grid->addWidget(txtRunningTotal, 1, 0);
-    grid->addWidget(txtTotalChange, 1, 1);
+    const Qt::Alignment pinned = Qt::AlignLeft | Qt::AlignVCenter;
+    grid->addWidget(txtIsolatedChannelsTotal, 0, 2, pinned);
+    grid->addWidget(txtRunningTotal, 1, 0, pinned);
+    grid->addWidget(txtTotalChange, 1, 1, pinned);
     grid->addWidget(txtIsolatedChannelsList, 1, 2);
     return panel;
 }
@@ -432,14 +459,14 @@ void TfrmPointCounting::ShowIsolatedChannels()
 void TfrmPointCounting::FollowRun()
 {
     connect(run, &TPointCountRun::totalsChanged, this, [this](qint32 logged, qint32 isolated) {
-        txtIsolatedChannelsTotal->setText(QStringLiteral("Isolated Channels Count: ") +
-                                          QString::number(isolated));
-        txtRunningTotal->setText(QStringLiteral("Logged so far: ") + QString::number(logged));
+        SetPinnedText(txtIsolatedChannelsTotal,
+                      QStringLiteral("Isolated Channels Count: ") + QString::number(isolated));
+        SetPinnedText(txtRunningTotal, QStringLiteral("Logged so far: ") + QString::number(logged));
     });
     connect(run, &TPointCountRun::totalChangeChanged, this, [this](double totalChange) {
-        txtTotalChange->setText(
-            QStringLiteral("Total change = ") +
-            Delphi::FormatFixed(totalChange, 6, 4, CurrentFormatSettings().decimalSeparator));
+        SetPinnedText(txtTotalChange, QStringLiteral("Total change = ") +
+                                          Delphi::FormatFixed(totalChange, 6, 4,
+                                                              CurrentFormatSettings().decimalSeparator));
     });
     connect(run, &TPointCountRun::backAvailableChanged, btnBack, &QPushButton::setEnabled);
     connect(run, &TPointCountRun::listExtended, this, &TfrmPointCounting::PositionLstSequential);

@@ -1,4 +1,6 @@
 #include "UniformRowView.h"
+#include "LaidOutTextDelegate.h"
+#include "SteadyScrollBar.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -8,9 +10,18 @@
 #include <climits>
 #include <cstdlib>
 
-TUniformRowView::TUniformRowView(QWidget *parent) : QAbstractItemView(parent)
+TUniformRowView::TUniformRowView(QWidget *parent)
+    : QAbstractItemView(parent), rowTexts(new TLaidOutTextDelegate(this))
 {
+    setItemDelegate(rowTexts);
+    setVerticalScrollBar(new TSteadyScrollBar(Qt::Vertical, this));
     SetRowHeight(fontMetrics().height() + 4);
+}
+
+void TUniformRowView::setModel(QAbstractItemModel *model)
+{
+    rowTexts->Follow(model);
+    QAbstractItemView::setModel(model);
 }
 
 void TUniformRowView::SetRowHeight(int height)

@@ -6,11 +6,17 @@
 
 #include <QAbstractItemView>
 
+class TLaidOutTextDelegate;
+
 class TUniformRowView : public QAbstractItemView
 {
     Q_OBJECT
 public:
     explicit TUniformRowView(QWidget *parent = nullptr);
+
+    void setModel(QAbstractItemModel *model) override;
+    // What paints the rows: each row's text laid out once, until it changes.
+    TLaidOutTextDelegate &RowTexts() const { return *rowTexts; }
 
     void SetRowHeight(int height);
     int RowHeight() const { return rowHeight; }
@@ -38,5 +44,6 @@ private:
     int Rows() const;
     QRect RowRect(int row) const;
 
+    TLaidOutTextDelegate *rowTexts;
     int rowHeight = 1;
 };

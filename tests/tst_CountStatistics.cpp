@@ -277,6 +277,36 @@ private slots:
                  QString("Precision reached at 18 points: every share is within ±25.0 % (95 %)."));
     }
 
+    // Hidden, the window follows the count without showing it; opened, it shows the count as it
+    // stands, with the precision reached at the count where it happened while it was hidden.
+    void aHiddenWindowShowsTheCountWhenOpened()
+    {
+        TTempHome home;
+        TCumulativeTable table;
+        QWidget run;
+        TfrmCountStatistics statistics(&run);
+        Fill(table, {{"A", "5"}, {"B", "5"}});
+        QVERIFY(statistics.SetUp(&table, QChar(' '), nullptr, nullptr));
+        statistics.findChild<QDoubleSpinBox *>("spinPrecision")->setValue(25.0);
+        QVERIFY(!statistics.Summary().PrecisionReached());
+        // Two points at a time, each step followed: reached at 12 points, still reached after.
+        for (const int each : {6, 7, 8, 9, 10, 11}) {
+            Fill(table, {{"A", QString::number(each)}, {"B", QString::number(each)}});
+            QTRY_COMPARE(statistics.Summary().total, 2 * each);
+        }
+        QVERIFY(statistics.isHidden());
+        statistics.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&statistics));
+        auto *reached = statistics.findChild<QLabel *>("lblPrecisionReached");
+        QVERIFY(!reached->isHidden());
+        QCOMPARE(reached->text(),
+                 QString("Precision reached at 12 points: every share is within ±25.0 % (95 %)."));
+        auto *grid = statistics.findChild<QTableWidget *>("grdEstimates");
+        QCOMPARE(grid->item(0, 1)->text(), QString("11"));
+        QCOMPARE(grid->item(1, 1)->text(), QString("11"));
+        QVERIFY(statistics.findChild<QLabel *>("lblPointsNeeded")->text().contains("counted 22"));
+    }
+
     // The summary gives the steps the pattern was laid down with, in microns, whichever way
     // they were set (the stage here has 0.5 microns per increment on both axes).
     void theSummaryGivesTheStepsThePatternUsed_data()

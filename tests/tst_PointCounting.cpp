@@ -26,6 +26,7 @@
 #include <QPaintEvent>
 #include <QScrollBar>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTest>
 #include <limits>
@@ -939,6 +940,98 @@ private slots:
                  QStringLiteral("Logged so far: 10"));
         for (int i = 0; i < allLabels.size(); ++i)
             QCOMPARE(allLabels[i]->geometry(), labels[i]);
+    }
+
+    // Nothing a key changes asks the window for a new layout: the totals' labels keep their
+    // size whatever their digits, and each stays wide enough for its text.
+    void aKeyAsksForNoLayout_data()
+    {
+        QTest::addColumn<QString>("isolated");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("no isolated channel") << "" << "Logged so far: 17";
+        QTest::newRow("an isolated channel") << "q" << "Logged so far: 11";
+    }
+    void aKeyAsksForNoLayout()
+    {
+        QFETCH(QString, isolated);
+        if (!isolated.isEmpty())
+            klState->strLstIsolatedChannels = QStringList{isolated};
+        StartNewRun();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        Type("aqf");
+        QCoreApplication::processEvents();
+        auto *panel = window->findChild<QWidget *>("pnlTop");
+        QVERIFY(panel);
+        const QList<QLabel *> labels = panel->findChildren<QLabel *>();
+        class TLayoutRequests : public QObject
+        {
+        public:
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                requests += event->type() == QEvent::LayoutRequest ? 1 : 0;
+                return false;
+            }
+            int requests = 0;
+        } requests;
+        panel->installEventFilter(&requests);
+        window->installEventFilter(&requests);
+        // From one digit to two, and a total change that turns negative.
+        Type("aqfaqfaqfaqfaq");
+        QCoreApplication::processEvents();
+        QCOMPARE(requests.requests, 0);
+        QTEST(Label("txtRunningTotal"), "total");
+        for (QLabel *label : labels) {
+            if (label->isHidden())
+                continue;
+            QVERIFY2(label->width() >= label->sizeHint().width(),
+                     qPrintable(label->objectName() + " is too narrow for " + label->text()));
+        }
+    }
+
+    // A record whose text changes (annotated, reclassified, or moved up by a delete) shows its
+    // new text: the list paints what a list without any kept layout paints.
+    void aChangedRecordShowsItsNewText_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("annotated") << "annotate";
+        QTest::newRow("reclassified") << "reclassify";
+        QTest::newRow("one above deleted") << "delete";
+    }
+    void aChangedRecordShowsItsNewText()
+    {
+        QFETCH(QString, change);
+        StartNewRun();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        Type("aqfab");
+        auto *list = window->findChild<TUniformRowView *>("lstSequential");
+        TUniformRowView plain;
+        QStyledItemDelegate stockDelegate;
+        plain.setItemDelegate(&stockDelegate);
+        plain.setModel(list->model());
+        plain.setFont(list->font());
+        plain.SetRowHeight(list->RowHeight());
+        plain.resize(list->size());
+        plain.show();
+        const auto picture = [](TUniformRowView *view) {
+            return view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        QCOMPARE(picture(list), picture(&plain));
+        const int line = klState->nHeaderLines + 1;
+        if (change == "annotate") {
+            SelectLine(line);
+            AnswerComment("undulose");
+            window->findChild<QAction *>("mnuAnnotate")->trigger();
+            QCOMPARE(Records()[1], QStringLiteral("81,Q,2000,1000,'undulose'"));
+        } else if (change == "reclassify") {
+            QVERIFY(window->Run().Reclassify(line, 'f'));
+            QCOMPARE(Records()[1], QStringLiteral("70,F,2000,1000,'reclassified from Q to F'"));
+        } else {
+            SelectLine(line - 1);
+            window->findChild<QAction *>("mnuDelete")->trigger();
+            QCOMPARE(Records()[1], QStringLiteral("70,F,3000,1000"));
+        }
+        list->selectionModel()->clearSelection();
+        QCOMPARE(picture(list), picture(&plain));
     }
 
     // While resume puts the stage at the last point the hour-glass shows and the event loop goes
