@@ -10,6 +10,7 @@
 #include "KorvelLiteState.h"
 #include "PointCountKeys.h"
 #include "PointCounting.h"
+#include "PointReclassification.h"
 #include "Process.h"
 #include "SlideOnStage.h"
 #include "TextFile.h"
@@ -1023,8 +1024,11 @@ private slots:
             window->findChild<QAction *>("mnuAnnotate")->trigger();
             QCOMPARE(Records()[1], QStringLiteral("81,Q,2000,1000,'undulose'"));
         } else if (change == "reclassify") {
+            const QDate day(2026, 3, 14);
+            window->Run().SetToday([day] { return day; });
             QVERIFY(window->Run().Reclassify(line, 'f'));
-            QCOMPARE(Records()[1], QStringLiteral("70,F,2000,1000,'reclassified from Q to F'"));
+            QCOMPARE(Records()[1], QStringLiteral("70,F,2000,1000,'reclassified from Q to F on ") +
+                                       ReclassificationDayText(day) + "'");
         } else {
             SelectLine(line - 1);
             window->findChild<QAction *>("mnuDelete")->trigger();
