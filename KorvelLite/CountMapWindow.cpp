@@ -180,13 +180,8 @@ bool TfrmCountMap::Follow(TPointCountRun &countRun)
 // reads the run again only when it is shown.
 void TfrmCountMap::ScheduleRefresh()
 {
-    if (refreshPending || !isVisible())
-        return;
-    refreshPending = true;
-    QTimer::singleShot(0, this, [this] {
-        if (refreshPending)
-            Refresh();
-    });
+    if (isVisible())
+        refresh.Schedule();
 }
 
 // A point logged is the common change, and the one to keep cheap on a long count: the content
@@ -194,7 +189,7 @@ void TfrmCountMap::ScheduleRefresh()
 // before.
 void TfrmCountMap::PointLogged(qint32 point, QChar key, qint32 x, qint32 y)
 {
-    if (!isVisible() || refreshPending)
+    if (!isVisible() || refresh.Pending())
         return;
     // The pixels that change: where the current point and the stage were, and are now (beside
     // each other on the pattern, but for a turn of the slide).
@@ -225,7 +220,7 @@ void TfrmCountMap::PointLogged(qint32 point, QChar key, qint32 x, qint32 y)
 
 void TfrmCountMap::Refresh()
 {
-    refreshPending = false;
+    refresh.Cancel();
     content = run ? TCountMapContent::Of(*run, names) : TCountMapContent();
     shownStageX = content.stageX;
     shownStageY = content.stageY;

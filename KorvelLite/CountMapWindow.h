@@ -8,6 +8,7 @@
 // is active goes on to the run.
 
 #include "CategoryNames.h"
+#include "CoalescedCall.h"
 #include "CountMap.h"
 
 #include <QWidget>
@@ -64,7 +65,7 @@ private:
     TPointCountRun *run = nullptr;
     TCategoryNames names;
     TCountMapContent content;
-    bool refreshPending = false;
+    TCoalescedCall refresh{this, [this] { Refresh(); }};
     qint32 shownStageX = 0;
     qint32 shownStageY = 0;
 

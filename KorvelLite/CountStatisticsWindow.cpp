@@ -36,7 +36,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -278,18 +277,16 @@ void TfrmCountStatistics::StopFollowing()
 // A key changes the table several times; the statistics follow once it has finished.
 void TfrmCountStatistics::ScheduleRefresh()
 {
-    if (refreshPending)
-        return;
-    refreshPending = true;
-    QTimer::singleShot(0, this, [this] {
-        if (!refreshPending)
-            return;
-        // The rock name's window follows the count while it is open, even with this one shut.
-        if (isVisible() || (rockName && rockName->isVisible()))
-            Refresh();
-        else
-            RefreshWhileHidden();
-    });
+    refresh.Schedule();
+}
+
+void TfrmCountStatistics::RefreshAsShown()
+{
+    // The rock name's window follows the count while it is open, even with this one shut.
+    if (isVisible() || (rockName && rockName->isVisible()))
+        Refresh();
+    else
+        RefreshWhileHidden();
 }
 
 // Hidden, the window follows the counts (the count at which the precision is first reached
@@ -297,7 +294,7 @@ void TfrmCountStatistics::ScheduleRefresh()
 // every key, until it is shown.
 void TfrmCountStatistics::RefreshWhileHidden()
 {
-    refreshPending = false;
+    refresh.Cancel();
     shownBehind = true;
     if (!table)
         return;
@@ -316,7 +313,7 @@ void TfrmCountStatistics::showEvent(QShowEvent *event)
 
 void TfrmCountStatistics::Refresh()
 {
-    refreshPending = false;
+    refresh.Cancel();
     shownBehind = false;
     if (!table)
         return;

@@ -6,6 +6,7 @@
 // never keeps the keys from the run: it does not take the keyboard when it appears, and a key
 // pressed while it is active goes on to the run.
 
+#include "CoalescedCall.h"
 #include "CountClassification.h"
 #include "CountConvergence.h"
 #include "CountRowEstimate.h"
@@ -69,6 +70,9 @@ protected:
 private:
     void BuildControls();
     void ScheduleRefresh();
+    // Refresh as the window stands: whole when it (or its rock name) is shown, else only
+    // what a hidden window keeps.
+    void RefreshAsShown();
     void RefreshWhileHidden();
     void ShowTable();
     void FollowPrecision();
@@ -91,7 +95,7 @@ private:
     const TMicroscopeSlide *slide = nullptr;
     QChar skipChar;
     TCountSummary summary;
-    bool refreshPending = false;
+    TCoalescedCall refresh{this, [this] { RefreshAsShown(); }};
     // The count changed while the window was hidden: what it shows, the estimate by rows and
     // the convergence plot are made again when it is shown.
     bool shownBehind = false;

@@ -277,19 +277,13 @@ void TfrmReviewWall::ScheduleRefresh()
         stale = true;
         return;
     }
-    if (refreshPending)
-        return;
-    refreshPending = true;
-    QTimer::singleShot(0, this, [this] {
-        if (refreshPending)
-            Refresh();
-    });
+    refresh.Schedule();
 }
 
 void TfrmReviewWall::Refresh()
 {
     stale = false;
-    refreshPending = false;
+    refresh.Cancel();
     if (!count)
         return;
     const qint32 point = CurrentPoint();

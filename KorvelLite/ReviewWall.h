@@ -10,6 +10,7 @@
 // while it is active goes on to the run, as the statistics and the map pass theirs.
 
 #include "CategoryNames.h"
+#include "CoalescedCall.h"
 #include "ReviewWallContent.h"
 
 #include <QDialog>
@@ -98,7 +99,7 @@ private:
     TReviewWallContent content;
     QVector<TReviewTile> shown;
     bool stale = false;
-    bool refreshPending = false;
+    TCoalescedCall refresh{this, [this] { Refresh(); }};
     QImage largeFrame;
     QString largeFramePath;
 

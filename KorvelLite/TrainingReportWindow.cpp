@@ -18,7 +18,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -188,18 +187,12 @@ void TfrmTrainingReport::SetUp(const TTrainingReport &shown, const QString &titl
 // A key changes the run's list and table several times; the report follows once it is done.
 void TfrmTrainingReport::ScheduleRefresh()
 {
-    if (refreshPending)
-        return;
-    refreshPending = true;
-    QTimer::singleShot(0, this, [this] {
-        if (refreshPending)
-            Refresh();
-    });
+    refresh.Schedule();
 }
 
 void TfrmTrainingReport::Refresh()
 {
-    refreshPending = false;
+    refresh.Cancel();
     if (!run || !section)
         return;
     const CKLState *state = run->klState;
@@ -284,7 +277,7 @@ void TfrmTrainingReport::ShowModal()
 void TfrmTrainingReport::btnExportClick()
 {
     // The count as it stands, not as it stood before the last key.
-    if (refreshPending)
+    if (refresh.Pending())
         Refresh();
     const QString folder =
         run && run->klState ? QFileInfo(run->klState->lgFileName1).absolutePath() : QString();

@@ -9,6 +9,7 @@
 // takes the focus, and a key pressed while it is active goes on to the run. On its own it shows
 // the report of a finished count or of any count's files.
 
+#include "CoalescedCall.h"
 #include "TrainingReport.h"
 
 #include <QDialog>
@@ -58,7 +59,7 @@ private:
     bool besideRun = false;
     const TPointCountRun *run = nullptr;
     std::unique_ptr<TVirtualSection> section;
-    bool refreshPending = false;
+    TCoalescedCall refresh{this, [this] { Refresh(); }};
     TTrainingReport report;
     QString countTitle;
 
