@@ -250,28 +250,19 @@ void TfrmCountMap::hideEvent(QHideEvent *event)
     QWidget::hideEvent(event);
 }
 
-// To the left of the run where there is room, else below it, else to its right; against the
-// screen's edge when nothing is free.
+const TBesideRule TfrmCountMap::placeBesideRun{
+    {TSide::Left, TSide::Below, TSide::Right},
+    /*roomierSideFirst*/ false,
+    /*wholeOnScreen*/ true,
+    /*keepAnchorTop*/ false,
+    TCrowded::FirstSide,
+    TNarrowing::Never};
+
 void TfrmCountMap::ShowBeside(const QRect &runFrame)
 {
     Refresh();
     const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect();
-    const QSize frame = frameGeometry().size();
-    QPoint at(runFrame.left() - frame.width(), runFrame.top());
-    if (!screen.isEmpty()) {
-        const QList<QPoint> places{at, QPoint(runFrame.left(), runFrame.bottom() + 1),
-                                   QPoint(runFrame.right() + 1, runFrame.top())};
-        const auto fits = [&](QPoint place) {
-            return screen.contains(QRect(place, frame));
-        };
-        const auto free = std::find_if(places.begin(), places.end(), fits);
-        at = free != places.end() ? *free : at;
-        at.setX(std::clamp(at.x(), screen.left(),
-                           std::max(screen.left(), screen.right() + 1 - frame.width())));
-        at.setY(std::clamp(at.y(), screen.top(),
-                           std::max(screen.top(), screen.bottom() + 1 - frame.height())));
-    }
-    move(at);
+    move(PlaceBeside(runFrame, frameGeometry().size(), screen, placeBesideRun).topLeft());
     show();
     raise();
 }

@@ -10,6 +10,7 @@
 #include "CategoryNames.h"
 #include "CoalescedCall.h"
 #include "CountMap.h"
+#include "FormPlacement.h"
 
 #include <QWidget>
 
@@ -34,6 +35,9 @@ public:
     const TCountMapContent &Content() const { return content; }
     // Shown beside the run's window (to its left when there is room), without the keyboard.
     void ShowBeside(const QRect &runFrame);
+    // To the left of the run where the whole map fits, else below it, else to its right;
+    // moved onto the screen from the left when it fits nowhere.
+    static const TBesideRule placeBesideRun;
 
     // The map's drawing, for the mouse.
     QWidget *Drawing() const;

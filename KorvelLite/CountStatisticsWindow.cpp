@@ -67,6 +67,14 @@ TIntervalMethod SelectedIntervalMethod(const QComboBox *box)
 
 } // namespace
 
+const TBesideRule TfrmCountStatistics::placeBesideRun{
+    {TSide::Right},
+    /*roomierSideFirst*/ false,
+    /*wholeOnScreen*/ false,
+    /*keepAnchorTop*/ true,
+    TCrowded::FirstSide,
+    TNarrowing::OnlyToTheRoom};
+
 TfrmCountStatistics::TfrmCountStatistics(QWidget *run) : QWidget(run, Qt::Tool)
 {
     setObjectName(QStringLiteral("frmCountStatistics"));

@@ -11,6 +11,7 @@
 #include "CountConvergence.h"
 #include "CountRowEstimate.h"
 #include "CountStatistics.h"
+#include "FormPlacement.h"
 #include "ItemisedRecord.h"
 
 #include <QWidget>
@@ -34,6 +35,9 @@ class TfrmCountStatistics : public QWidget
 public:
     // run is the point-counting window: the statistics stay with it and pass it their keys.
     explicit TfrmCountStatistics(QWidget *run);
+    // To the right of the run, narrowed to the room there when it can be; else against the
+    // screen's right edge, its top the run's.
+    static const TBesideRule placeBesideRun;
 
     // Follows table, counting as the run counts (its skip key, klState's isolated channels).
     bool SetUp(const TCumulativeTable *table, QChar skipChar, const CKLState *klState,

@@ -203,19 +203,18 @@ void TfrmLiveView::keyReleaseEvent(QKeyEvent *event)
         QWidget::keyReleaseEvent(event);
 }
 
+const TBesideRule TfrmLiveView::placeBesideOwner{
+    {TSide::Right, TSide::Left},
+    /*roomierSideFirst*/ false,
+    /*wholeOnScreen*/ false,
+    /*keepAnchorTop*/ true,
+    TCrowded::FirstSide,
+    TNarrowing::Never};
+
 void TfrmLiveView::MoveBeside(const QRect &frame, const QScreen *screen)
 {
-    QPoint at(frame.right() + 1, frame.top());
-    if (screen) {
-        const QRect room = screen->availableGeometry();
-        if (at.x() + width() > room.right() + 1) {
-            if (frame.left() - width() >= room.left())
-                at.setX(frame.left() - width());
-            else
-                at.setX(std::max(room.left(), room.right() + 1 - width()));
-        }
-    }
-    move(at);
+    const QRect room = screen ? screen->availableGeometry() : QRect();
+    move(PlaceBeside(frame, size(), room, placeBesideOwner).topLeft());
 }
 
 TfrmLiveView *ShowLiveView(QWidget *owner, const TSteppingStage *stage)

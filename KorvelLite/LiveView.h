@@ -6,6 +6,7 @@
 // and a key pressed while it is active goes on to the window it stands beside.
 
 #include "CameraSettings.h"
+#include "FormPlacement.h"
 
 #include <QImage>
 #include <QPointF>
@@ -48,6 +49,9 @@ public:
     // Puts the window beside a window of frame: to its right, else to its left where there is
     // room there, kept on the screen.
     void MoveBeside(const QRect &frame, const QScreen *screen);
+    // To the right of the other window where its width fits, else to its left, else against
+    // the screen's right edge; its top always the other's.
+    static const TBesideRule placeBesideOwner;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -592,19 +592,11 @@ void TfrmPointCounting::btnStatisticsClick()
         return;
     }
     statistics->Refresh();
-    // Beside the run, to its right, narrowed to the room there when it can be; else against the
-    // screen's right edge, above the run.
-    const QRect frame = frameGeometry();
-    const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect();
-    QPoint at(frame.right() + 1, frame.top());
-    if (!screen.isEmpty()) {
-        const int room = screen.right() - frame.right();
-        if (room < statistics->width() && room >= statistics->minimumSizeHint().width())
-            statistics->resize(room, statistics->height());
-        if (at.x() + statistics->width() > screen.right() + 1)
-            at.setX(std::max(screen.left(), screen.right() + 1 - statistics->width()));
-    }
-    statistics->move(at);
+    const QRect place = PlaceBeside(frameGeometry(), statistics->size(), AvailableScreen(),
+                                    TfrmCountStatistics::placeBesideRun,
+                                    statistics->minimumSizeHint().width());
+    statistics->resize(place.size());
+    statistics->move(place.topLeft());
     statistics->show();
     statistics->raise();
     // The run keeps the keyboard; the statistics window takes none when it appears.
@@ -667,6 +659,11 @@ void TfrmPointCounting::ShowLiveViewBeside()
     setFocus();
 }
 
+QRect TfrmPointCounting::AvailableScreen() const
+{
+    return screen() ? screen()->availableGeometry() : QRect();
+}
+
 void TfrmPointCounting::btnMapClick()
 {
     if (countMap->isVisible())
@@ -688,31 +685,6 @@ void TfrmPointCounting::btnFramesClick()
     // The run keeps the keyboard; the wall takes none when it appears.
     setFocus();
 }
-
-namespace {
-
-// Where a window of size goes beside the run's frame: to its left when there is room there
-// (the statistics and the live view take its right), else to its right; without room on
-// either side, against the screen's edge on the roomier side, narrowed (to no less than
-// narrowest) so that it covers as little of the run as it can. Always on the screen.
-QRect PlaceBeside(const QRect &runFrame, const QSize &size, const QRect &screen, int narrowest)
-{
-    if (screen.isEmpty())
-        return QRect(QPoint(runFrame.left() - size.width(), runFrame.top()), size);
-    const int top = std::clamp(runFrame.top(), screen.top(),
-                               std::max(screen.top(), screen.bottom() + 1 - size.height()));
-    const int roomLeft = runFrame.left() - screen.left();
-    const int roomRight = screen.right() - runFrame.right();
-    if (roomLeft >= size.width())
-        return QRect(QPoint(runFrame.left() - size.width(), top), size);
-    if (roomRight >= size.width())
-        return QRect(QPoint(runFrame.right() + 1, top), size);
-    const int width = std::min(size.width(), std::max(narrowest, std::max(roomLeft, roomRight)));
-    const int left = roomLeft >= roomRight ? screen.left() : screen.right() + 1 - width;
-    return QRect(QPoint(left, top), QSize(width, size.height()));
-}
-
-} // namespace
 
 void TfrmPointCounting::btnTrainingClick()
 {
@@ -736,7 +708,7 @@ void TfrmPointCounting::btnTrainingClick()
     }
     training->Follow(*run, std::move(section));
     const QRect place = PlaceBeside(frameGeometry(), training->frameGeometry().size(),
-                                    screen() ? screen()->availableGeometry() : QRect(),
+                                    AvailableScreen(), TfrmTrainingReport::placeBesideRun,
                                     training->minimumSizeHint().width());
     training->resize(place.width() - (training->frameGeometry().width() - training->width()),
                      training->height());

@@ -128,6 +128,8 @@ private:
     bool MayClose();
     void FormClose();
     void ShowLiveViewBeside();
+    // The room the run's screen leaves to windows (none known: the empty rectangle).
+    QRect AvailableScreen() const;
 
     bool closing = false;
     std::optional<THourglass> hourglass;

@@ -607,26 +607,20 @@ void TfrmReviewWall::done(int result)
         runWindow->activateWindow();
 }
 
+const TBesideRule TfrmReviewWall::placeBesideRun{
+    {TSide::Right, TSide::Left},
+    /*roomierSideFirst*/ true,
+    /*wholeOnScreen*/ false,
+    /*keepAnchorTop*/ false,
+    TCrowded::FirstSide,
+    TNarrowing::TowardTheRoom};
+
 void TfrmReviewWall::ShowBeside(const QRect &runFrame)
 {
-    // On the side of the run with the more room, narrowed to that room as far as the wall's
-    // smallest width allows; what still does not fit lies over the run's edge, never off the
-    // screen.
     const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect();
-    QPoint at(runFrame.right() + 1, runFrame.top());
-    if (!screen.isEmpty()) {
-        const int right = screen.right() - runFrame.right();
-        const int left = runFrame.left() - screen.left();
-        const int room = std::max(left, right);
-        if (room < width())
-            resize(std::max(room, minimumWidth()), height());
-        at.setX(right >= left ? runFrame.right() + 1 : runFrame.left() - width());
-        at.setX(std::clamp(at.x(), screen.left(),
-                           std::max(screen.left(), screen.right() + 1 - width())));
-        at.setY(std::clamp(at.y(), screen.top(),
-                           std::max(screen.top(), screen.bottom() + 1 - height())));
-    }
-    move(at);
+    const QRect place = PlaceBeside(runFrame, size(), screen, placeBesideRun, minimumWidth());
+    resize(place.size());
+    move(place.topLeft());
     show();
     raise();
     // A dialog's showing may activate it whatever it was asked: the keyboard goes back to the

@@ -11,6 +11,7 @@
 
 #include "CategoryNames.h"
 #include "CoalescedCall.h"
+#include "FormPlacement.h"
 #include "ReviewWallContent.h"
 
 #include <QDialog>
@@ -48,6 +49,10 @@ public:
     const QVector<TReviewTile> &Shown() const { return shown; }
     // Shown beside the run's window (to its right when there is room), without the keyboard.
     void ShowBeside(const QRect &runFrame);
+    // On the side of the run with the more room (the right when even), narrowed to that room
+    // as far as the wall's smallest width allows; what still does not fit lies over the run's
+    // edge, never off the screen.
+    static const TBesideRule placeBesideRun;
 
     // The point the grid's current tile or the large view shows (0 when none).
     qint32 CurrentPoint() const;

@@ -69,6 +69,14 @@ QString CategoryTitle(const TTrainingCategory &category)
 
 } // namespace
 
+const TBesideRule TfrmTrainingReport::placeBesideRun{
+    {TSide::Left, TSide::Right},
+    /*roomierSideFirst*/ false,
+    /*wholeOnScreen*/ false,
+    /*keepAnchorTop*/ false,
+    TCrowded::RoomierSide,
+    TNarrowing::TowardTheRoom};
+
 TfrmTrainingReport::TfrmTrainingReport(QWidget *parent, bool beside)
     : QDialog(parent, beside ? Qt::Tool : Qt::Dialog), besideRun(beside)
 {

@@ -10,6 +10,7 @@
 // the report of a finished count or of any count's files.
 
 #include "CoalescedCall.h"
+#include "FormPlacement.h"
 #include "TrainingReport.h"
 
 #include <QDialog>
@@ -27,6 +28,11 @@ class TfrmTrainingReport : public QDialog
 public:
     // besideRun: parent is the run's window, which the report follows and passes its keys.
     explicit TfrmTrainingReport(QWidget *parent = nullptr, bool besideRun = false);
+    // To the left of the run when there is room there (the statistics and the live view take
+    // its right), else to its right; without room on either side, against the screen's edge
+    // on the roomier side, narrowed (to no less than its narrowest) so that it covers as little
+    // of the run as it can.
+    static const TBesideRule placeBesideRun;
     ~TfrmTrainingReport() override;
 
     // Follows run on section: the report is taken again after each point logged, undone or
