@@ -119,11 +119,11 @@ TTrainingReport FixtureReport(const TVirtualSection &section, const QStringList 
 const QByteArray header =
     "mineral,key,name,match,true_share_percent,points_on,points_counted,points_correct,"
     "counted_share_percent,lower_percent,upper_percent,within_interval,as_Q,as_F,as_B,interval,"
-    "confidence,points_compared,points_correct_total,accuracy_percent,recipe,seed\r\n";
+    "confidence,points_compared,points_correct_total,accuracy_percent,recipe,seed,section\r\n";
 const QByteArray fixtureCsv = header +
-    "Quartz,Q,quartz,name,50.00,5,5,4,45.45,21.27,71.99,yes,4,1,0,wilson,0.95,11,9,81.82,Training fixture,3\r\n"
-    "Feldspar,F,FELDSPAR,name,30.00,4,4,3,36.36,15.17,64.62,yes,1,3,0,wilson,0.95,11,9,81.82,Training fixture,3\r\n"
-    "Biotite,B,Biotite,name,20.00,2,2,2,18.18,5.14,47.70,yes,0,0,2,wilson,0.95,11,9,81.82,Training fixture,3\r\n";
+    "Quartz,Q,quartz,name,50.00,5,5,4,45.45,21.27,71.99,yes,4,1,0,wilson,0.95,11,9,81.82,Training fixture,3,current settings\r\n"
+    "Feldspar,F,FELDSPAR,name,30.00,4,4,3,36.36,15.17,64.62,yes,1,3,0,wilson,0.95,11,9,81.82,Training fixture,3,current settings\r\n"
+    "Biotite,B,Biotite,name,20.00,2,2,2,18.18,5.14,47.70,yes,0,0,2,wilson,0.95,11,9,81.82,Training fixture,3,current settings\r\n";
 
 // The fixture's points as a count S1 in folder, its keys named in S1.kmp.
 void WriteFixtureCount(const QString &folder)
@@ -303,10 +303,10 @@ private slots:
         QTest::newRow("a name of no mineral")
             << QStringList{"Q=quartz", "F=feldspar", "B=garnet"}
             << header +
-                   "Quartz,Q,quartz,name,50.00,5,5,4,45.45,21.27,71.99,yes,4,1,0,wilson,0.95,11,7,63.64,Training fixture,3\r\n"
-                   "Feldspar,F,feldspar,name,30.00,4,4,3,36.36,15.17,64.62,yes,1,3,0,wilson,0.95,11,7,63.64,Training fixture,3\r\n"
-                   "Biotite,,,no key,20.00,2,0,0,0.00,0.00,25.88,yes,0,0,2,wilson,0.95,11,7,63.64,Training fixture,3\r\n"
-                   ",B,garnet,no mineral,,,2,0,18.18,5.14,47.70,,,,,wilson,0.95,11,7,63.64,Training fixture,3\r\n";
+                   "Quartz,Q,quartz,name,50.00,5,5,4,45.45,21.27,71.99,yes,4,1,0,wilson,0.95,11,7,63.64,Training fixture,3,current settings\r\n"
+                   "Feldspar,F,feldspar,name,30.00,4,4,3,36.36,15.17,64.62,yes,1,3,0,wilson,0.95,11,7,63.64,Training fixture,3,current settings\r\n"
+                   "Biotite,,,no key,20.00,2,0,0,0.00,0.00,25.88,yes,0,0,2,wilson,0.95,11,7,63.64,Training fixture,3,current settings\r\n"
+                   ",B,garnet,no mineral,,,2,0,18.18,5.14,47.70,,,,,wilson,0.95,11,7,63.64,Training fixture,3,current settings\r\n";
     }
     void theCsvHoldsTheReport()
     {
