@@ -86,24 +86,24 @@ QString TrainingFileBeside(const QString &summaryName)
     return summary.dir().filePath(stem + QStringLiteral("-training.") + summary.suffix());
 }
 
-// On the virtual section, the count's keys against its true minerals, written beside the
-// summary; nothing when the camera is not the virtual section.
+// On the virtual section the count records (else the camera settings'), the count's keys
+// against its true minerals, written beside the summary; nothing when there is no section.
 bool ExportTrainingBeside(const QString &summaryName, const TCountPair &pair,
                           const CKLState &klState, const TSteppingStage *stage,
                           TExportFormat format)
 {
     QString error;
-    const std::unique_ptr<TVirtualSection> section =
-        TrainingReport::SectionOf(CameraSettings::Stored(), error);
-    if (!section) {
+    const TTrainingTruth truth = TrainingReport::TruthFor(
+        pair.itemisedFile, CameraSettings::Stored(),
+        stage ? StageGeometryOf(*stage) : StoredStageGeometry(), error);
+    if (!truth.section) {
         if (!error.isEmpty())
             ShowError(QStringLiteral("The training report cannot be made: ") + error);
         return error.isEmpty();
     }
     return WriteTrainingBeside(
         summaryName,
-        TrainingReport::OfPair(*section, pair, CountingRulesOf(klState), NamesFor(pair, klState),
-                               stage ? StageGeometryOf(*stage) : StoredStageGeometry(),
+        TrainingReport::OfPair(truth, pair, CountingRulesOf(klState), NamesFor(pair, klState),
                                CountStatistics::StoredIntervalMethod()),
         format);
 }

@@ -4,6 +4,7 @@
 #include "KorvelLiteState.h"
 #include "MicroscopeSlide.h"
 #include "Process.h"
+#include "SectionRecipe.h"
 #include "TextFile.h"
 
 #include <QDateTime>
@@ -13,6 +14,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
+#include <cmath>
 
 namespace {
 
@@ -64,6 +67,49 @@ bool ReadRecount(const QJsonObject &object, TRecountPlan &plan, QString &error)
     return true;
 }
 
+// The seed goes as decimal text: a JSON number cannot hold every 64-bit seed exactly.
+QJsonObject SectionObject(const TRecordedSection &section)
+{
+    return QJsonObject{
+        {QStringLiteral("recipe"), QJsonDocument::fromJson(section.recipeJson).object()},
+        {QStringLiteral("recipe_from"), section.recipeSource},
+        {QStringLiteral("seed"), QString::number(section.seed)},
+        {QStringLiteral("x_microns_per_unit"), section.xMicronsPerUnit},
+        {QStringLiteral("y_microns_per_unit"), section.yMicronsPerUnit}};
+}
+
+bool ReadSection(const QJsonObject &object, TRecordedSection &section, QString &error)
+{
+    const QJsonValue recipe = object.value(QStringLiteral("recipe"));
+    section.recipeJson = QJsonDocument(recipe.toObject()).toJson(QJsonDocument::Compact);
+    TSectionRecipe parsed;
+    QString why;
+    if (!recipe.isObject() || !SectionRecipe::Parse(section.recipeJson, parsed, why)) {
+        error = QStringLiteral("the virtual section's recipe is not a recipe (") +
+                (why.isEmpty() ? QStringLiteral("it is missing") : why) + QStringLiteral(")");
+        return false;
+    }
+    section.recipeSource = object.value(QStringLiteral("recipe_from")).toString();
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,20}$"));
+    const QString seed = object.value(QStringLiteral("seed")).toString();
+    bool ok = false;
+    section.seed = seed.toULongLong(&ok);
+    if (!ok || !digits.match(seed).hasMatch()) {
+        error = QStringLiteral("the virtual section's seed is not a whole number from 0 to "
+                               "18446744073709551615");
+        return false;
+    }
+    section.xMicronsPerUnit = object.value(QStringLiteral("x_microns_per_unit")).toDouble(-1);
+    section.yMicronsPerUnit = object.value(QStringLiteral("y_microns_per_unit")).toDouble(-1);
+    if (!(section.xMicronsPerUnit > 0) || !(section.yMicronsPerUnit > 0) ||
+        !std::isfinite(section.xMicronsPerUnit) || !std::isfinite(section.yMicronsPerUnit)) {
+        error = QStringLiteral("the virtual section's micrometres per unit are not numbers "
+                               "above 0");
+        return false;
+    }
+    return true;
+}
+
 QString TimeOf(const QDateTime &time)
 {
     return time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODate);
@@ -77,6 +123,13 @@ bool TRecountPlan::operator==(const TRecountPlan &other) const
            positionsInFirst == other.positionsInFirst && positions == other.positions;
 }
 
+bool TRecordedSection::operator==(const TRecordedSection &other) const
+{
+    return recipeSource == other.recipeSource && recipeJson == other.recipeJson &&
+           seed == other.seed && xMicronsPerUnit == other.xMicronsPerUnit &&
+           yMicronsPerUnit == other.yMicronsPerUnit;
+}
+
 bool TCountIdentity::operator==(const TCountIdentity &other) const
 {
     return operatorName == other.operatorName && sample == other.sample &&
@@ -86,7 +139,8 @@ bool TCountIdentity::operator==(const TCountIdentity &other) const
            areaTop == other.areaTop && patternShape == other.patternShape &&
            xStep == other.xStep && yStep == other.yStep && xStepMicrons == other.xStepMicrons &&
            yStepMicrons == other.yStepMicrons && target == other.target &&
-           started == other.started && ended == other.ended && recount == other.recount;
+           started == other.started && ended == other.ended && recount == other.recount &&
+           section == other.section;
 }
 
 QString CountIdentityPath(const QString &itemisedFile)
@@ -125,6 +179,8 @@ QByteArray CountIdentityJson(const TCountIdentity &identity)
         {QStringLiteral("ended"), identity.ended}};
     if (!identity.recount.IsEmpty())
         root.insert(QStringLiteral("recount"), RecountObject(identity.recount));
+    if (!identity.section.IsEmpty())
+        root.insert(QStringLiteral("virtual_section"), SectionObject(identity.section));
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
@@ -170,6 +226,9 @@ bool ParseCountIdentity(const QByteArray &bytes, TCountIdentity &identity, QStri
         read.ended = root.value(QStringLiteral("ended")).toString();
         if (root.contains(QStringLiteral("recount")))
             ReadRecount(root.value(QStringLiteral("recount")).toObject(), read.recount, reason);
+        if (reason.isEmpty() && root.contains(QStringLiteral("virtual_section")))
+            ReadSection(root.value(QStringLiteral("virtual_section")).toObject(), read.section,
+                        reason);
     }
     if (!reason.isEmpty()) {
         if (error)

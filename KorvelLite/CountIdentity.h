@@ -1,7 +1,8 @@
 #pragma once
 // Who and what a count is: the operator, the sample and the slide, the key mapping in force,
 // the area of interest and the pattern with its step sizes, when the count started and ended,
-// and, for a recount, the count it recounts and the stage positions it visits. It is kept in a
+// for a recount, the count it recounts and the stage positions it visits, and, for a count made
+// on the virtual thin section, the section it was made on. It is kept in a
 // small JSON file beside the pair ("<stem>.korvel.json"), replaced durably whenever it
 // changes; the .lg1/.lg2 files never carry it, so a pair without it reads as before.
 
@@ -29,6 +30,22 @@ struct TRecountPlan
     bool operator==(const TRecountPlan &other) const;
 };
 
+// The virtual thin section a count was made on: all that its true minerals follow from. The
+// recipe is kept whole, as the JSON it was read from, not by its name or path, which may later
+// name another recipe or none.
+struct TRecordedSection
+{
+    QString recipeSource;  // the built-in name or the file the recipe was read from
+    QByteArray recipeJson; // the recipe, compact JSON
+    quint64 seed = 0;
+    // The stage's micrometres per unit, which place the records' positions on the section.
+    double xMicronsPerUnit = 1.0;
+    double yMicronsPerUnit = 1.0;
+
+    bool IsEmpty() const { return recipeJson.isEmpty(); }
+    bool operator==(const TRecordedSection &other) const;
+};
+
 struct TCountIdentity
 {
     QString operatorName;
@@ -52,6 +69,7 @@ struct TCountIdentity
     QString started;
     QString ended;
     TRecountPlan recount;
+    TRecordedSection section;
 
     bool operator==(const TCountIdentity &other) const;
 };

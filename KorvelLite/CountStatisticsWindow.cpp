@@ -555,16 +555,17 @@ bool TfrmCountStatistics::ExportTraining(const QString &summaryName)
     if (!records || !klState)
         return true;
     QString error;
-    const std::unique_ptr<TVirtualSection> section =
-        TrainingReport::SectionOf(CameraSettings::Stored(), error);
-    if (!section) {
+    const TSteppingStage *stage = slide ? slide->steppingStage : nullptr;
+    const TTrainingTruth truth = TrainingReport::TruthFor(
+        klState->lgFileName1, CameraSettings::Stored(),
+        stage ? StageGeometryOf(*stage) : TStageGeometry(), error);
+    if (!truth.section) {
         if (!error.isEmpty())
             ShowError(QStringLiteral("The training report cannot be made: ") + error);
         return error.isEmpty();
     }
     const TTrainingReport report =
-        TrainingReport::OfRun(*section, summary, *records, recordDelimiter, klState,
-                              slide ? slide->steppingStage : nullptr);
+        TrainingReport::OfRun(truth, summary, *records, recordDelimiter, klState);
     return WriteTrainingBeside(summaryName, report, TExportFormat::efCsv);
 }
 

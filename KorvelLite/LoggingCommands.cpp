@@ -65,8 +65,12 @@ void TLoggingCommands::Log()
         const QString stale = CountIdentityPath(klState->lgFileName1);
         if (!described && Process::FileExists(stale))
             RemoveFileDurably(stale);
+        // On the virtual section the side file is kept even undescribed: it records the
+        // section, without which the count's true minerals would be lost.
+        const bool onVirtualSection =
+            CameraSettings::Stored().device == CameraSettings::virtualSectionDevice;
         RunPointCounting(logModeNew, QStringLiteral("mnuLoggingLog(PointCount)Click: "),
-                         described ? &identity : nullptr);
+                         described || onVirtualSection ? &identity : nullptr);
     }
 }
 
@@ -115,17 +119,6 @@ void TLoggingCommands::Training(QWidget *owner)
 
 void TLoggingCommands::ShowTraining(QWidget *owner, const QString &file, bool atEndOfCount)
 {
-    QString error;
-    const std::unique_ptr<TVirtualSection> section =
-        TrainingReport::SectionOf(CameraSettings::Stored(), error);
-    if (!section) {
-        if (!error.isEmpty())
-            ShowError(QStringLiteral("The training report cannot be made: ") + error);
-        else if (!atEndOfCount)
-            ShowMessage(QStringLiteral("The training report needs the virtual thin section as "
-                                       "the camera: choose it in Camera settings."));
-        return;
-    }
     const TCountingRules rules = CountingRulesOf(*klState);
     TCountPair pair;
     const TPairProblem problem = ReadCountPair(file, rules, pair);
@@ -133,9 +126,20 @@ void TLoggingCommands::ShowTraining(QWidget *owner, const QString &file, bool at
         ShowError(QStringLiteral("The training report cannot be made: ") + problem.Line());
         return;
     }
+    QString error;
+    const TTrainingTruth truth = TrainingReport::TruthFor(
+        pair.itemisedFile, CameraSettings::Stored(),
+        steppingStage ? StageGeometryOf(*steppingStage) : StoredStageGeometry(), error);
+    if (!truth.section) {
+        if (!error.isEmpty())
+            ShowError(QStringLiteral("The training report cannot be made: ") + error);
+        else if (!atEndOfCount)
+            ShowMessage(QStringLiteral("The training report needs the virtual thin section as "
+                                       "the camera: choose it in Camera settings."));
+        return;
+    }
     const TTrainingReport report = TrainingReport::OfPair(
-        *section, pair, rules, TCategoryNames::ForCount(pair.itemisedFile, klState->lgFileName3),
-        steppingStage ? StageGeometryOf(*steppingStage) : StoredStageGeometry(),
+        truth, pair, rules, TCategoryNames::ForCount(pair.itemisedFile, klState->lgFileName3),
         CountStatistics::StoredIntervalMethod());
     if (atEndOfCount && (report.compared == 0 || !report.AnyMatchedByName()))
         return;
@@ -181,6 +185,7 @@ void TLoggingCommands::RunPointCounting(int logMode, const QString &errorPrefix,
                 DescribeSetUp(*microscopeSlide, *klState, *identity);
                 identity->started = IdentityTimeNow();
             }
+            RecordSection(*identity);
             identity->ended.clear();
             if (!WriteCountIdentity(itemised, *identity, &error))
                 ShowWarning(error);
@@ -196,6 +201,22 @@ void TLoggingCommands::RunPointCounting(int logMode, const QString &errorPrefix,
     } catch (const std::exception &error) {
         ShowMessage(errorPrefix + ErrorText(error));
     }
+}
+
+// A count keeps the section it was first made on; one made or resumed on the virtual section
+// without a section recorded gets the camera settings' one (an unreadable recipe records
+// nothing).
+void TLoggingCommands::RecordSection(TCountIdentity &identity) const
+{
+    if (!identity.section.IsEmpty())
+        return;
+    QString error;
+    TRecordedSection section;
+    if (TrainingReport::SectionToRecord(
+            CameraSettings::Stored(),
+            steppingStage ? StageGeometryOf(*steppingStage) : StoredStageGeometry(), section,
+            error))
+        identity.section = section;
 }
 
 bool TLoggingCommands::AskIdentity(TCountIdentity &identity)

@@ -41,6 +41,7 @@ private:
                           const QVector<QPoint> &positions = {});
     // The operator's answers; false when the operator skipped.
     bool AskIdentity(TCountIdentity &identity);
+    void RecordSection(TCountIdentity &identity) const;
     // The training report of the count in file, over owner. At the end of a count it is shown
     // only when the camera is the virtual section and a key of the count is named after one of
     // its minerals, and it says nothing otherwise.

@@ -695,9 +695,12 @@ void TfrmPointCounting::btnTrainingClick()
         return;
     }
     QString error;
-    std::unique_ptr<TVirtualSection> section =
-        TrainingReport::SectionOf(camera, error);
-    if (!section) {
+    const TSteppingStage *stage =
+        run->microscopeSlide ? run->microscopeSlide->steppingStage : nullptr;
+    TTrainingTruth truth = TrainingReport::TruthFor(
+        run->klState ? run->klState->lgFileName1 : QString(), camera,
+        stage ? StageGeometryOf(*stage) : TStageGeometry(), error);
+    if (!truth.section) {
         if (error.isEmpty())
             ShowMessage(QStringLiteral("The training report needs the virtual thin section as "
                                        "the camera: choose it in Camera settings."));
@@ -706,7 +709,7 @@ void TfrmPointCounting::btnTrainingClick()
         setFocus();
         return;
     }
-    training->Follow(*run, std::move(section));
+    training->Follow(*run, std::move(truth));
     const QRect place = PlaceBeside(frameGeometry(), training->frameGeometry().size(),
                                     AvailableScreen(), TfrmTrainingReport::placeBesideRun,
                                     training->minimumSizeHint().width());

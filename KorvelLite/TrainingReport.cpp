@@ -2,15 +2,18 @@
 
 #include "CameraSettings.h"
 #include "CategoryNames.h"
+#include "CountIdentity.h"
 #include "CountPairReader.h"
 #include "CountStatistics.h"
 #include "ItemisedLog.h"
 #include "ItemisedRecord.h"
 #include "KorvelLiteState.h"
 #include "SteppingStage.h"
+#include "SectionRecipe.h"
 #include "VirtualSection.h"
 
 #include <QHash>
+#include <QJsonDocument>
 #include <QPointF>
 
 namespace {
@@ -181,6 +184,84 @@ TTrainingReport OfRun(const TVirtualSection &section, const TCountSummary &summa
                 stage ? stage->xIncrementInMicrons : 1.0, stage ? stage->yIncrementInMicrons : 1.0);
 }
 
+TTrainingReport OfPair(const TTrainingTruth &truth, const TCountPair &pair,
+                       const TCountingRules &rules, const TCategoryNames &names,
+                       TIntervalMethod method, double confidence)
+{
+    TStageGeometry geometry;
+    geometry.xIncrementInMicrons = truth.micronsPerUnitX;
+    geometry.yIncrementInMicrons = truth.micronsPerUnitY;
+    TTrainingReport report =
+        OfPair(*truth.section, pair, rules, names, geometry, method, confidence);
+    report.sectionRecorded = truth.recorded;
+    return report;
+}
+
+TTrainingReport OfRun(const TTrainingTruth &truth, const TCountSummary &summary,
+                      const TItemisedLog &records, QChar delimiter, const CKLState *klState)
+{
+    const TCategoryNames names = klState ? TCategoryNames::ForCount(klState->lgFileName1,
+                                                                    klState->lgFileName3)
+                                         : TCategoryNames();
+    TTrainingReport report =
+        Make(*truth.section, summary, names,
+             PointsOf(ItemisedRecords(records.Lines(), records.HeaderLines(), delimiter)),
+             truth.micronsPerUnitX, truth.micronsPerUnitY);
+    report.sectionRecorded = truth.recorded;
+    return report;
+}
+
+bool SectionToRecord(const TCameraSettings &settings, const TStageGeometry &geometry,
+                     TRecordedSection &section, QString &error)
+{
+    error.clear();
+    if (settings.device != CameraSettings::virtualSectionDevice)
+        return false;
+    TSectionRecipe recipe;
+    QByteArray json;
+    if (!SectionRecipe::Load(settings.recipe, recipe, error, &json))
+        return false;
+    // Compact, keys in order: the recipe's own values, without its file's layout.
+    section.recipeJson = QJsonDocument::fromJson(json).toJson(QJsonDocument::Compact);
+    section.recipeSource = settings.recipe;
+    section.seed = settings.seed;
+    section.xMicronsPerUnit = geometry.xIncrementInMicrons;
+    section.yMicronsPerUnit = geometry.yIncrementInMicrons;
+    return true;
+}
+
+std::unique_ptr<TVirtualSection> SectionOf(const TRecordedSection &recorded, QString &error)
+{
+    TSectionRecipe recipe;
+    if (!SectionRecipe::Parse(recorded.recipeJson, recipe, error))
+        return nullptr;
+    return std::make_unique<TVirtualSection>(recipe, recorded.seed);
+}
+
+TTrainingTruth TruthFor(const QString &itemisedFile, const TCameraSettings &settings,
+                        const TStageGeometry &geometry, QString &error)
+{
+    error.clear();
+    TTrainingTruth truth;
+    TCountIdentity identity;
+    const TIdentityRead read = itemisedFile.isEmpty()
+                                   ? TIdentityRead::irAbsent
+                                   : ReadCountIdentity(itemisedFile, identity, &error);
+    if (read == TIdentityRead::irDamaged)
+        return truth;
+    if (read == TIdentityRead::irRead && !identity.section.IsEmpty()) {
+        truth.section = SectionOf(identity.section, error);
+        truth.micronsPerUnitX = identity.section.xMicronsPerUnit;
+        truth.micronsPerUnitY = identity.section.yMicronsPerUnit;
+        truth.recorded = true;
+        return truth;
+    }
+    truth.section = SectionOf(settings, error);
+    truth.micronsPerUnitX = geometry.xIncrementInMicrons;
+    truth.micronsPerUnitY = geometry.yIncrementInMicrons;
+    return truth;
+}
+
 std::unique_ptr<TVirtualSection> SectionOf(const TCameraSettings &settings, QString &error)
 {
     error.clear();
@@ -207,6 +288,15 @@ QString AccuracyText(const TTrainingReport &report)
 QString SectionText(const TTrainingReport &report)
 {
     return QStringLiteral("Virtual section: %1, seed %2").arg(report.recipeName).arg(report.seed);
+}
+
+QString TruthSourceText(const TTrainingReport &report)
+{
+    return report.sectionRecorded
+               ? QStringLiteral("The true minerals are those of the section recorded with the "
+                                "count.")
+               : QStringLiteral("The count records no section: the true minerals are taken "
+                                "from the current camera settings.");
 }
 
 QStringList MatchingNotes(const TTrainingReport &report)
@@ -250,7 +340,7 @@ TTidyTable Rows(const TTrainingReport &report)
         QStringLiteral("interval"),         QStringLiteral("confidence"),
         QStringLiteral("points_compared"),  QStringLiteral("points_correct_total"),
         QStringLiteral("accuracy_percent"), QStringLiteral("recipe"),
-        QStringLiteral("seed")};
+        QStringLiteral("seed"),             QStringLiteral("section")};
 
     const bool any = report.compared > 0;
     const auto fixed = [any](double value) {
@@ -263,7 +353,9 @@ TTidyTable Rows(const TTrainingReport &report)
             : TTidyCell::Number(QString::number(report.confidence)),
         TTidyCell::Integer(report.compared), TTidyCell::Integer(report.correct),
         fixed(report.Accuracy()), TTidyCell::Text(report.recipeName),
-        TTidyCell::Number(QString::number(report.seed))};
+        TTidyCell::Number(QString::number(report.seed)),
+        TTidyCell::Text(report.sectionRecorded ? QStringLiteral("recorded with the count")
+                                               : QStringLiteral("current settings"))};
 
     for (int m = 0; m < report.minerals.size(); ++m) {
         const TTrainingMineral &mineral = report.minerals[m];

@@ -28,6 +28,7 @@ struct TCountingRules;
 struct TCountPair;
 struct TCountSummary;
 struct TItemisedRecord;
+struct TRecordedSection;
 
 // One logged point: its key and the stage position its record holds (stage units).
 struct TTrainingPoint
@@ -64,10 +65,21 @@ struct TTrainingCategory
     TShareInterval interval;
 };
 
+// The section a count's points are judged on, and whether the count recorded it or it is the
+// one the camera settings show now (for a count that records none).
+struct TTrainingTruth
+{
+    std::unique_ptr<TVirtualSection> section;
+    double micronsPerUnitX = 1.0;
+    double micronsPerUnitY = 1.0;
+    bool recorded = false;
+};
+
 struct TTrainingReport
 {
     QString recipeName;
     quint64 seed = 0;
+    bool sectionRecorded = false; // the count's own section, not the current settings' one
     QVector<TTrainingMineral> minerals;     // in the recipe's order
     QVector<TTrainingCategory> categories;  // the counted categories, in the count's order
     // matrix[m][c]: compared points on minerals[m] given categories[c]'s key.
@@ -109,14 +121,37 @@ TTrainingReport OfRun(const TVirtualSection &section, const TCountSummary &summa
                       const TItemisedLog &records, QChar delimiter, const CKLState *klState,
                       const TSteppingStage *stage);
 
+// The same, on the section truth gives, placed by its micrometres per unit.
+TTrainingReport OfPair(const TTrainingTruth &truth, const TCountPair &pair,
+                       const TCountingRules &rules, const TCategoryNames &names,
+                       TIntervalMethod method,
+                       double confidence = CountIntervals::defaultConfidence);
+TTrainingReport OfRun(const TTrainingTruth &truth, const TCountSummary &summary,
+                      const TItemisedLog &records, QChar delimiter, const CKLState *klState);
+
 // The virtual section the camera settings show; null when they choose a camera, or, with
 // error set, when its recipe cannot be read.
 std::unique_ptr<TVirtualSection> SectionOf(const TCameraSettings &settings, QString &error);
+// What a count made now on the camera settings' virtual section records of it, the stage
+// giving geometry's micrometres per unit; false when they choose a camera, or, with error
+// set, when the recipe cannot be read.
+bool SectionToRecord(const TCameraSettings &settings, const TStageGeometry &geometry,
+                     TRecordedSection &section, QString &error);
+// The section of the recorded one.
+std::unique_ptr<TVirtualSection> SectionOf(const TRecordedSection &recorded, QString &error);
+// The truth for the count whose itemised file is given: the section its side file records;
+// else, for a count that records none, the camera settings' section on geometry. No section
+// when neither is there; error set when the side file or the recipe cannot be read.
+TTrainingTruth TruthFor(const QString &itemisedFile, const TCameraSettings &settings,
+                        const TStageGeometry &geometry, QString &error);
 
 // "Correct points: 52 of 60 (86.7 %, 75.6 – 93.1 % Wilson 95 %)"
 QString AccuracyText(const TTrainingReport &report);
 // "Virtual section: Granite, seed 7"
 QString SectionText(const TTrainingReport &report);
+// Where the section came from: "The true minerals are those of the section recorded with the
+// count." or, for a count that records none, that they are taken from the current settings.
+QString TruthSourceText(const TTrainingReport &report);
 // What did not match, one sentence each: a category that names no mineral, a mineral that no
 // key stands for, a key taken by the section's letter; none when everything matched by name.
 QStringList MatchingNotes(const TTrainingReport &report);
@@ -126,7 +161,7 @@ QStringList MatchingNotes(const TTrainingReport &report);
 // points_counted, points_correct, counted_share_percent, lower_percent, upper_percent,
 // within_interval, one column as_<key> per category (the confusion matrix's row), then the
 // same in every row: interval, confidence, points_compared, points_correct_total,
-// accuracy_percent, recipe, seed.
+// accuracy_percent, recipe, seed, section ("recorded with the count" or "current settings").
 TTidyTable Rows(const TTrainingReport &report);
 
 } // namespace TrainingReport

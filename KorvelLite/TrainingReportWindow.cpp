@@ -105,6 +105,8 @@ QStringList TfrmTrainingReport::ModalHeadings()
 void TfrmTrainingReport::BuildControls()
 {
     lblSection = NamedControl<QLabel>(this, "lblSection");
+    lblTruthSource = NamedControl<QLabel>(this, "lblTruthSource");
+    lblTruthSource->setWordWrap(true);
     lblAccuracy = NamedControl<QLabel>(this, "lblAccuracy");
     QFont bold = lblAccuracy->font();
     bold.setBold(true);
@@ -154,6 +156,7 @@ void TfrmTrainingReport::BuildControls()
     buttons->addWidget(btnHelp);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lblSection);
+    layout->addWidget(lblTruthSource);
     layout->addWidget(lblAccuracy);
     layout->addWidget(lblMatrix);
     layout->addWidget(grdConfusion, 1);
@@ -163,12 +166,11 @@ void TfrmTrainingReport::BuildControls()
     layout->addLayout(buttons);
 }
 
-void TfrmTrainingReport::Follow(const TPointCountRun &countRun,
-                                std::unique_ptr<TVirtualSection> virtualSection)
+void TfrmTrainingReport::Follow(const TPointCountRun &countRun, TTrainingTruth countTruth)
 {
     StopFollowing();
     run = &countRun;
-    section = std::move(virtualSection);
+    truth = std::move(countTruth);
     countTitle = QFileInfo(countRun.klState ? countRun.klState->lgFileName1 : QString())
                      .completeBaseName();
     connect(run, &TPointCountRun::pointLogged, this, &TfrmTrainingReport::ScheduleRefresh);
@@ -201,7 +203,7 @@ void TfrmTrainingReport::ScheduleRefresh()
 void TfrmTrainingReport::Refresh()
 {
     refresh.Cancel();
-    if (!run || !section)
+    if (!run || !truth.section)
         return;
     const CKLState *state = run->klState;
     const TCountSummary summary =
@@ -209,10 +211,7 @@ void TfrmTrainingReport::Refresh()
                        state ? state->strLstIsolatedChannels : QStringList(),
                        CountStatistics::defaultPrecisionPercent,
                        CountStatistics::StoredIntervalMethod());
-    report = TrainingReport::OfRun(*section, summary, run->ItemisedList(), run->Delimiter(),
-                                   state,
-                                   run->microscopeSlide ? run->microscopeSlide->steppingStage
-                                                        : nullptr);
+    report = TrainingReport::OfRun(truth, summary, run->ItemisedList(), run->Delimiter(), state);
     ShowReport();
 }
 
@@ -221,6 +220,7 @@ void TfrmTrainingReport::ShowReport()
     setWindowTitle(countTitle.isEmpty() ? QStringLiteral("Training report")
                                         : QStringLiteral("Training report – ") + countTitle);
     lblSection->setText(TrainingReport::SectionText(report));
+    lblTruthSource->setText(TrainingReport::TruthSourceText(report));
     lblAccuracy->setText(TrainingReport::AccuracyText(report));
     ShowMatrix();
     ShowModal();

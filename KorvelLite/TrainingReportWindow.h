@@ -35,9 +35,9 @@ public:
     static const TBesideRule placeBesideRun;
     ~TfrmTrainingReport() override;
 
-    // Follows run on section: the report is taken again after each point logged, undone or
-    // changed.
-    void Follow(const TPointCountRun &run, std::unique_ptr<TVirtualSection> section);
+    // Follows run on truth's section: the report is taken again after each point logged,
+    // undone or changed.
+    void Follow(const TPointCountRun &run, TTrainingTruth truth);
     void StopFollowing();
     // Shows a report taken elsewhere (a finished count's, from its files); title names the
     // count.
@@ -64,12 +64,13 @@ private:
 
     bool besideRun = false;
     const TPointCountRun *run = nullptr;
-    std::unique_ptr<TVirtualSection> section;
+    TTrainingTruth truth;
     TCoalescedCall refresh{this, [this] { Refresh(); }};
     TTrainingReport report;
     QString countTitle;
 
     QLabel *lblSection = nullptr;
+    QLabel *lblTruthSource = nullptr;
     QLabel *lblAccuracy = nullptr;
     QLabel *lblMatrix = nullptr;
     QTableWidget *grdConfusion = nullptr;

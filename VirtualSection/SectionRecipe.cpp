@@ -144,7 +144,7 @@ bool Parse(const QByteArray &json, TSectionRecipe &recipe, QString &error)
     return true;
 }
 
-bool Load(const QString &nameOrPath, TSectionRecipe &recipe, QString &error)
+bool Load(const QString &nameOrPath, TSectionRecipe &recipe, QString &error, QByteArray *json)
 {
     RegisterBuiltInRecipes();
     QString path = nameOrPath;
@@ -162,10 +162,13 @@ bool Load(const QString &nameOrPath, TSectionRecipe &recipe, QString &error)
         return false;
     }
     QString why;
-    if (!Parse(file.read(maximumRecipeBytes), recipe, why)) {
+    const QByteArray text = file.read(maximumRecipeBytes);
+    if (!Parse(text, recipe, why)) {
         error = QStringLiteral("Cannot use the recipe \"%1\": %2").arg(nameOrPath, why);
         return false;
     }
+    if (json)
+        *json = text;
     return true;
 }
 

@@ -47,8 +47,10 @@ constexpr int maximumMinerals = 64;
 // Reads a recipe from its JSON text. False with error set to a sentence for the user when the
 // text is not a recipe; recipe is then left as it was.
 bool Parse(const QByteArray &json, TSectionRecipe &recipe, QString &error);
-// Reads the recipe file at path (or one of the built-in recipes by its name).
-bool Load(const QString &nameOrPath, TSectionRecipe &recipe, QString &error);
+// Reads the recipe file at path (or one of the built-in recipes by its name); json, when
+// given, receives the recipe's text as read, so that what was used can be kept.
+bool Load(const QString &nameOrPath, TSectionRecipe &recipe, QString &error,
+          QByteArray *json = nullptr);
 // The names of the recipes shipped with the program ("Granite", "Sandstone").
 QStringList BuiltInNames();
 

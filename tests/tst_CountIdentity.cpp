@@ -6,6 +6,7 @@
 #include "CountIdentity.h"
 #include "CountIdentityDialog.h"
 #include "CountPairReader.h"
+#include "CameraSettings.h"
 #include "CountStatisticsWindow.h"
 #include "GlobalValues.h"
 #include "ItemisedLog.h"
@@ -15,9 +16,11 @@
 #include "PointCounting.h"
 #include "RecountOptionsDialog.h"
 #include "RecountPlan.h"
+#include "SectionRecipe.h"
 #include "SlideOnStage.h"
 
 #include <QDir>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -53,6 +56,11 @@ TCountIdentity SampleIdentity()
     identity.ended = QStringLiteral("2026-05-04T11:02:17+02:00");
     return identity;
 }
+
+// A recipe of one mineral, as compact JSON (keys in order).
+const QByteArray oneMineralRecipe =
+    "{\"minerals\":[{\"crossed\":\"#000000\",\"grainSize\":{\"mean\":100,\"spread\":0.5},"
+    "\"key\":\"Q\",\"name\":\"Quartz\",\"plane\":\"#ffffff\",\"share\":100}],\"name\":\"One\"}";
 
 QByteArray Record(char key, const QPoint &p)
 {
@@ -214,6 +222,72 @@ private slots:
         QVERIFY(ReplacementsBeside(Docs("count.korvel.json")).isEmpty());
     }
 
+    // The section a count was made on follows the other keys; a count without one has the
+    // bytes it always had.
+    void sideFileBytesWithTheVirtualSection()
+    {
+        TCountIdentity identity = SampleIdentity();
+        const QByteArray without = CountIdentityJson(identity);
+        identity.section.recipeSource = QStringLiteral("/data/one.json");
+        identity.section.recipeJson = oneMineralRecipe;
+        identity.section.seed = Q_UINT64_C(18446744073709551615);
+        identity.section.xMicronsPerUnit = 2.5;
+        identity.section.yMicronsPerUnit = 0.5;
+        MakePair("count");
+        QVERIFY(WriteCountIdentity(Docs("count.lg1"), identity, nullptr));
+        QByteArray expected = without;
+        QVERIFY(expected.endsWith("    \"version\": 1\n}\n"));
+        expected.chop(3);
+        expected += ",\n"
+                    "    \"virtual_section\": {\n"
+                    "        \"recipe\": {\n"
+                    "            \"minerals\": [\n"
+                    "                {\n"
+                    "                    \"crossed\": \"#000000\",\n"
+                    "                    \"grainSize\": {\n"
+                    "                        \"mean\": 100,\n"
+                    "                        \"spread\": 0.5\n"
+                    "                    },\n"
+                    "                    \"key\": \"Q\",\n"
+                    "                    \"name\": \"Quartz\",\n"
+                    "                    \"plane\": \"#ffffff\",\n"
+                    "                    \"share\": 100\n"
+                    "                }\n"
+                    "            ],\n"
+                    "            \"name\": \"One\"\n"
+                    "        },\n"
+                    "        \"recipe_from\": \"/data/one.json\",\n"
+                    "        \"seed\": \"18446744073709551615\",\n"
+                    "        \"x_microns_per_unit\": 2.5,\n"
+                    "        \"y_microns_per_unit\": 0.5\n"
+                    "    }\n"
+                    "}\n";
+        QCOMPARE(ReadFileBytes(Docs("count.korvel.json")), expected);
+        TCountIdentity read;
+        QCOMPARE(ReadCountIdentity(Docs("count.lg1"), read, nullptr), TIdentityRead::irRead);
+        QVERIFY(read == identity);
+        QCOMPARE(read.section.recipeJson, oneMineralRecipe);
+    }
+
+    // A side file written before counts kept their section reads as before, without one.
+    void anOlderSideFileReadsWithoutASection()
+    {
+        MakePair("old");
+        QVERIFY(WriteFileBytes(Docs("old.korvel.json"),
+                               "{\n    \"ended\": \"\",\n    \"format\": \"korvel-count-identity\",\n"
+                               "    \"operator\": \"Ana Ruiz\",\n    \"pattern\": {\n"
+                               "        \"x_step\": 2000\n    },\n"
+                               "    \"started\": \"2026-05-04T09:30:00+02:00\",\n"
+                               "    \"version\": 1\n}\n"));
+        TCountIdentity read;
+        QString error;
+        QCOMPARE(ReadCountIdentity(Docs("old.lg1"), read, &error), TIdentityRead::irRead);
+        QCOMPARE(read.operatorName, QStringLiteral("Ana Ruiz"));
+        QCOMPARE(read.xStep, 2000);
+        QVERIFY(read.section.IsEmpty());
+        QVERIFY(read.recount.IsEmpty());
+    }
+
     void aPairWithoutOneReadsAsAbsent()
     {
         MakePair("plain");
@@ -239,6 +313,24 @@ private slots:
                           "{\"of\": \"a.lg1\", \"order\": \"original\", \"seed\": 1, "
                           "\"positions\": []}}")
             << "the recount names no first count or no positions";
+        const QByteArray start = "{\"format\": \"korvel-count-identity\", \"version\": 1, "
+                                 "\"virtual_section\": ";
+        QTest::newRow("section's seed not a number")
+            << start + "{\"recipe\": " + oneMineralRecipe +
+                   ", \"seed\": 3, \"x_microns_per_unit\": 1, \"y_microns_per_unit\": 1}}"
+            << "the virtual section's seed is not a whole number from 0 to 18446744073709551615";
+        QTest::newRow("section without its recipe")
+            << start + "{\"seed\": \"3\", \"x_microns_per_unit\": 1, \"y_microns_per_unit\": 1}}"
+            << "the virtual section's recipe is not a recipe (it is missing)";
+        QTest::newRow("section's recipe not a recipe")
+            << start + "{\"recipe\": {\"name\": \"A\", \"minerals\": []}, \"seed\": \"3\", "
+                       "\"x_microns_per_unit\": 1, \"y_microns_per_unit\": 1}}"
+            << "the virtual section's recipe is not a recipe (The recipe needs from 1 to 64 "
+               "minerals.)";
+        QTest::newRow("section's micrometres of 0")
+            << start + "{\"recipe\": " + oneMineralRecipe +
+                   ", \"seed\": \"3\", \"x_microns_per_unit\": 0, \"y_microns_per_unit\": 1}}"
+            << "the virtual section's micrometres per unit are not numbers above 0";
     }
     void damagedSideFilesAreRefused()
     {
@@ -514,12 +606,25 @@ private slots:
     void newCountIsDescribedWhenAnswered_data()
     {
         QTest::addColumn<bool>("answered");
-        QTest::newRow("answered") << true;
-        QTest::newRow("passed over") << false;
+        QTest::addColumn<bool>("onVirtualSection");
+        QTest::newRow("answered, a camera") << true << false;
+        QTest::newRow("passed over, a camera") << false << false;
+        QTest::newRow("answered, virtual section") << true << true;
+        // The side file is still written: it keeps the section the count is made on.
+        QTest::newRow("passed over, virtual section") << false << true;
     }
     void newCountIsDescribedWhenAnswered()
     {
         QFETCH(bool, answered);
+        QFETCH(bool, onVirtualSection);
+        TCameraSettings camera;
+        camera.device = onVirtualSection ? CameraSettings::virtualSectionDevice
+                                         : QStringLiteral("USB camera");
+        camera.recipe = QStringLiteral("Sandstone");
+        camera.seed = 77;
+        QVERIFY(CameraSettings::Store(camera));
+        rig->stage->xIncrementInMicrons = 2.5;
+        rig->stage->yIncrementInMicrons = 0.5;
         MakePair("new");
         UsePair("new");
         TApplicationForms forms;
@@ -543,7 +648,22 @@ private slots:
         QCOMPARE(ReadFileBytes(Docs("new.lg1")).count('\n'), 3);
         TCountIdentity identity;
         QCOMPARE(ReadCountIdentity(Docs("new.lg1"), identity, nullptr),
-                 answered ? TIdentityRead::irRead : TIdentityRead::irAbsent);
+                 answered || onVirtualSection ? TIdentityRead::irRead : TIdentityRead::irAbsent);
+        if (onVirtualSection) {
+            TSectionRecipe recipe;
+            QString error;
+            QByteArray json;
+            QVERIFY(SectionRecipe::Load("Sandstone", recipe, error, &json));
+            QCOMPARE(identity.section.recipeSource, QStringLiteral("Sandstone"));
+            QCOMPARE(identity.section.recipeJson,
+                     QJsonDocument::fromJson(json).toJson(QJsonDocument::Compact));
+            QCOMPARE(identity.section.seed, quint64(77));
+            QCOMPARE(identity.section.xMicronsPerUnit, 2.5);
+            QCOMPARE(identity.section.yMicronsPerUnit, 0.5);
+            QCOMPARE(identity.sample, answered ? QStringLiteral("GR-9") : QString());
+        } else if (answered) {
+            QVERIFY(identity.section.IsEmpty());
+        }
         if (answered) {
             QCOMPARE(identity.sample, QStringLiteral("GR-9"));
             QCOMPARE(identity.areaLeft, slide->areaOfInterest.Left);

@@ -7,6 +7,7 @@
 #include "CameraSettings.h"
 #include "CategoryNames.h"
 #include "CountExportCommands.h"
+#include "CountIdentity.h"
 #include "CountPairReader.h"
 #include "CountStatistics.h"
 #include "CountStatisticsWindow.h"
@@ -26,6 +27,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -119,11 +121,11 @@ TTrainingReport FixtureReport(const TVirtualSection &section, const QStringList 
 const QByteArray header =
     "mineral,key,name,match,true_share_percent,points_on,points_counted,points_correct,"
     "counted_share_percent,lower_percent,upper_percent,within_interval,as_Q,as_F,as_B,interval,"
-    "confidence,points_compared,points_correct_total,accuracy_percent,recipe,seed\r\n";
+    "confidence,points_compared,points_correct_total,accuracy_percent,recipe,seed,section\r\n";
 const QByteArray fixtureCsv = header +
-    "Quartz,Q,quartz,name,50.00,5,5,4,45.45,21.27,71.99,yes,4,1,0,wilson,0.95,11,9,81.82,Training fixture,3\r\n"
-    "Feldspar,F,FELDSPAR,name,30.00,4,4,3,36.36,15.17,64.62,yes,1,3,0,wilson,0.95,11,9,81.82,Training fixture,3\r\n"
-    "Biotite,B,Biotite,name,20.00,2,2,2,18.18,5.14,47.70,yes,0,0,2,wilson,0.95,11,9,81.82,Training fixture,3\r\n";
+    "Quartz,Q,quartz,name,50.00,5,5,4,45.45,21.27,71.99,yes,4,1,0,wilson,0.95,11,9,81.82,Training fixture,3,current settings\r\n"
+    "Feldspar,F,FELDSPAR,name,30.00,4,4,3,36.36,15.17,64.62,yes,1,3,0,wilson,0.95,11,9,81.82,Training fixture,3,current settings\r\n"
+    "Biotite,B,Biotite,name,20.00,2,2,2,18.18,5.14,47.70,yes,0,0,2,wilson,0.95,11,9,81.82,Training fixture,3,current settings\r\n";
 
 // The fixture's points as a count S1 in folder, its keys named in S1.kmp.
 void WriteFixtureCount(const QString &folder)
@@ -138,6 +140,24 @@ void WriteFixtureCount(const QString &folder)
                            "KORVEL lite logging file 2\r\n01/01/2026 10:00:00\r\n"
                            "Q,5,45.45,0\r\nF,4,36.36,0\r\nB,2,18.18,0\r\n ,1,0,0\r\n"));
     QVERIFY(WriteFileBytes(folder + "/S1.kmp", "Q=quartz\r\nF= FELDSPAR \r\nB=Biotite\r\n"));
+}
+
+// The fixture's CSV as made on the section the count records.
+QByteArray Recorded(QByteArray csv)
+{
+    return csv.replace(",current settings\r\n", ",recorded with the count\r\n");
+}
+
+// The side file of S1 in folder recording the fixture's section (seed 3, 1 µm per unit) read
+// from a recipe file that is gone since.
+void RecordFixtureSection(const QString &folder)
+{
+    TCountIdentity identity;
+    identity.operatorName = QStringLiteral("Ana Ruiz");
+    identity.section.recipeSource = folder + "/gone.json";
+    identity.section.recipeJson = QJsonDocument::fromJson(recipeJson).toJson(QJsonDocument::Compact);
+    identity.section.seed = seed;
+    QVERIFY(WriteCountIdentity(folder + "/S1.lg1", identity, nullptr));
 }
 
 QTableWidget *Table(QWidget &window, const char *name)
@@ -303,10 +323,10 @@ private slots:
         QTest::newRow("a name of no mineral")
             << QStringList{"Q=quartz", "F=feldspar", "B=garnet"}
             << header +
-                   "Quartz,Q,quartz,name,50.00,5,5,4,45.45,21.27,71.99,yes,4,1,0,wilson,0.95,11,7,63.64,Training fixture,3\r\n"
-                   "Feldspar,F,feldspar,name,30.00,4,4,3,36.36,15.17,64.62,yes,1,3,0,wilson,0.95,11,7,63.64,Training fixture,3\r\n"
-                   "Biotite,,,no key,20.00,2,0,0,0.00,0.00,25.88,yes,0,0,2,wilson,0.95,11,7,63.64,Training fixture,3\r\n"
-                   ",B,garnet,no mineral,,,2,0,18.18,5.14,47.70,,,,,wilson,0.95,11,7,63.64,Training fixture,3\r\n";
+                   "Quartz,Q,quartz,name,50.00,5,5,4,45.45,21.27,71.99,yes,4,1,0,wilson,0.95,11,7,63.64,Training fixture,3,current settings\r\n"
+                   "Feldspar,F,feldspar,name,30.00,4,4,3,36.36,15.17,64.62,yes,1,3,0,wilson,0.95,11,7,63.64,Training fixture,3,current settings\r\n"
+                   "Biotite,,,no key,20.00,2,0,0,0.00,0.00,25.88,yes,0,0,2,wilson,0.95,11,7,63.64,Training fixture,3,current settings\r\n"
+                   ",B,garnet,no mineral,,,2,0,18.18,5.14,47.70,,,,,wilson,0.95,11,7,63.64,Training fixture,3,current settings\r\n";
     }
     void theCsvHoldsTheReport()
     {
@@ -372,6 +392,80 @@ private slots:
                                       " already exists. Overwrite?"}));
             QCOMPARE(ReadFileBytes(work.filePath("S1-training.csv")), fixtureCsv);
         }
+    }
+
+    // A count that records its section is judged on it, whatever the camera settings say now:
+    // another seed and recipe, or a camera instead of the virtual section.
+    void theExportUsesTheSectionTheCountRecords_data()
+    {
+        QTest::addColumn<QString>("device");
+        QTest::newRow("another seed and recipe") << CameraSettings::virtualSectionDevice;
+        QTest::newRow("a camera now") << QStringLiteral("USB camera");
+    }
+    void theExportUsesTheSectionTheCountRecords()
+    {
+        QFETCH(QString, device);
+        TTempHome home;
+        TRecordingDialogs dialogs;
+        QTemporaryDir work;
+        TCameraSettings camera;
+        camera.device = device;
+        camera.recipe = QStringLiteral("Granite");
+        camera.seed = seed + 1;
+        QVERIFY(CameraSettings::Store(camera));
+        WriteFixtureCount(work.path());
+        RecordFixtureSection(work.path());
+        CKLState klState;
+        klState.logMode = lmPointCount;
+        klState.delimiterAscii = 44;
+        klState.lgFileName1 = work.filePath("S1.lg1");
+        klState.lgFileName2 = work.filePath("S1.lg2");
+        dialogs.saveFileNames << work.filePath("S1-summary.csv");
+        QVERIFY(ExportCountSummary(klState));
+        QCOMPARE(dialogs.Texts(), QStringList());
+        QCOMPARE(ReadFileBytes(work.filePath("S1-training.csv")), Recorded(fixtureCsv));
+    }
+
+    // A recorded section that cannot be read is said; the settings' section does not stand in.
+    void aDamagedRecordedSectionIsSaid()
+    {
+        TTempHome home;
+        TRecordingDialogs dialogs;
+        QTemporaryDir work;
+        WriteFixtureCount(work.path());
+        QVERIFY(WriteFileBytes(work.filePath("S1.korvel.json"),
+                               "{\"format\": \"korvel-count-identity\", \"version\": 1, "
+                               "\"virtual_section\": {\"seed\": \"3\"}}"));
+        CKLState klState;
+        klState.logMode = lmPointCount;
+        klState.delimiterAscii = 44;
+        klState.lgFileName1 = work.filePath("S1.lg1");
+        klState.lgFileName2 = work.filePath("S1.lg2");
+        dialogs.saveFileNames << work.filePath("S1-summary.csv");
+        QVERIFY(!ExportCountSummary(klState));
+        QCOMPARE(dialogs.Texts(),
+                 QStringList{"The training report cannot be made: The count's description " +
+                             QDir::toNativeSeparators(work.filePath("S1.korvel.json")) +
+                             " cannot be read: the virtual section's recipe is not a recipe (it "
+                             "is missing)."});
+        QVERIFY(!QFileInfo::exists(work.filePath("S1-training.csv")));
+    }
+
+    // korvel-report takes the recorded section too; --recipe and --seed are for counts that
+    // record none.
+    void theReportToolUsesTheRecordedSection()
+    {
+        TTempHome home;
+        QTemporaryDir work;
+        WriteFixtureCount(work.path());
+        RecordFixtureSection(work.path());
+        TReportIO io;
+        QCOMPARE(RunReport({"training", "--recipe", "Granite", "--seed", "4",
+                            work.filePath("S1.lg2")},
+                           io),
+                 int(reOk));
+        QCOMPARE(io.err, QByteArray());
+        QCOMPARE(io.out, Recorded(fixtureCsv));
     }
 
     // korvel-report training writes what the export writes; a bad seed or recipe is refused.
@@ -450,6 +544,9 @@ private slots:
         QCOMPARE(window.windowTitle(), QString("Training report – S1"));
         QCOMPARE(window.findChild<QLabel *>("lblSection")->text(),
                  QString("Virtual section: Training fixture, seed 3"));
+        QCOMPARE(window.findChild<QLabel *>("lblTruthSource")->text(),
+                 QString("The count records no section: the true minerals are taken from the "
+                         "current camera settings."));
         QCOMPARE(window.findChild<QLabel *>("lblAccuracy")->text(),
                  QString("Correct points: 7 of 11 (63.6 %, 35.4 – 84.8 % Wilson 95 %)"));
 
@@ -774,6 +871,97 @@ private slots:
         QCOMPARE(shown[0].compared, qint64(4));
         // Without names the keys are taken by the section's letters.
         QCOMPARE(TrainingReport::MatchingNotes(shown[0]).size(), keyMapping.isEmpty() ? 3 : 0);
+    }
+
+    // The whole program: a count made on the virtual section records it; after the settings'
+    // seed changed and the recipe file is gone, resuming keeps the recorded section and the
+    // report from the menu is the count's own, and says so.
+    void aCountIsReportedOnTheSectionItWasMadeOn()
+    {
+        TProgramOnStage program;
+        const QString recipeFile = program.home.Path() + "/fixture.json";
+        QVERIFY(WriteFileBytes(recipeFile, recipeJson));
+        TCameraSettings camera;
+        camera.device = CameraSettings::virtualSectionDevice;
+        camera.recipe = recipeFile;
+        camera.seed = seed;
+        QVERIFY(CameraSettings::Store(camera));
+        const QString count = program.Documents("S1.lg1");
+        QVERIFY(WriteFileBytes(count, "KORVEL lite logging file 1\r\n01/01/2026 10:00:00\r\n"));
+        QVERIFY(WriteFileBytes(program.Documents("S1.lg2"),
+                               "KORVEL lite logging file 2\r\n01/01/2026 10:00:00\r\n"));
+        QVERIFY(WriteFileBytes(program.Documents("S1.kmp"), "Q=Quartz\r\nF=Feldspar\r\nB=Biotite\r\n"));
+        program.Start();
+        TfrmKRVLMain &window = *program.window;
+        window.klState->delimiterAscii = 44;
+        window.klState->lgFileName1 = count;
+        window.klState->lgFileName2 = program.Documents("S1.lg2");
+        window.SetMenu();
+
+        QList<TTrainingReport> shown;
+        QStringList sources;
+        program.dialogs.onExecModal = [&](QDialog *dialog) {
+            if (auto *training = qobject_cast<TfrmTrainingReport *>(dialog)) {
+                shown.append(training->Report());
+                sources.append(training->findChild<QLabel *>("lblTruthSource")->text());
+                return int(mrCancel);
+            }
+            auto *run = qobject_cast<TfrmPointCounting *>(dialog);
+            if (!run)
+                return int(mrCancel);
+            run->show();
+            for (const char key : {'q', 'f', 'b', 'q', 'f'})
+                QTest::keyClick(run, key);
+            run->btnExitClick();
+            return int(mrCancel);
+        };
+        program.Action("mnuLoggingLog")->trigger();
+        QCOMPARE(program.dialogs.Texts(), QStringList());
+        QCOMPARE(shown.size(), 1);
+        const TTrainingReport atEnd = shown[0];
+        QVERIFY(atEnd.sectionRecorded);
+        QCOMPARE(atEnd.seed, seed);
+
+        TCountIdentity identity;
+        QCOMPARE(ReadCountIdentity(count, identity, nullptr), TIdentityRead::irRead);
+        QCOMPARE(identity.section.seed, seed);
+        QCOMPARE(identity.section.recipeSource, recipeFile);
+        QCOMPARE(identity.section.recipeJson,
+                 QJsonDocument::fromJson(recipeJson).toJson(QJsonDocument::Compact));
+        QCOMPARE(identity.section.xMicronsPerUnit, window.steppingStage->xIncrementInMicrons);
+
+        camera.seed = seed + 1;
+        QVERIFY(CameraSettings::Store(camera));
+        QVERIFY(QFile::remove(recipeFile));
+        program.Action("mnuLoggingResume")->trigger();
+        QCOMPARE(ReadCountIdentity(count, identity, nullptr), TIdentityRead::irRead);
+        QCOMPARE(identity.section.seed, seed);
+
+        shown.clear();
+        sources.clear();
+        program.dialogs.openFileNames << count;
+        program.Action("mnuLoggingTraining")->trigger();
+        QCOMPARE(program.dialogs.Texts(), QStringList());
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].seed, seed);
+        QCOMPARE(shown[0].compared, qint64(10));
+        QCOMPARE(sources, QStringList{"The true minerals are those of the section recorded with "
+                                      "the count."});
+        // Each point's truth is the recorded section's at its position.
+        TSectionRecipe recipe;
+        QString error;
+        QVERIFY(SectionRecipe::Parse(recipeJson, recipe, error));
+        const TVirtualSection own(recipe, seed);
+        TCountPair pair;
+        QVERIFY(!ReadCountPair(count, CountingRulesOf(*window.klState), pair).IsProblem());
+        qint64 correct = 0;
+        for (const TItemisedRecord &r :
+             ItemisedRecords(pair.itemisedLines, pair.headerLines, pair.delimiter)) {
+            const int m = own.MineralAt(QPointF(r.x * identity.section.xMicronsPerUnit,
+                                                r.y * identity.section.yMicronsPerUnit));
+            correct += recipe.minerals[m].key == r.key.toUpper().at(0) ? 1 : 0;
+        }
+        QCOMPARE(shown[0].correct, correct);
     }
 
     // A count whose files cannot be read is refused with the reader's line.

@@ -3,6 +3,7 @@
 
 #include "TrainingCommand.h"
 
+#include "CameraSettings.h"
 #include "CategoryNames.h"
 #include "CountPairReader.h"
 #include "SectionRecipe.h"
@@ -23,18 +24,21 @@ int RunTraining(const QStringList &arguments, TReportIO &io)
         QStringLiteral("Writes, for each mineral of a virtual thin section, its true share, the "
                        "points that lay on it, the points given its keys with their share and "
                        "interval, and the row of the confusion matrix; then each key that names "
-                       "no mineral. The stage's stored micrometres per unit place the points."));
+                       "no mineral. A count that records the section it was made on is "
+                       "judged on that one; --recipe, --seed and the stage's stored "
+                       "micrometres per unit are for a count that records none."));
     parser.addPositionalArgument(QStringLiteral("PAIR"),
                                  QStringLiteral("The count's itemised (.lg1) or cumulative "
                                                 "(.lg2) file."),
                                  QStringLiteral("PAIR.lg1"));
     parser.addOption(QCommandLineOption(
         QStringLiteral("recipe"),
-        QStringLiteral("The section's recipe: %1 or a recipe file (default Granite).")
+        QStringLiteral("The section's recipe for a count that records none: %1 or a recipe "
+                       "file (default Granite).")
             .arg(SectionRecipe::BuiltInNames().join(QStringLiteral(", "))),
         QStringLiteral("RECIPE"), QStringLiteral("Granite")));
     parser.addOption(QCommandLineOption(QStringLiteral("seed"),
-                                        QStringLiteral("The section's seed (default 1)."),
+                                        QStringLiteral("The section's seed for a count that records none (default 1)."),
                                         QStringLiteral("N"), QStringLiteral("1")));
     AddFormatOption(parser, formats);
     AddIntervalOptions(parser);
@@ -58,12 +62,6 @@ int RunTraining(const QStringList &arguments, TReportIO &io)
                         .arg(seedText));
         return reUsage;
     }
-    TSectionRecipe recipe;
-    QString error;
-    if (!SectionRecipe::Load(parser.value(QStringLiteral("recipe")), recipe, error)) {
-        io.Complain(QStringLiteral("training: ") + error);
-        return reUnreadable;
-    }
     const TCountingRules rules = CountingRulesFromLine(parser);
     TCountPair pair;
     if (!ReadPairOrComplain(parser.positionalArguments().first(), rules, pair, io, status))
@@ -71,10 +69,19 @@ int RunTraining(const QStringList &arguments, TReportIO &io)
     TCategoryNames names;
     if (!CategoryNamesFor(parser, pair.itemisedFile, names, io))
         return reUnreadable;
-    const TVirtualSection section(recipe, seed);
-    io.out += TableText(TrainingReport::Rows(TrainingReport::OfPair(
-                            section, pair, rules, names, StoredStageGeometry(), method,
-                            confidence)),
+    TCameraSettings settings;
+    settings.device = CameraSettings::virtualSectionDevice;
+    settings.recipe = parser.value(QStringLiteral("recipe"));
+    settings.seed = seed;
+    QString error;
+    const TTrainingTruth truth =
+        TrainingReport::TruthFor(pair.itemisedFile, settings, StoredStageGeometry(), error);
+    if (!truth.section) {
+        io.Complain(QStringLiteral("training: ") + error);
+        return reUnreadable;
+    }
+    io.out += TableText(TrainingReport::Rows(TrainingReport::OfPair(truth, pair, rules, names,
+                                                                    method, confidence)),
                         format);
     return reOk;
 }
