@@ -43,12 +43,20 @@ TCameraSettings Stored()
 {
     TCameraSettings settings;
     settings.device = virtualSectionDevice;
+    settings.chosen = false;
+    const QString named = qEnvironmentVariable("KORVEL_CAMERA");
+    if (!named.isEmpty()) {
+        settings.device = named;
+        settings.chosen = true;
+    }
     TRegistry registry;
     if (!registry.OpenKey(QString::fromLatin1(registryKey), false))
         return settings;
     const QString device = Value(registry, deviceValue);
-    if (!device.isEmpty())
+    if (!device.isEmpty() && named.isEmpty()) {
         settings.device = device;
+        settings.chosen = true;
+    }
     const QString recipe = Value(registry, recipeValue);
     if (!recipe.isEmpty())
         settings.recipe = recipe;
@@ -69,6 +77,11 @@ TCameraSettings Stored()
     if (format >= 0)
         settings.format = TFrameFormat(format);
     return settings;
+}
+
+bool CountsOnVirtualSection(const TCameraSettings &settings)
+{
+    return settings.chosen && settings.device == virtualSectionDevice;
 }
 
 bool Store(const TCameraSettings &settings)

@@ -15,6 +15,10 @@ struct TCameraSettings
 {
     // virtualSectionDevice, or a camera's description as the system names it.
     QString device;
+    // False when nobody chose the device: without a stored choice the live view shows the
+    // virtual section, but a count is not taken to be made on it (a microscope without a
+    // camera would otherwise record, and be judged against, a slide that is not under it).
+    bool chosen = true;
     QString recipe = QStringLiteral("Granite");
     quint64 seed = 1;
     QSize resolution{640, 480};
@@ -27,8 +31,12 @@ namespace CameraSettings {
 
 extern const QString virtualSectionDevice; // "Virtual thin section"
 
-// The settings as stored; a value missing or unreadable keeps its default.
+// The settings as stored; a value missing or unreadable keeps its default. KORVEL_CAMERA names
+// the device for this run of the program instead of the stored one (scripts/run chooses the
+// virtual section with it).
 TCameraSettings Stored();
+// Whether a count made now is made on the virtual section: the device chosen is it.
+bool CountsOnVirtualSection(const TCameraSettings &settings);
 // False when the key cannot be opened; a value that cannot be written raises EKorvelError.
 bool Store(const TCameraSettings &settings);
 

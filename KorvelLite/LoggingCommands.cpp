@@ -68,7 +68,7 @@ void TLoggingCommands::Log()
         // On the virtual section the side file is kept even undescribed: it records the
         // section, without which the count's true minerals would be lost.
         const bool onVirtualSection =
-            CameraSettings::Stored().device == CameraSettings::virtualSectionDevice;
+            CameraSettings::CountsOnVirtualSection(CameraSettings::Stored());
         RunPointCounting(logModeNew, QStringLiteral("mnuLoggingLog(PointCount)Click: "),
                          described || onVirtualSection ? &identity : nullptr);
     }

@@ -607,7 +607,7 @@ void TfrmPointCounting::SetUpCamera(const TCameraSettings &settings)
 {
     camera = settings;
     // The truth under the cross-hairs is known only on the virtual section.
-    btnTraining->setVisible(settings.device == CameraSettings::virtualSectionDevice);
+    btnTraining->setVisible(CameraSettings::CountsOnVirtualSection(settings));
     frames->Stop();
     liveViewWanted = settings.saving != TFrameSaving::fsNever;
     mnuSaveFrame->setVisible(settings.saving == TFrameSaving::fsOnRequest);

@@ -215,7 +215,7 @@ bool SectionToRecord(const TCameraSettings &settings, const TStageGeometry &geom
                      TRecordedSection &section, QString &error)
 {
     error.clear();
-    if (settings.device != CameraSettings::virtualSectionDevice)
+    if (!CameraSettings::CountsOnVirtualSection(settings))
         return false;
     TSectionRecipe recipe;
     QByteArray json;
@@ -265,7 +265,7 @@ TTrainingTruth TruthFor(const QString &itemisedFile, const TCameraSettings &sett
 std::unique_ptr<TVirtualSection> SectionOf(const TCameraSettings &settings, QString &error)
 {
     error.clear();
-    if (settings.device != CameraSettings::virtualSectionDevice)
+    if (!CameraSettings::CountsOnVirtualSection(settings))
         return nullptr;
     TSectionRecipe recipe;
     if (!SectionRecipe::Load(settings.recipe, recipe, error))

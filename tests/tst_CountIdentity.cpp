@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QScopeGuard>
 #include <QTest>
 #include <memory>
 
@@ -606,23 +607,35 @@ private slots:
     void newCountIsDescribedWhenAnswered_data()
     {
         QTest::addColumn<bool>("answered");
+        // "camera": a camera chosen; "virtual": the virtual section chosen; "default": nothing
+        // chosen (the live view shows the virtual section, but nothing says the slide is it);
+        // "named": the virtual section named by KORVEL_CAMERA over a stored camera.
+        QTest::addColumn<QString>("choice");
         QTest::addColumn<bool>("onVirtualSection");
-        QTest::newRow("answered, a camera") << true << false;
-        QTest::newRow("passed over, a camera") << false << false;
-        QTest::newRow("answered, virtual section") << true << true;
+        QTest::newRow("answered, a camera") << true << "camera" << false;
+        QTest::newRow("passed over, a camera") << false << "camera" << false;
+        QTest::newRow("answered, virtual section") << true << "virtual" << true;
         // The side file is still written: it keeps the section the count is made on.
-        QTest::newRow("passed over, virtual section") << false << true;
+        QTest::newRow("passed over, virtual section") << false << "virtual" << true;
+        QTest::newRow("answered, nothing chosen") << true << "default" << false;
+        QTest::newRow("passed over, nothing chosen") << false << "default" << false;
+        QTest::newRow("passed over, virtual section named") << false << "named" << true;
     }
     void newCountIsDescribedWhenAnswered()
     {
         QFETCH(bool, answered);
+        QFETCH(QString, choice);
         QFETCH(bool, onVirtualSection);
         TCameraSettings camera;
-        camera.device = onVirtualSection ? CameraSettings::virtualSectionDevice
-                                         : QStringLiteral("USB camera");
+        camera.device = choice == "virtual" ? CameraSettings::virtualSectionDevice
+                                            : QStringLiteral("USB camera");
         camera.recipe = QStringLiteral("Sandstone");
         camera.seed = 77;
-        QVERIFY(CameraSettings::Store(camera));
+        if (choice != "default")
+            QVERIFY(CameraSettings::Store(camera));
+        if (choice == "named")
+            qputenv("KORVEL_CAMERA", CameraSettings::virtualSectionDevice.toUtf8());
+        const auto unnamed = qScopeGuard([] { qunsetenv("KORVEL_CAMERA"); });
         rig->stage->xIncrementInMicrons = 2.5;
         rig->stage->yIncrementInMicrons = 0.5;
         MakePair("new");
