@@ -32,6 +32,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -40,6 +41,17 @@ QString WaitingForPairOfFiles()
 {
     return QStringLiteral("Logging waits for a pair of logging files: File | New or File | "
                           "Re-open.");
+}
+
+QString WaitingForArea()
+{
+    return QStringLiteral("Logging waits for an area of interest and a target: see the "
+                          "Slide menu.");
+}
+
+QString WaitingForLoggerFile()
+{
+    return QStringLiteral("Logging waits for a logging file: File | New or File | Re-open.");
 }
 
 } // namespace
@@ -56,8 +68,10 @@ TfrmKRVLMain::TfrmKRVLMain(QWidget *parent) : QMainWindow(parent)
     lblLoggingWaits->setObjectName(QStringLiteral("lblLoggingWaits"));
     statusBar()->addWidget(lblLoggingWaits, 1);
     // Room for the longest of its texts, so the status bar never cuts one short.
-    lblLoggingWaits->setMinimumWidth(
-        lblLoggingWaits->fontMetrics().horizontalAdvance(WaitingForPairOfFiles()));
+    int widest = 0;
+    for (const QString &text : {WaitingForArea(), WaitingForLoggerFile(), WaitingForPairOfFiles()})
+        widest = std::max(widest, lblLoggingWaits->fontMetrics().horizontalAdvance(text));
+    lblLoggingWaits->setMinimumWidth(widest);
     resize(560, 300);
     FormCreate();
 }
@@ -570,12 +584,9 @@ void TfrmKRVLMain::ExplainLoggingEntries(bool areaReady, bool filesReady, bool l
     const bool pointLogger = klState->logMode == lmPointLogger;
     QString waiting;
     if (!areaReady)
-        waiting = QStringLiteral("Logging waits for an area of interest and a target: see the "
-                                 "Slide menu.");
+        waiting = WaitingForArea();
     else if (!filesReady)
-        waiting = pointLogger ? QStringLiteral("Logging waits for a logging file: File | New or "
-                                               "File | Re-open.")
-                              : WaitingForPairOfFiles();
+        waiting = pointLogger ? WaitingForLoggerFile() : WaitingForPairOfFiles();
     // The menu bar shows no tips for a disabled menu: the status bar says it for as long as
     // it holds.
     lblLoggingWaits->setText(waiting);

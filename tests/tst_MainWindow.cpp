@@ -317,8 +317,10 @@ private slots:
         QCOMPARE(Action("mnuLoggingLog")->statusTip(), needsArea);
         QCOMPARE(Action("mnuLoggingLog")->toolTip(), needsArea);
         QCOMPARE(window->findChild<QMenu *>("mnuLogging")->menuAction()->statusTip(), needsArea);
-        // The menu bar shows no tip for a disabled menu; the status bar says it.
+        // The menu bar shows no tip for a disabled menu; the status bar says it, whole.
         QCOMPARE(Label("lblLoggingWaits"), needsArea);
+        const auto *waits = window->findChild<QLabel *>("lblLoggingWaits");
+        QVERIFY(waits->minimumWidth() >= waits->fontMetrics().horizontalAdvance(needsArea));
 
         GiveSlideAnArea();
         window->SetMenu();
