@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QLayout>
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -72,6 +73,11 @@ TfrmKRVLMain::TfrmKRVLMain(QWidget *parent) : QMainWindow(parent)
     for (const QString &text : {WaitingForArea(), WaitingForLoggerFile(), WaitingForPairOfFiles()})
         widest = std::max(widest, lblLoggingWaits->fontMetrics().horizontalAdvance(text));
     lblLoggingWaits->setMinimumWidth(widest);
+    // The status bar does not hold the window to its width: the window keeps it (the bar's
+    // layout is laid out now, so that its hint counts the label).
+    if (statusBar()->layout())
+        statusBar()->layout()->activate();
+    setMinimumWidth(statusBar()->minimumSizeHint().width());
     resize(560, 300);
     FormCreate();
 }
