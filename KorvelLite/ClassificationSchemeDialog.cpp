@@ -243,14 +243,9 @@ void TdlgClassificationScheme::btnSaveFileClick()
     TClassificationScheme scheme;
     if (!UsableScheme(scheme))
         return;
-    QString name =
-        Dialogs().GetSaveFileName(QStringLiteral("Save classification scheme"), folder, schemeFilter);
+    const QString name = ChooseFileToWrite(QStringLiteral("Save classification scheme"), folder,
+                                           schemeFilter, QStringLiteral("json"));
     if (name.isEmpty())
-        return;
-    if (QFileInfo(name).suffix().isEmpty())
-        name += QStringLiteral(".json");
-    if (QFileInfo::exists(name) &&
-        !Confirm(QStringLiteral("File ") + name + QStringLiteral(" already exists. Overwrite?")))
         return;
     QString error;
     if (!WriteBytesAtomically(name, scheme.ToJson(), &error)) {

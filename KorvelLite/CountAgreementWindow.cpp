@@ -222,15 +222,7 @@ void TfrmCountAgreement::ShowCategories()
 QString TfrmCountAgreement::ExportName(const QString &title, const QString &filter,
                                        const QString &extension)
 {
-    QString name = Dialogs().GetSaveFileName(title, folder, filter);
-    if (name.isEmpty())
-        return QString();
-    if (QFileInfo(name).suffix().isEmpty())
-        name += QLatin1Char('.') + extension;
-    if (QFileInfo::exists(name) &&
-        !Confirm(QStringLiteral("File ") + name + QStringLiteral(" already exists. Overwrite?")))
-        return QString();
-    return name;
+    return ChooseFileToWrite(title, folder, filter, extension);
 }
 
 void TfrmCountAgreement::Export(const QString &title, const QString &filter,

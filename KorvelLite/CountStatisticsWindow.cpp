@@ -539,15 +539,7 @@ QString TfrmCountStatistics::ExportName(const QString &title, const QString &fil
 {
     const QFileInfo itemised(klState ? klState->lgFileName1 : QString());
     const QString folder = itemised.fileName().isEmpty() ? QString() : itemised.absolutePath();
-    QString name = Dialogs().GetSaveFileName(title, folder, filter);
-    if (name.isEmpty())
-        return QString();
-    if (QFileInfo(name).suffix().isEmpty())
-        name += QLatin1Char('.') + extension;
-    if (QFileInfo::exists(name) &&
-        !Confirm(QStringLiteral("File ") + name + QStringLiteral(" already exists. Overwrite?")))
-        return QString();
-    return name;
+    return ChooseFileToWrite(title, folder, filter, extension);
 }
 
 bool TfrmCountStatistics::ExportTraining(const QString &summaryName)

@@ -282,15 +282,9 @@ void TfrmTernaryDiagram::btnRemoveClick()
 QString TfrmTernaryDiagram::ExportName(const QString &title, const QString &filter,
                                        const QString &extension)
 {
-    QString name = Dialogs().GetSaveFileName(title, folder, filter);
-    if (name.isEmpty())
-        return QString();
-    if (QFileInfo(name).suffix().isEmpty())
-        name += QLatin1Char('.') + extension;
-    if (QFileInfo::exists(name) &&
-        !Confirm(QStringLiteral("File ") + name + QStringLiteral(" already exists. Overwrite?")))
-        return QString();
-    folder = QFileInfo(name).absolutePath();
+    const QString name = ChooseFileToWrite(title, folder, filter, extension);
+    if (!name.isEmpty())
+        folder = QFileInfo(name).absolutePath();
     return name;
 }
 

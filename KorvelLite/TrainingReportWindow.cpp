@@ -289,16 +289,11 @@ void TfrmTrainingReport::btnExportClick()
         Refresh();
     const QString folder =
         run && run->klState ? QFileInfo(run->klState->lgFileName1).absolutePath() : QString();
-    QString name =
-        Dialogs().GetSaveFileName(QStringLiteral("Export training report"), folder, exportFilter);
+    const QString name = ChooseFileToWrite(QStringLiteral("Export training report"), folder,
+                                           exportFilter, QStringLiteral("csv"));
     if (besideRun && parentWidget())
         parentWidget()->activateWindow();
     if (name.isEmpty())
-        return;
-    if (QFileInfo(name).suffix().isEmpty())
-        name += QStringLiteral(".csv");
-    if (QFileInfo::exists(name) &&
-        !Confirm(QStringLiteral("File ") + name + QStringLiteral(" already exists. Overwrite?")))
         return;
     const TExportFormat format = QFileInfo(name).suffix().toLower() == QLatin1String("json")
                                      ? TExportFormat::efJson

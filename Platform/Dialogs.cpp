@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <algorithm>
@@ -208,6 +209,20 @@ void ShowWarning(const QString &text)
 void ShowError(const QString &text)
 {
     MessageDlg(text, TMsgDlgType::mtError, TMsgDlgButtons::mbOK);
+}
+
+QString ChooseFileToWrite(const QString &title, const QString &start, const QString &filter,
+                          const QString &extension)
+{
+    QString name = Dialogs().GetSaveFileName(title, start, filter);
+    if (name.isEmpty())
+        return QString();
+    if (QFileInfo(name).suffix().isEmpty())
+        name += QLatin1Char('.') + extension;
+    if (QFileInfo::exists(name) &&
+        !Confirm(QStringLiteral("File ") + name + QStringLiteral(" already exists. Overwrite?")))
+        return QString();
+    return name;
 }
 
 bool Confirm(const QString &text)

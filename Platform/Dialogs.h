@@ -80,5 +80,10 @@ void ShowError(const QString &text);
 bool Confirm(const QString &text);
 int MessageDlg(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons);
 void Beep();
+// The file to write an export or a saved document to: the save dialog opened at start, the
+// extension added when the name has none, and a file that exists replaced only when the user
+// says so ("File <name> already exists. Overwrite?"). Empty when the user cancels either.
+QString ChooseFileToWrite(const QString &title, const QString &start, const QString &filter,
+                          const QString &extension);
 // Dialogs().BeginProgress.
 std::unique_ptr<IProgress> BeginProgress(const QString &text, qint64 total);
