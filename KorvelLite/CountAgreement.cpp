@@ -21,17 +21,6 @@ namespace {
 
 const double notANumber = std::numeric_limits<double>::quiet_NaN();
 
-bool IsCounted(const QString &key, const TCountingRules &rules)
-{
-    if (!rules.skipChar.isNull() && key == QString(rules.skipChar))
-        return false;
-    for (const QString &channel : rules.isolatedChannels) {
-        if (channel.size() == 1 && key.compare(channel, Qt::CaseInsensitive) == 0)
-            return false;
-    }
-    return true;
-}
-
 void MeasureKappa(TCountAgreement &a)
 {
     const int k = int(a.categories.size());
@@ -193,7 +182,7 @@ bool OfRecords(const QVector<TItemisedRecord> &first, const QVector<TItemisedRec
             continue;
         const TItemisedRecord &match = first[(*found)[next++]];
         ++shared;
-        if (IsCounted(match.key, rules) && IsCounted(record.key, rules))
+        if (rules.Counts(match.key) && rules.Counts(record.key))
             keys.append({match.key, record.key});
     }
     if (shared == 0) {

@@ -281,3 +281,14 @@ void FillCumulativeTable(const TCountPair &pair, TCumulativeTable &table)
     for (const TCumulativeRecord &record : pair.cumulative)
         table.AppendRow(record.key, QString::number(record.sum), QString(), QString());
 }
+
+bool TCountingRules::Counts(const QString &key) const
+{
+    if (!skipChar.isNull() && key == QString(skipChar))
+        return false;
+    for (const QString &channel : isolatedChannels) {
+        if (channel.size() == 1 && key.compare(channel, Qt::CaseInsensitive) == 0)
+            return false;
+    }
+    return true;
+}

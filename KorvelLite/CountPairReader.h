@@ -26,6 +26,10 @@ struct TCountingRules
     QStringList isolatedChannels;
     QString itemisedExtension = QStringLiteral("lg1");
     QString cumulativeExtension = QStringLiteral("lg2");
+
+    // Whether a point logged with key counts toward the total: neither the skip key nor an
+    // isolated channel (whatever its case).
+    bool Counts(const QString &key) const;
 };
 
 // The rules of the logging options the program keeps (\Software\KorvelLite), read without

@@ -20,24 +20,13 @@ namespace CountRowEstimate {
 
 namespace {
 
-bool IsCounted(const QString &key, const TCountingRules &rules)
-{
-    if (!rules.skipChar.isNull() && key == QString(rules.skipChar))
-        return false;
-    for (const QString &channel : rules.isolatedChannels) {
-        if (channel.size() == 1 && key.compare(channel, Qt::CaseInsensitive) == 0)
-            return false;
-    }
-    return true;
-}
-
 // Each row's counted points per key, the rows from the top of the travel (the largest y) down.
 QVector<QMap<QString, qint64>> RowCounts(const QVector<TItemisedRecord> &records,
                                          const TCountingRules &rules)
 {
     std::map<qint32, QMap<QString, qint64>, std::greater<qint32>> rows;
     for (const TItemisedRecord &record : records) {
-        if (IsCounted(record.key, rules))
+        if (rules.Counts(record.key))
             ++rows[record.y][record.key];
     }
     QVector<QMap<QString, qint64>> ordered;
