@@ -14,8 +14,6 @@
 
 namespace CountAgreementReport {
 
-namespace {
-
 QString Fixed(double value, int decimals)
 {
     if (std::isnan(value))
@@ -24,8 +22,6 @@ QString Fixed(double value, int decimals)
         value = 0.0;
     return QString::number(value, 'f', decimals);
 }
-
-} // namespace
 
 QStringList Heading(const TCountAgreement &a)
 {

@@ -11,6 +11,9 @@ struct TCountAgreement;
 
 namespace CountAgreementReport {
 
+// A figure of the report as the report and the window show it: decimals places, "–" for none,
+// and no "-0.0".
+QString Fixed(double value, int decimals);
 // The lines above the tables, as they are printed (and as the window shows them).
 QStringList Heading(const TCountAgreement &agreement);
 // "Most often confused: K and P (3 points: K for P 2, P for K 1); ..." or that none were.

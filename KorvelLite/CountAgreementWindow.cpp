@@ -15,7 +15,6 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include <cmath>
 
 namespace {
 
@@ -24,15 +23,6 @@ const QString countFilter = QStringLiteral("Point-counting files (*.lg1 *.lg2);;
 const QStringList categoryHeadings{QStringLiteral("Key"),        QStringLiteral("First %"),
                                    QStringLiteral("Second %"),   QStringLiteral("Difference"),
                                    QStringLiteral("95 % interval"), QStringLiteral("Agreement")};
-
-QString Fixed(double value, int decimals)
-{
-    if (std::isnan(value))
-        return QStringLiteral("–");
-    if (std::round(value * std::pow(10.0, decimals)) == 0.0)
-        value = 0.0;
-    return QString::number(value, 'f', decimals);
-}
 
 QTableWidget *ReadOnlyTable(QWidget *parent, const char *name)
 {
@@ -207,6 +197,7 @@ void TfrmCountAgreement::ShowCategories()
     grdCategories->setRowCount(int(agreement.perCategory.size()));
     for (int row = 0; row < agreement.perCategory.size(); ++row) {
         const TAgreementCategory &c = agreement.perCategory[row];
+        using CountAgreementReport::Fixed;
         const QStringList cells{c.key,
                                 Fixed(c.firstShare, 1),
                                 Fixed(c.secondShare, 1),
